@@ -1,0 +1,79 @@
+// Component: a piece of behaviour attached to a GameObject.
+//
+// Lifecycle, driven by the World:
+//   Awake        once, when added to an object that is active (or at its first activation)
+//   OnEnable     whenever it becomes active and enabled (after Awake)
+//   Start        once, before its first Update (the world's start step for the scene's objects)
+//   Update, LateUpdate   every frame; FixedUpdate every physics step
+//   OnDisable    whenever it stops being active and enabled
+//   OnDestroy    once, when its object is destroyed
+// Physics contacts arrive after each physics step; focus, pause and quit come from the application.
+#pragma once
+
+namespace tb {
+
+class GameObject;
+class Transform;
+class World;
+class Collider;     // defined by the physics module
+struct Collision;   // defined by the physics module
+
+class Component {
+ public:
+  Component() = default;
+  virtual ~Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  GameObject& gameObject() const { return *gameObject_; }
+  Transform& transform() const;
+  World& world() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Enabled and on an object that is active in the hierarchy.
+  bool IsActiveAndEnabled() const;
+  bool started() const { return started_; }
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void FixedUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+  virtual void OnCollisionEnter(const Collision& collision) {}
+  virtual void OnTriggerEnter(Collider& other) {}
+  virtual void OnTriggerExit(Collider& other) {}
+
+  virtual void OnApplicationFocus(bool hasFocus) {}
+  virtual void OnApplicationPause(bool paused) {}
+  virtual void OnApplicationQuit() {}
+
+ private:
+  friend class GameObject;
+  friend class World;
+  GameObject* gameObject_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool live_ = false;        // OnEnable has run and OnDisable has not
+  bool destroyed_ = false;
+};
+
+// A component with one instance, reachable through T::Instance while it exists.
+template <class T>
+class SingletonComponent : public Component {
+ public:
+  static inline T* Instance = nullptr;
+
+ protected:
+  SingletonComponent() { Instance = static_cast<T*>(this); }
+  ~SingletonComponent() override {
+    if (Instance == static_cast<T*>(this)) Instance = nullptr;
+  }
+};
+
+}  // namespace tb

@@ -1,0 +1,75 @@
+#include "platform/core/GameObject.h"
+
+#include "platform/core/World.h"
+
+namespace tb {
+
+GameObject::GameObject(World& world, std::string n) : name(std::move(n)), world_(&world) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::SetLayer(int layer) {
+  if (layer < 0 || layer >= Layers::kMaxLayers || layer == layer_) return;
+  layer_ = layer;
+  world_->OnLayerChanged.Raise(*this);
+}
+
+void GameObject::SetLayerRecursively(int layer) {
+  SetLayer(layer);
+  for (Transform* c : transform.Children()) c->gameObject().SetLayerRecursively(layer);
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  const Transform* p = transform.Parent();
+  RefreshActive(p ? p->gameObject().activeInHierarchy() : true);
+}
+
+void GameObject::RefreshActive(bool parentActive) {
+  const bool now = parentActive && activeSelf_;
+  if (now == activeInHierarchy_ || destroyed_) return;
+  activeInHierarchy_ = now;
+  // Index loop: a callback may add components to this object.
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (now) {
+      world_->ComponentBecameLive(c);
+    } else if (c->live_) {
+      c->live_ = false;
+      c->OnDisable();
+    }
+    if (activeInHierarchy_ != now) return;  // a callback flipped us again; that call finished the work
+  }
+  const std::vector<Transform*> children = transform.Children();
+  for (Transform* child : children) child->gameObject().RefreshActive(now);
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+  Component* raw = c.get();
+  raw->gameObject_ = this;
+  components_.push_back(std::move(c));
+  world_->Register(raw);
+  if (activeInHierarchy_) world_->ComponentBecameLive(raw);
+}
+
+Transform& Component::transform() const { return gameObject_->transform; }
+World& Component::world() const { return gameObject_->world(); }
+
+bool Component::IsActiveAndEnabled() const {
+  return enabled_ && !destroyed_ && gameObject_ && gameObject_->activeInHierarchy();
+}
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (!gameObject_ || destroyed_ || !gameObject_->activeInHierarchy()) return;
+  if (enabled) {
+    gameObject_->world().ComponentBecameLive(this);
+  } else if (live_) {
+    live_ = false;
+    OnDisable();
+  }
+}
+
+}  // namespace tb
