@@ -286,17 +286,18 @@ void TweenScheduler::Tick(float scaledDt, float realDt) {
     }
     t->elapsed += dt;
     const bool done = t->elapsed >= t->duration;
+    const bool loops = done && t->repeat != 0 && t->duration > 0.f;
+    if (loops) {
+      // Carry the overshoot into the next run (the way back, for a ping-pong).
+      if (t->repeat > 0) --t->repeat;
+      t->elapsed = std::fmod(t->elapsed - t->duration, t->duration);
+      if (t->pingPong) t->forward = !t->forward;
+    }
     if (t->kind != Tween::Kind::Delay) {
       const float p = t->duration > 0.f ? std::min(t->elapsed / t->duration, 1.f) : 1.f;
       t->Apply(t->forward ? p : 1.f - p);
     }
-    if (!done || t->dead) continue;
-    if (t->repeat != 0 && t->duration > 0.f) {
-      if (t->repeat > 0) --t->repeat;
-      t->elapsed = std::fmod(t->elapsed - t->duration, t->duration);
-      if (t->pingPong) t->forward = !t->forward;
-      continue;
-    }
+    if (!done || loops || t->dead) continue;
     Finish(*t);
   }
   ticking_ = false;

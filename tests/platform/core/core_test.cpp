@@ -1,2 +1,350 @@
 #include <gtest/gtest.h>
-TEST(Dummy, X) {}
+
+#include <string>
+#include <vector>
+
+#include "platform/core/World.h"
+
+using namespace tb;
+
+namespace {
+
+// Records every lifecycle call into a shared log, tagged with its name.
+struct Recorder : Component {
+  std::vector<std::string>* log;
+  std::string id;
+  Recorder(std::vector<std::string>* l, std::string i) : log(l), id(std::move(i)) {}
+  void Awake() override { log->push_back(id + ".Awake"); }
+  void OnEnable() override { log->push_back(id + ".OnEnable"); }
+  void Start() override { log->push_back(id + ".Start"); }
+  void Update() override { log->push_back(id + ".Update"); }
+  void LateUpdate() override { log->push_back(id + ".LateUpdate"); }
+  void FixedUpdate() override { log->push_back(id + ".FixedUpdate"); }
+  void OnDisable() override { log->push_back(id + ".OnDisable"); }
+  void OnDestroy() override { log->push_back(id + ".OnDestroy"); }
+};
+
+struct Manager : SingletonComponent<Manager> {};
+
+int Count(const std::vector<std::string>& log, const std::string& entry) {
+  return static_cast<int>(std::count(log.begin(), log.end(), entry));
+}
+
+}  // namespace
+
+TEST(WorldLifecycle, CreationThenStartStepThenFramesInOrder) {
+  std::vector<std::string> log;
+  World world;
+  world.CreateObject("a")->AddComponent<Recorder>(&log, "a");
+  world.CreateObject("b")->AddComponent<Recorder>(&log, "b");
+  EXPECT_EQ(log, (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
+  log.clear();
+  world.Start();
+  EXPECT_EQ(log, (std::vector<std::string>{"a.Start", "b.Start"}));
+  log.clear();
+  world.Step(0.02f);
+  EXPECT_EQ(log, (std::vector<std::string>{"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate", "a.FixedUpdate",
+                                           "b.FixedUpdate"}));
+}
+
+TEST(WorldLifecycle, InactiveObjectDefersAwakeUntilActivated) {
+  std::vector<std::string> log;
+  World world;
+  GameObject* go = world.CreateObject("x");
+  go->SetActive(false);
+  go->AddComponent<Recorder>(&log, "x");
+  world.Start();
+  world.Step(0.02f);
+  EXPECT_TRUE(log.empty());
+  go->SetActive(true);
+  world.Step(0.02f);
+  EXPECT_EQ(log.front(), "x.Awake");
+  EXPECT_EQ(Count(log, "x.Start"), 1);
+  EXPECT_EQ(Count(log, "x.Update"), 1);
+}
+
+TEST(WorldLifecycle, ParentDeactivationDisablesChildrenAndReactivationEnables) {
+  std::vector<std::string> log;
+  World world;
+  GameObject* parent = world.CreateObject("p");
+  GameObject* child = world.CreateObject("c", &parent->transform);
+  child->AddComponent<Recorder>(&log, "c");
+  world.Start();
+  parent->SetActive(false);
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_TRUE(child->activeSelf());
+  world.Step(0.02f);
+  EXPECT_EQ(Count(log, "c.Update"), 0);
+  parent->SetActive(true);
+  world.Step(0.02f);
+  EXPECT_EQ(Count(log, "c.OnDisable"), 1);
+  EXPECT_EQ(Count(log, "c.OnEnable"), 2);
+  EXPECT_EQ(Count(log, "c.Update"), 1);
+}
+
+TEST(WorldLifecycle, DestroyDuringFrameIsDeferredToItsEnd) {
+  std::vector<std::string> log;
+  World world;
+  GameObject* victim = world.CreateObject("victim");
+  victim->AddComponent<Recorder>(&log, "v");
+  struct Killer : Component {
+    GameObject* target;
+    explicit Killer(GameObject* t) : target(t) {}
+    void Update() override { world().Destroy(target); }
+  };
+  world.CreateObject("killer")->AddComponent<Killer>(victim);
+  world.Start();
+  world.Step(0.02f);
+  // Still updated in the frame it was destroyed in, then gone.
+  EXPECT_EQ(Count(log, "v.LateUpdate"), 1);
+  EXPECT_EQ(Count(log, "v.OnDestroy"), 1);
+  EXPECT_EQ(world.Find("victim"), nullptr);
+  world.Step(0.02f);
+  EXPECT_EQ(Count(log, "v.Update"), 1);
+}
+
+TEST(WorldLifecycle, SingletonInstanceLivesWithItsComponent) {
+  World world;
+  GameObject* go = world.CreateObject("m");
+  Manager* m = go->AddComponent<Manager>();
+  EXPECT_EQ(Manager::Instance, m);
+  world.DestroyImmediate(go);
+  EXPECT_EQ(Manager::Instance, nullptr);
+}
+
+TEST(WorldLoop, FixedStepsFollowScaledTime) {
+  World world;
+  int steps = 0;
+  struct Counter : Component {
+    int* n;
+    explicit Counter(int* c) : n(c) {}
+    void FixedUpdate() override { ++*n; }
+  };
+  world.CreateObject("c")->AddComponent<Counter>(&steps);
+  world.Start();
+  for (int i = 0; i < 60; ++i) world.Step(1.f / 60.f);
+  EXPECT_EQ(steps, 50);
+  world.time().timeScale = 2.f;
+  steps = 0;
+  for (int i = 0; i < 60; ++i) world.Step(1.f / 60.f);
+  EXPECT_EQ(steps, 100);
+}
+
+TEST(WorldLoop, SlowFrameIsCappedAndDropsTheBacklog) {
+  World world;
+  int steps = 0;
+  struct Counter : Component {
+    int* n;
+    explicit Counter(int* c) : n(c) {}
+    void FixedUpdate() override { ++*n; }
+  };
+  world.CreateObject("c")->AddComponent<Counter>(&steps);
+  world.Start();
+  world.Step(5.f);
+  EXPECT_EQ(steps, world.time().maxFixedStepsPerFrame);
+  steps = 0;
+  world.Step(0.02f);
+  EXPECT_LE(steps, 2);
+}
+
+TEST(TransformHierarchy, ReparentingKeepsTheWorldPose) {
+  World world;
+  GameObject* a = world.CreateObject("a");
+  GameObject* b = world.CreateObject("b");
+  a->transform.localPosition = {1, 2, 3};
+  a->transform.localRotation = QuatFromYaw(90.f);
+  a->transform.localScale = Vec3(2.f);
+  b->transform.localPosition = {5, 0, 0};
+  b->transform.SetParent(&a->transform, true);
+  EXPECT_NEAR(glm::distance(b->transform.Position(), Vec3(5, 0, 0)), 0.f, 1e-5f);
+  b->transform.SetParent(nullptr, true);
+  EXPECT_NEAR(glm::distance(b->transform.localPosition, Vec3(5, 0, 0)), 0.f, 1e-5f);
+  EXPECT_NEAR(b->transform.localScale.x, 1.f, 1e-5f);
+}
+
+TEST(TransformHierarchy, ChildFollowsParentAndFindWalksPaths) {
+  World world;
+  GameObject* root = world.CreateObject("root");
+  GameObject* arm = world.CreateObject("arm", &root->transform);
+  GameObject* hand = world.CreateObject("hand", &arm->transform);
+  hand->transform.localPosition = {0, 0, -1};
+  root->transform.localRotation = QuatFromYaw(90.f);  // forward -Z turns to -X
+  EXPECT_NEAR(glm::distance(hand->transform.Position(), Vec3(-1, 0, 0)), 0.f, 1e-5f);
+  EXPECT_EQ(root->transform.Find("arm/hand"), &hand->transform);
+  EXPECT_EQ(root->transform.Find("hand"), &hand->transform);
+  EXPECT_EQ(root->transform.Find("leg"), nullptr);
+  // A cycle is refused.
+  root->transform.SetParent(&hand->transform);
+  EXPECT_EQ(root->transform.Parent(), nullptr);
+}
+
+TEST(EulerAngles, RoundTrip) {
+  for (Vec3 e : {Vec3(10, 20, 30), Vec3(-45, 170, 0), Vec3(0, -90, 5)}) {
+    const Vec3 back = EulerFromQuat(QuatFromEuler(e));
+    const Quat q1 = QuatFromEuler(e), q2 = QuatFromEuler(back);
+    EXPECT_NEAR(std::abs(glm::dot(q1, q2)), 1.f, 1e-4f) << e.x << "," << e.y << "," << e.z;
+  }
+}
+
+TEST(EventTest, HandlerMayUnsubscribeItselfAndOthersWhileRaising) {
+  Event<int> ev;
+  std::vector<int> calls;
+  EventToken second = 0;
+  EventToken first = ev.Subscribe([&](int v) {
+    calls.push_back(1);
+    ev.Unsubscribe(first);
+    ev.Unsubscribe(second);
+  });
+  second = ev.Subscribe([&](int) { calls.push_back(2); });
+  ev.Subscribe([&](int) {
+    calls.push_back(3);
+    ev.Subscribe([&](int) { calls.push_back(4); });  // first called by the next raise
+  });
+  ev.Raise(7);
+  EXPECT_EQ(calls, (std::vector<int>{1, 3}));
+  calls.clear();
+  ev.Raise(7);
+  EXPECT_EQ(calls, (std::vector<int>{3, 4}));
+}
+
+TEST(EventTest, ScopedSubscriptionOutlivingItsEventIsSafe) {
+  Subscription sub;
+  int hits = 0;
+  {
+    Event<> ev;
+    sub = ev.Scoped([&] { ++hits; });
+    ev.Raise();
+  }
+  sub.Reset();  // the event is gone: nothing happens
+  EXPECT_EQ(hits, 1);
+}
+
+TEST(Tweens, DelayedCallRunsOnceAfterScaledTimeAndCancelDrops) {
+  World world;
+  world.Start();
+  int fired = 0, dropped = 0;
+  world.tweens().DelayedCall(0.5f, [&] { ++fired; });
+  const int id = world.tweens().DelayedCall(0.5f, [&] { ++dropped; });
+  world.tweens().Cancel(id);
+  world.time().timeScale = 2.f;
+  for (int i = 0; i < 14; ++i) world.Step(1.f / 60.f);  // 0.466 s of game time
+  EXPECT_EQ(fired, 0);
+  world.Step(1.f / 60.f);
+  EXPECT_EQ(fired, 1);
+  for (int i = 0; i < 60; ++i) world.Step(1.f / 60.f);
+  EXPECT_EQ(fired, 1);
+  EXPECT_EQ(dropped, 0);
+}
+
+TEST(Tweens, CancelWithCompleteJumpsToTheEndAndCompletes) {
+  World world;
+  GameObject* go = world.CreateObject("x");
+  bool done = false;
+  const int id = world.tweens().MoveLocal(go->transform, {0, 2, 0}, 1.f).OnComplete([&] { done = true; });
+  world.Step(0.25f);
+  EXPECT_GT(go->transform.localPosition.y, 0.f);
+  EXPECT_LT(go->transform.localPosition.y, 2.f);
+  world.tweens().Cancel(id, true);
+  EXPECT_TRUE(done);
+  EXPECT_FLOAT_EQ(go->transform.localPosition.y, 2.f);
+  EXPECT_FALSE(world.tweens().IsActive(id));
+}
+
+TEST(Tweens, EasingsFromValuesPingPongAndRealTime) {
+  World world;
+  float v = -1.f;
+  world.tweens().Value(0.f, 10.f, 1.f, [&](float x) { v = x; }).SetEase(Ease::OutCubic);
+  world.Step(0.5f);
+  EXPECT_NEAR(v, 10.f * (1.f - 0.125f), 1e-4f);
+
+  float alpha = 0.f;
+  world.tweens().Alpha(alpha, 1.f, 1.f).SetFrom(0.5f).SetLoopPingPong();
+  world.Step(0.5f);
+  EXPECT_NEAR(alpha, 0.75f, 1e-4f);
+  world.Step(0.75f);  // 1.25 s: back down from 1 towards 0.5
+  EXPECT_NEAR(alpha, 0.875f, 1e-4f);
+
+  float real = 0.f;
+  world.time().timeScale = 0.f;
+  world.tweens().Value(0.f, 1.f, 1.f, [&](float x) { real = x; }).SetRealTime();
+  world.Step(0.5f);
+  EXPECT_NEAR(real, 0.5f, 1e-4f);
+
+  for (Ease e : {Ease::Linear, Ease::InSine, Ease::OutSine, Ease::InOutSine, Ease::OutCubic, Ease::InBack,
+                 Ease::OutBack, Ease::InOutBack}) {
+    EXPECT_NEAR(EaseValue(e, 0.f), 0.f, 1e-5f);
+    EXPECT_NEAR(EaseValue(e, 1.f), 1.f, 1e-5f);
+  }
+}
+
+TEST(Tweens, DestroyingTheTargetCancelsItsTweens) {
+  World world;
+  GameObject* go = world.CreateObject("x");
+  bool done = false;
+  world.tweens().MoveLocal(go->transform, {1, 0, 0}, 1.f).OnComplete([&] { done = true; });
+  world.DestroyImmediate(go);
+  for (int i = 0; i < 120; ++i) world.Step(1.f / 60.f);
+  EXPECT_FALSE(done);
+  EXPECT_EQ(world.tweens().ActiveCount(), 0u);
+}
+
+TEST(Pool, ReuseRaisesDisableAndEnableAndNeverDestroys) {
+  std::vector<std::string> log;
+  World world;
+  Prefab prefab{"crate", [&](GameObject& go) { go.AddComponent<Recorder>(&log, "crate"); }};
+  GameObject* a = world.pool().Spawn(prefab, {1, 2, 3}, Quat(1, 0, 0, 0));
+  EXPECT_TRUE(a->activeInHierarchy());
+  EXPECT_EQ(a->transform.Position(), Vec3(1, 2, 3));
+  world.pool().Return(a);
+  EXPECT_FALSE(a->activeSelf());
+  GameObject* b = world.pool().Spawn(prefab, {4, 5, 6}, Quat(1, 0, 0, 0));
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(world.pool().CreatedCount(prefab), 1u);
+  EXPECT_EQ(Count(log, "crate.Awake"), 1);
+  EXPECT_EQ(Count(log, "crate.OnDisable"), 1);
+  EXPECT_EQ(Count(log, "crate.OnEnable"), 2);
+  EXPECT_EQ(Count(log, "crate.OnDestroy"), 0);
+}
+
+TEST(Pool, DelayedReturnAndDoubleReturn) {
+  World world;
+  Prefab prefab{"note", nullptr};
+  GameObject* a = world.pool().Spawn(prefab, {0, 0, 0}, Quat(1, 0, 0, 0));
+  world.pool().Return(a, 0.5f);
+  world.Step(0.25f);
+  EXPECT_TRUE(a->activeSelf());
+  world.Step(0.3f);
+  EXPECT_FALSE(a->activeSelf());
+  world.pool().Return(a);
+  EXPECT_EQ(world.pool().FreeCount(prefab), 1u);
+}
+
+TEST(RandomSource, SameSeedSameSequenceAndRangesHold) {
+  Random a(42), b(42), c(43);
+  bool differs = false;
+  for (int i = 0; i < 100; ++i) {
+    const int x = a.Range(0, 10);
+    EXPECT_EQ(x, b.Range(0, 10));
+    EXPECT_GE(x, 0);
+    EXPECT_LT(x, 10);
+    differs |= x != c.Range(0, 10);
+    const float f = a.Value();
+    b.Value();
+    EXPECT_GE(f, 0.f);
+    EXPECT_LT(f, 1.f);
+  }
+  EXPECT_TRUE(differs);
+  EXPECT_EQ(a.Range(5, 5), 5);
+}
+
+TEST(LayerNames, MasksAndLimits) {
+  Layers layers;
+  const int box = layers.NameToLayer("Box");
+  ASSERT_GE(box, 0);
+  EXPECT_EQ(layers.Mask({"Box", "Nope"}), Layers::Bit(box));
+  int defined = 0;
+  for (int i = 0; i < 40; ++i) defined += layers.Define("extra" + std::to_string(i)) >= 0 ? 1 : 0;
+  EXPECT_EQ(defined + 12, Layers::kMaxLayers);
+  layers.SetCollides(box, 0, false);
+  EXPECT_FALSE(layers.Collides(0, box));
+}
