@@ -16,6 +16,9 @@ struct Touch {
   Vec2 startPosition{0.f};  // where the finger went down
   double startTime = 0.0;   // real time (seconds) when the finger went down
   bool overUI = false;      // began on a widget: the world never sees it
+  double startGameTime = 0.0;  // game time (scaled seconds) when the finger went down
 };
+
+inline bool IsTouchFinished(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase::Canceled; }
 
 }  // namespace tb
