@@ -1,0 +1,37 @@
+#include "core/MoneyController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/SaveController.h"
+
+namespace tb {
+
+ProgressionContainer& MoneyController::progression() const {
+  return SaveController::Instance ? SaveController::Instance->Progression : detached_;
+}
+
+float MoneyController::Money() const { return progression().Money; }
+void MoneyController::SetMoney(float value) { progression().Money = value; }
+int MoneyController::Energy() const { return progression().Energy; }
+void MoneyController::SetEnergy(int value) { progression().Energy = value; }
+
+bool MoneyController::HasMoney(float amount) const { return amount <= Money(); }
+
+void MoneyController::UpdateMoney(float amount) {
+  if (amount == 0.f || !std::isfinite(amount)) return;
+  SetMoney(Money() + amount);
+  OnMoneyUpdated.Raise(amount);
+}
+
+bool MoneyController::HasEnergy(int amount) const { return Energy() >= amount; }
+
+void MoneyController::UpdateEnergy(int amount) {
+  if (amount == 0) return;
+  const long long sum = static_cast<long long>(Energy()) + amount;
+  SetEnergy(static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
+  OnEnergyUpdated.Raise(amount);
+}
+
+}  // namespace tb

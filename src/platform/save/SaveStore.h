@@ -1,0 +1,117 @@
+// SaveStore: the game's key-value save file.
+//
+//   SaveStore store(SaveStore::DefaultDirectory());
+//   store.Open();                        // reads save.json (once)
+//   if (store.HasKey("Progression")) store.Load("Progression", progression);
+//   store.Store("Progression", progression);
+//   store.Write();                       // atomic: temporary file, fsync, rename
+//
+// Records are stored as JSON objects under string keys. A record type T provides, in its own
+// namespace, `void ReadRecord(const nlohmann::ordered_json&, T&)` (fill an existing object: a field
+// present replaces the default, an absent or mistyped one keeps it, an unknown one is ignored) and
+// `void WriteRecord(nlohmann::ordered_json&, const T&)`; platform/save/SaveJson.h has the helpers.
+//
+// Safety: every write goes to save.json.tmp in the same folder, is flushed and fsynced, the current
+// file is kept as save.json.bak, and only then is the temporary renamed over save.json. A file that
+// cannot be read or parsed is moved aside under a time-stamped name (never deleted), the backup is
+// tried, and only then does the game start from defaults. A folder that cannot be created or written
+// never stops the game: the store keeps working in memory and says so in its status.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace tb {
+
+// What opening the save file found.
+enum class SaveOpenResult {
+  NotOpened,       // Open() has not run yet
+  NoSave,          // no save file: a new game
+  Loaded,          // the save file was read
+  RestoredBackup,  // the save file was missing or damaged; the backup was read
+  Damaged,         // the save file (and any backup) was damaged and set aside; starting afresh
+};
+
+struct SaveStoreStatus {
+  SaveOpenResult open = SaveOpenResult::NotOpened;
+  // False while the folder cannot be created or written: progress is kept in memory only.
+  bool writable = true;
+  // One line for the player about what opening found (empty when all went well).
+  std::string message;
+  // Technical detail of what opening found (paths and system errors), for the terminal.
+  std::string detail;
+  // Damaged files moved aside while opening.
+  std::vector<std::filesystem::path> setAside;
+  // Why the last Write() failed; empty after a successful one.
+  std::string writeError;
+};
+
+class SaveStore {
+ public:
+  static constexpr const char* kFileName = "save.json";
+
+  // `directory` empty means DefaultDirectory(). Nothing touches the disk until Open().
+  explicit SaveStore(std::filesystem::path directory = {});
+  ~SaveStore();
+  SaveStore(const SaveStore&) = delete;
+  SaveStore& operator=(const SaveStore&) = delete;
+
+  // $XDG_DATA_HOME/tillbrook, else $HOME/.local/share/tillbrook, else ./tillbrook-save.
+  static std::filesystem::path DefaultDirectory();
+
+  // Creates the folder if needed and reads the save file. Runs once; later calls return the
+  // first result. Never throws.
+  const SaveStoreStatus& Open();
+  bool IsOpen() const;
+
+  bool HasKey(std::string_view key) const;
+
+  // Fills `into` from the record under `key`; false (and `into` untouched) when there is none.
+  template <class T>
+  bool Load(std::string_view key, T& into) const {
+    const nlohmann::ordered_json* value = Find(key);
+    if (!value) return false;
+    ReadRecord(*value, into);
+    return true;
+  }
+
+  // Replaces the record under `key` (in memory; Write() puts it on disk).
+  template <class T>
+  void Store(std::string_view key, const T& record) {
+    WriteRecord(Slot(key), record);
+  }
+
+  // Writes every record to disk atomically, opening the store first if needed. False when the
+  // file could not be written; the previous save is then untouched.
+  bool Write();
+
+  // The stored value under `key`, or nullptr.
+  const nlohmann::ordered_json* Find(std::string_view key) const;
+  // The value under `key`, created (null) when missing; for WriteRecord.
+  nlohmann::ordered_json& Slot(std::string_view key);
+  void Remove(std::string_view key);
+
+  // The whole file's text as Write() would put it (for tests and benchmarks).
+  std::string Serialize() const;
+
+  const SaveStoreStatus& status() const;
+  const std::filesystem::path& directory() const;
+  std::filesystem::path filePath() const;
+  std::filesystem::path backupPath() const;
+  std::filesystem::path tempPath() const;
+
+  // Fault injection for tests: the next writes stop just before the final rename, as if the game
+  // had been killed there.
+  void SetFailBeforeRenameForTesting(bool fail);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tb

@@ -1,0 +1,345 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/Catalogue.h"
+#include "core/GameState.h"
+#include "core/IDManager.h"
+#include "core/MoneyController.h"
+#include "core/SaveController.h"
+#include "platform/core/World.h"
+#include "platform/save/SaveStore.h"
+#include "platform/save/save_test_support.h"
+
+namespace tb {
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+// A world with a SaveController over a store in its own temporary folder.
+class SaveControllerTest : public ::testing::Test {
+ protected:
+  // A new world and store, as at a fresh start of the game.
+  SaveController& Boot(const std::filesystem::path& dir) {
+    world.reset();
+    store = std::make_unique<SaveStore>(dir);
+    world = std::make_unique<World>(1);
+    return *world->CreateObject("[Game]")->AddComponent<SaveController>(*store);
+  }
+  SaveController& Boot() { return Boot(dir.path()); }
+  std::string SaveText() const { return ReadFile(dir.path() / "save.json"); }
+
+  TempDir dir;
+  std::unique_ptr<SaveStore> store;
+  std::unique_ptr<World> world;  // declared last: goes first
+};
+
+TEST_F(SaveControllerTest, FirstStartHoldsEveryDefault) {
+  SaveController& save = Boot();
+  const auto& p = save.Progression;
+  EXPECT_TRUE(p.IsNew);
+  EXPECT_FALSE(p.IsDaySummaryOpened);
+  EXPECT_FALSE(p.HasCashier);
+  EXPECT_EQ(p.RestockerCount, 0);
+  EXPECT_TRUE(p.UnlockedLicenseList.empty());
+  EXPECT_TRUE(p.UnlockedSectionList.empty());
+  EXPECT_EQ(p.Money, 40.f);
+  EXPECT_EQ(p.Energy, 50);
+  EXPECT_EQ(p.DeliveryCount, 0);
+  EXPECT_TRUE(p.DeliveryOrders.empty());
+  EXPECT_TRUE(p.BoxDataList.empty());
+  EXPECT_TRUE(p.FurnitureDataList.empty());
+  EXPECT_TRUE(p.DisplayDataList.empty());
+  EXPECT_EQ(p.CurrentDay, 0);
+  EXPECT_EQ(p.StoreLevel, 1);
+  EXPECT_EQ(p.StoreExperience, 0);
+  EXPECT_EQ(save.Tutorial.Step, 0);
+  EXPECT_EQ(save.Tutorial.Checkouts, 0);
+  EXPECT_EQ(save.Objective.Step, 0);
+  EXPECT_EQ(save.Objective.Checkouts + save.Objective.ProductOrdered + save.Objective.FurnitureOrdered, 0);
+  EXPECT_TRUE(save.Price.PlayerProductPriceList.empty());
+  EXPECT_TRUE(save.Settings.Music);
+  EXPECT_TRUE(save.Settings.Sound);
+  EXPECT_EQ(save.Settings.Sensitivity, 0.25f);
+  EXPECT_EQ(save.Settings.GraphicQuality, 2);
+  EXPECT_EQ(save.Settings.TargetFrameRate, 60);
+  EXPECT_EQ(save.Settings.ScreenResolution, 2);
+  EXPECT_FALSE(save.Permissions.AllowAnalytics);
+  EXPECT_FALSE(save.Permissions.HasRated);
+  EXPECT_FALSE(save.PendingMessage().has_value());
+  EXPECT_EQ(SaveController::Instance, &save);
+}
+
+TEST_F(SaveControllerTest, AStoreWithOnlyProgressionLeavesTheOthersAtDefaults) {
+  // Written before most fields existed: the missing ones keep their defaults.
+  WriteFile(dir.path() / "save.json",
+            R"({"Progression": {"IsNew": false, "Money": 12.5, "StoreLevel": 3, "UnlockedLicenseList": [1, 4]}})");
+  SaveController& save = Boot();
+  EXPECT_FALSE(save.Progression.IsNew);
+  EXPECT_EQ(save.Progression.Money, 12.5f);
+  EXPECT_EQ(save.Progression.StoreLevel, 3);
+  EXPECT_EQ(save.Progression.UnlockedLicenseList, (std::vector<int>{1, 4}));
+  EXPECT_EQ(save.Progression.Energy, 50);
+  EXPECT_EQ(save.Progression.CurrentDay, 0);
+  EXPECT_EQ(save.Tutorial.Step, 0);
+  EXPECT_EQ(save.Settings.TargetFrameRate, 60);
+  EXPECT_TRUE(save.Settings.Music);
+  EXPECT_FALSE(save.Permissions.HasRated);
+}
+
+TEST_F(SaveControllerTest, MistypedAndOutOfRangeValuesKeepTheirDefaults) {
+  WriteFile(dir.path() / "save.json", R"({
+    "Progression": {"Money": "lots", "Energy": 1.5, "StoreLevel": null, "IsNew": 1,
+                    "UnlockedLicenseList": [1, "two", 3, 2.5],
+                    "BoxDataList": [{"productID": 4, "boxSize": 17, "pos": [1, 2]}, 5,
+                                    {"productID": 6, "boxSize": 2, "pos": [1, 2, 3], "rot": [0, 0, 0, 1]}],
+                    "DeliveryOrders": [{"productID": 3, "quantity": 2, "productType": -1}],
+                    "DisplayDataList": [{"displayProductQuantityList": [{"productID": 2, "displayProductArray": [1, "x", 1, null]}]}],
+                    "CurrentDay": 99999999999},
+    "Tutorial": "not a record",
+    "Settings": {"Sensitivity": 1e300, "Music": false}
+  })");
+  SaveController& save = Boot();
+  const auto& p = save.Progression;
+  EXPECT_EQ(p.Money, 40.f);
+  EXPECT_EQ(p.Energy, 50);
+  EXPECT_EQ(p.StoreLevel, 1);
+  EXPECT_TRUE(p.IsNew);
+  EXPECT_EQ(p.CurrentDay, 0);
+  EXPECT_EQ(p.UnlockedLicenseList, (std::vector<int>{1, 3}));
+  ASSERT_EQ(p.BoxDataList.size(), 2u);  // the non-record entry is skipped
+  EXPECT_EQ(p.BoxDataList[0].productID, 4);
+  EXPECT_EQ(p.BoxDataList[0].boxSize, BoxSize::_15x15x15);
+  EXPECT_EQ(p.BoxDataList[0].pos, Vec3(0.f));
+  EXPECT_EQ(p.BoxDataList[1].boxSize, BoxSize::_20x10x7);
+  EXPECT_EQ(p.BoxDataList[1].pos, Vec3(1.f, 2.f, 3.f));
+  EXPECT_EQ(p.BoxDataList[1].rot.w, 1.f);
+  ASSERT_EQ(p.DeliveryOrders.size(), 1u);
+  EXPECT_EQ(p.DeliveryOrders[0].productType, CartProduct::PRODUCT);
+  // A bad cell reads as free and keeps every later cell in its place.
+  ASSERT_EQ(p.DisplayDataList.size(), 1u);
+  EXPECT_EQ(p.DisplayDataList[0].displayProductQuantityList.at(0).displayProductArray, (std::vector<int>{1, 0, 1, 0}));
+  EXPECT_EQ(save.Tutorial.Step, 0);
+  EXPECT_EQ(save.Settings.Sensitivity, 0.25f);
+  EXPECT_FALSE(save.Settings.Music);
+}
+
+TEST_F(SaveControllerTest, EveryRecordKindSurvivesASaveAndALoad) {
+  {
+    SaveController& save = Boot();
+    auto& p = save.Progression;
+    p.HasCashier = true;
+    p.RestockerCount = 2;
+    p.UnlockedLicenseList = {1, 3};
+    p.UnlockedSectionList = {2};
+    p.Money = 1234.57f;
+    p.Energy = -3;
+    p.DeliveryOrders = {{5, 2, CartProduct::PRODUCT}, {1, 1, CartProduct::FURNITURE}, {4, 3, CartProduct::BOX}};
+    BoxData box;
+    box.productID = 5;
+    box.productCount = 6;
+    box.isOpen = true;
+    box.boxSize = BoxSize::_30x20x20;
+    box.pos = {0.1f, 1.3f, -2.6f};
+    box.rot = Quat(0.7071068f, 0.f, 0.7071068f, 0.f);
+    p.BoxDataList = {box, BoxData{}};
+    DisplayData display;
+    display.furnitureID = 2;
+    display.isThrown = true;
+    display.pos = {3.f, 0.f, 1.f};
+    display.displayProductQuantityList = {DisplayProductQuantity{7, {1, 0, 1, 1}}, DisplayProductQuantity{}};
+    p.DisplayDataList = {display};
+    p.FurnitureDataList = {FurnitureData{9, false, {1.f, 2.f, 3.f}, Quat(1.f, 0.f, 0.f, 0.f)}};
+    save.Objective.ProductOrdered = 2;
+    save.Price.PlayerProductPriceList = {{5, 2.99f}, {7, 0.1f}};
+    save.Settings.ScreenResolution = 0;
+    save.Permissions.HasRated = true;
+    ASSERT_TRUE(save.Save());
+  }
+  SaveController& save = Boot();
+  const auto& p = save.Progression;
+  EXPECT_TRUE(p.HasCashier);
+  EXPECT_EQ(p.RestockerCount, 2);
+  EXPECT_EQ(p.UnlockedSectionList, (std::vector<int>{2}));
+  EXPECT_EQ(p.Money, 1234.57f);
+  EXPECT_EQ(p.Energy, -3);
+  ASSERT_EQ(p.DeliveryOrders.size(), 3u);
+  EXPECT_EQ(p.DeliveryOrders[2].productID, 4);
+  EXPECT_EQ(p.DeliveryOrders[2].quantity, 3);
+  EXPECT_EQ(p.DeliveryOrders[2].productType, CartProduct::BOX);
+  ASSERT_EQ(p.BoxDataList.size(), 2u);
+  const BoxData& box = p.BoxDataList[0];
+  EXPECT_EQ(box.productID, 5);
+  EXPECT_EQ(box.productCount, 6);
+  EXPECT_TRUE(box.isOpen);
+  EXPECT_EQ(box.boxSize, BoxSize::_30x20x20);
+  EXPECT_EQ(box.pos, Vec3(0.1f, 1.3f, -2.6f));
+  EXPECT_EQ(box.rot.w, 0.7071068f);
+  EXPECT_EQ(box.rot.y, 0.7071068f);
+  EXPECT_EQ(p.BoxDataList[1].productID, -1);  // an emptied box stays -1 / 0
+  EXPECT_EQ(p.BoxDataList[1].productCount, 0);
+  ASSERT_EQ(p.DisplayDataList.size(), 1u);
+  const DisplayData& display = p.DisplayDataList[0];
+  EXPECT_EQ(display.furnitureID, 2);
+  EXPECT_TRUE(display.isThrown);
+  ASSERT_EQ(display.displayProductQuantityList.size(), 2u);
+  EXPECT_EQ(display.displayProductQuantityList[0].productID, 7);
+  EXPECT_EQ(display.displayProductQuantityList[0].displayProductArray, (std::vector<int>{1, 0, 1, 1}));
+  EXPECT_EQ(display.displayProductQuantityList[0].Quantity(), 3);
+  EXPECT_EQ(display.displayProductQuantityList[1].productID, -1);
+  EXPECT_EQ(display.displayProductQuantityList[1].Quantity(), 0);
+  ASSERT_EQ(p.FurnitureDataList.size(), 1u);
+  EXPECT_EQ(p.FurnitureDataList[0].furnitureID, 9);
+  EXPECT_EQ(p.FurnitureDataList[0].pos, Vec3(1.f, 2.f, 3.f));
+  EXPECT_EQ(save.Objective.ProductOrdered, 2);
+  ASSERT_EQ(save.Price.PlayerProductPriceList.size(), 2u);
+  EXPECT_EQ(save.Price.PlayerProductPriceList[1].price, 0.1f);
+  EXPECT_EQ(save.Settings.ScreenResolution, 0);
+  EXPECT_TRUE(save.Permissions.HasRated);
+}
+
+TEST_F(SaveControllerTest, TheFileUsesTheStoredNamesAndShortFloats) {
+  SaveController& save = Boot();
+  save.Progression.Money = 0.1f;
+  save.Progression.BoxDataList = {BoxData{}};
+  ASSERT_TRUE(save.Save());
+  const std::string text = SaveText();
+  for (const char* key : {"\"Progression\"", "\"Tutorial\"", "\"Objective\"", "\"Price\"", "\"Settings\"",
+                          "\"Permissions\"", "\"Money\":0.1,", "\"boxSize\":0", "\"rot\":[0.0,0.0,0.0,0.0]",
+                          "\"Sensitivity\":0.25"})
+    EXPECT_NE(text.find(key), std::string::npos) << key << " in " << text;
+  // Keys in their fixed order.
+  EXPECT_LT(text.find("\"Progression\""), text.find("\"Tutorial\""));
+  EXPECT_LT(text.find("\"Settings\""), text.find("\"Permissions\""));
+}
+
+TEST_F(SaveControllerTest, SavingTwiceWritesIdenticalFiles) {
+  SaveController& save = Boot();
+  save.Progression.Money = 77.7f;
+  save.Progression.DisplayDataList = {DisplayData{1, false, {0.3f, 0.f, 0.7f}, Quat(1.f, 0.f, 0.f, 0.f),
+                                                  {DisplayProductQuantity{2, {1, 1, 0}}}}};
+  save.Price.PlayerProductPriceList = {{2, 1.99f}};
+  ASSERT_TRUE(save.Save());
+  const std::string first = SaveText();
+  ASSERT_TRUE(save.Save());
+  EXPECT_EQ(SaveText(), first);
+
+  // Loading what was written and saving it again changes nothing either.
+  Boot().Save();
+  EXPECT_EQ(SaveText(), first);
+}
+
+TEST_F(SaveControllerTest, SavesOnEveryFocusChangeAndOnQuit) {
+  SaveController& save = Boot();
+  world->Start();
+  const auto savedMoney = [&] { return Boot().Progression.Money; };
+
+  save.Progression.Money = 1.f;
+  world->SendApplicationFocus(false);
+  ASSERT_TRUE(std::filesystem::exists(dir.path() / "save.json"));
+  EXPECT_EQ(savedMoney(), 1.f);
+
+  SaveController& again = Boot();
+  world->Start();
+  again.Progression.Money = 2.f;
+  world->SendApplicationFocus(true);
+  EXPECT_EQ(savedMoney(), 2.f);
+
+  SaveController& last = Boot();
+  world->Start();
+  last.Progression.Money = 3.f;
+  world->SendApplicationQuit();
+  EXPECT_EQ(savedMoney(), 3.f);
+}
+
+TEST_F(SaveControllerTest, IsNewIsClearedAtTheStartStepInMemoryOnly) {
+  SaveController& save = Boot();
+  EXPECT_TRUE(save.Progression.IsNew);  // readers at creation still see a new game
+  world->Start();
+  EXPECT_FALSE(save.Progression.IsNew);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "save.json"));
+
+  // Closed before any save: the next start is new again.
+  EXPECT_TRUE(Boot().Progression.IsNew);
+  world->Start();
+  world->SendApplicationFocus(false);
+  EXPECT_FALSE(Boot().Progression.IsNew);
+}
+
+TEST_F(SaveControllerTest, ADamagedFileRestoresTheBackupAndLeavesOneMessage) {
+  {
+    SaveController& save = Boot();
+    save.Progression.Money = 100.f;
+    ASSERT_TRUE(save.Save());
+    save.Progression.Money = 200.f;
+    ASSERT_TRUE(save.Save());
+  }
+  WriteFile(dir.path() / "save.json", R"({"Progression": {"Money": 2)");
+  SaveController& save = Boot();
+  EXPECT_EQ(save.Progression.Money, 100.f);
+  ASSERT_TRUE(save.PendingMessage().has_value());
+  const auto notice = save.TakePendingMessage();
+  ASSERT_TRUE(notice.has_value());
+  EXPECT_FALSE(notice->message.empty());
+  EXPECT_FALSE(save.TakePendingMessage().has_value());
+  EXPECT_EQ(store->status().setAside.size(), 1u);
+}
+
+TEST_F(SaveControllerTest, AFolderThatCannotBeWrittenIsReportedOnceAndPlayGoesOn) {
+  WriteFile(dir.path() / "blocker", "");
+  SaveController& save = Boot(dir.path() / "blocker" / "tillbrook");
+  ASSERT_TRUE(save.PendingMessage().has_value());
+  EXPECT_EQ(save.TakePendingMessage()->color, Colors::Red);
+  save.Progression.Money = 5.f;
+  EXPECT_FALSE(save.Save());
+  world->SendApplicationFocus(false);
+  EXPECT_FALSE(save.PendingMessage().has_value());  // already told
+  EXPECT_EQ(save.Progression.Money, 5.f);
+}
+
+TEST_F(SaveControllerTest, SavingThatStartsFailingLaterIsReportedOnce) {
+  SaveController& save = Boot();
+  ASSERT_TRUE(save.Save());
+  EXPECT_FALSE(save.PendingMessage().has_value());
+  store->SetFailBeforeRenameForTesting(true);
+  EXPECT_FALSE(save.Save());
+  ASSERT_TRUE(save.TakePendingMessage().has_value());
+  EXPECT_FALSE(save.Save());
+  EXPECT_FALSE(save.PendingMessage().has_value());
+  store->SetFailBeforeRenameForTesting(false);
+  EXPECT_TRUE(save.Save());
+}
+
+TEST_F(SaveControllerTest, GameStateManagersAreCreatedSaveFirst) {
+  WriteFile(dir.path() / "save.json", R"({"Progression": {"Money": 9.5, "BoxDataList": [{"productID": 1}]}})");
+  store = std::make_unique<SaveStore>(dir.path());
+  world = std::make_unique<World>(1);
+  Catalogue catalogue;
+  ProductSO& product = catalogue.products.emplace_back();
+  product.ID = 1;
+  product.productName = "Corn Flakes";
+
+  // A component added after them can already read the loaded state and look definitions up.
+  struct Reader : Component {
+    void Awake() override {
+      money = MoneyController::Instance->Money();
+      const ProductSO* p = SaveController::Instance->Progression.BoxDataList.at(0).Product();
+      name = p ? p->productName : "none";
+    }
+    float money = 0.f;
+    std::string name;
+  };
+  GameObject* game = world->CreateObject("[Game]");
+  const GameStateManagers m = AddGameStateManagers(*game, *store, catalogue);
+  auto* reader = game->AddComponent<Reader>();
+  EXPECT_EQ(m.save, SaveController::Instance);
+  EXPECT_EQ(m.ids, IDManager::Instance);
+  EXPECT_EQ(m.money, MoneyController::Instance);
+  EXPECT_EQ(reader->money, 9.5f);
+  EXPECT_EQ(reader->name, "Corn Flakes");
+}
+
+}  // namespace
+}  // namespace tb

@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <random>
+
+#include "platform/save/SaveJson.h"
+#include "platform/save/SaveStore.h"
+#include "platform/save/save_test_support.h"
+
+namespace tb {
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+namespace fs = std::filesystem;
+
+// A small record with a field of each kind the store must carry.
+struct Sample {
+  int count = 7;
+  float ratio = 0.5f;
+  std::string name = "fresh";
+  std::vector<int> cells;
+};
+
+void ReadRecord(const savejson::Json& j, Sample& s) {
+  if (auto* v = savejson::Field(j, "count")) savejson::Read(*v, s.count);
+  if (auto* v = savejson::Field(j, "ratio")) savejson::Read(*v, s.ratio);
+  if (auto* v = savejson::Field(j, "name")) savejson::Read(*v, s.name);
+  if (auto* v = savejson::Field(j, "cells")) savejson::Read(*v, s.cells);
+}
+
+void WriteRecord(savejson::Json& j, const Sample& s) {
+  j = savejson::Json::object();
+  savejson::Append(j, "count", savejson::Value(s.count));
+  savejson::Append(j, "ratio", savejson::Value(s.ratio));
+  savejson::Append(j, "name", savejson::Value(s.name));
+  savejson::Append(j, "cells", savejson::Value(s.cells));
+}
+
+// Writes one Sample with `count` under "A" into a store in `dir`.
+void SaveCount(const fs::path& dir, int count) {
+  SaveStore store(dir);
+  store.Open();
+  Sample s;
+  s.count = count;
+  store.Store("A", s);
+  ASSERT_TRUE(store.Write());
+}
+
+std::optional<int> LoadCount(const fs::path& dir) {
+  SaveStore store(dir);
+  store.Open();
+  Sample s;
+  if (!store.Load("A", s)) return std::nullopt;
+  return s.count;
+}
+
+TEST(SaveStore, RecordsRoundTripAndMissingKeysLeaveDefaults) {
+  TempDir dir;
+  {
+    SaveStore store(dir.path());
+    EXPECT_EQ(store.Open().open, SaveOpenResult::NoSave);
+    Sample s{3, 0.1f, "shop", {1, 0, 1}};
+    store.Store("A", s);
+    ASSERT_TRUE(store.Write());
+  }
+  SaveStore store(dir.path());
+  EXPECT_EQ(store.Open().open, SaveOpenResult::Loaded);
+  EXPECT_TRUE(store.Open().message.empty());
+  EXPECT_TRUE(store.HasKey("A"));
+  EXPECT_FALSE(store.HasKey("B"));
+  Sample a;
+  ASSERT_TRUE(store.Load("A", a));
+  EXPECT_EQ(a.count, 3);
+  EXPECT_EQ(a.ratio, 0.1f);
+  EXPECT_EQ(a.name, "shop");
+  EXPECT_EQ(a.cells, (std::vector<int>{1, 0, 1}));
+  Sample b;
+  EXPECT_FALSE(store.Load("B", b));
+  EXPECT_EQ(b.count, 7);
+}
+
+TEST(SaveStore, LoadFillsAnExistingObjectFieldByField) {
+  TempDir dir;
+  WriteFile(dir.path() / "save.json", R"({"A": {"count": 12, "name": 5, "ratio": "x", "extra": true}})");
+  SaveStore store(dir.path());
+  store.Open();
+  Sample s;
+  s.ratio = 2.f;
+  store.Load("A", s);
+  EXPECT_EQ(s.count, 12);       // present: replaces
+  EXPECT_EQ(s.name, "fresh");   // wrong type: keeps the default
+  EXPECT_EQ(s.ratio, 2.f);      // wrong type: keeps what was there
+}
+
+TEST(SaveStore, UnknownKeysInTheFileSurviveAWrite) {
+  TempDir dir;
+  WriteFile(dir.path() / "save.json", R"({"Later": {"x": 1}, "A": {"count": 1}})");
+  {
+    SaveStore store(dir.path());
+    store.Open();
+    store.Store("A", Sample{});
+    ASSERT_TRUE(store.Write());
+  }
+  SaveStore store(dir.path());
+  store.Open();
+  EXPECT_TRUE(store.HasKey("Later"));
+}
+
+TEST(SaveStore, DefaultDirectoryFollowsXdgDataHome) {
+  const char* oldXdg = std::getenv("XDG_DATA_HOME");
+  const char* oldHome = std::getenv("HOME");
+  const std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
+
+  ::setenv("XDG_DATA_HOME", "/data/here", 1);
+  ::setenv("HOME", "/home/player", 1);
+  EXPECT_EQ(SaveStore::DefaultDirectory(), fs::path("/data/here/tillbrook"));
+  ::setenv("XDG_DATA_HOME", "relative/ignored", 1);  // only absolute paths count
+  EXPECT_EQ(SaveStore::DefaultDirectory(), fs::path("/home/player/.local/share/tillbrook"));
+  ::unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(SaveStore::DefaultDirectory(), fs::path("/home/player/.local/share/tillbrook"));
+
+  if (oldXdg) ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
+  if (oldHome) ::setenv("HOME", savedHome.c_str(), 1); else ::unsetenv("HOME");
+}
+
+TEST(SaveStore, CreatesAMissingFolder) {
+  TempDir dir;
+  const fs::path nested = dir.path() / "a" / "b" / "tillbrook";
+  SaveCount(nested, 4);
+  EXPECT_TRUE(fs::is_regular_file(nested / "save.json"));
+  EXPECT_EQ(LoadCount(nested), 4);
+}
+
+TEST(SaveStore, WriteKeepsThePreviousFileAsBackup) {
+  TempDir dir;
+  SaveCount(dir.path(), 1);
+  SaveCount(dir.path(), 2);
+  EXPECT_EQ(LoadCount(dir.path()), 2);
+  fs::rename(dir.path() / "save.json.bak", dir.path() / "save.json");
+  EXPECT_EQ(LoadCount(dir.path()), 1);
+}
+
+TEST(SaveStore, WriteWithoutOpenNeverClobbersTheExistingSave) {
+  TempDir dir;
+  SaveCount(dir.path(), 5);
+  {
+    SaveStore store(dir.path());
+    store.Store("B", Sample{});
+    ASSERT_TRUE(store.Write());  // reads the file first, so "A" is kept
+  }
+  EXPECT_EQ(LoadCount(dir.path()), 5);
+}
+
+TEST(SaveStore, InterruptedWritesLeaveThePreviousSaveLoadable) {
+  TempDir dir;
+  SaveCount(dir.path(), 1);
+
+  // A crash while writing the temporary file leaves it half written beside the save.
+  WriteFile(dir.path() / "save.json.tmp", "{\"A\": {\"cou");
+  EXPECT_EQ(LoadCount(dir.path()), 1);
+
+  // A write that stops just before the rename.
+  {
+    SaveStore store(dir.path());
+    store.Open();
+    store.SetFailBeforeRenameForTesting(true);
+    Sample s;
+    s.count = 2;
+    store.Store("A", s);
+    EXPECT_FALSE(store.Write());
+    EXPECT_FALSE(store.status().writeError.empty());
+    EXPECT_FALSE(store.status().writable);
+  }
+  SaveStore store(dir.path());
+  EXPECT_EQ(store.Open().open, SaveOpenResult::Loaded);
+  EXPECT_EQ(LoadCount(dir.path()), 1);
+
+  // The next good write replaces the leftover temporary file.
+  SaveCount(dir.path(), 3);
+  EXPECT_EQ(LoadCount(dir.path()), 3);
+}
+
+struct Damage {
+  const char* name;
+  std::string bytes;
+};
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+
+class DamagedSave : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedSave, IsSetAsideAndTheBackupIsLoaded) {
+  TempDir dir;
+  SaveCount(dir.path(), 1);
+  SaveCount(dir.path(), 2);  // save.json.bak now holds count 1
+  WriteFile(dir.path() / "save.json", GetParam().bytes);
+
+  SaveStore store(dir.path());
+  const SaveStoreStatus& status = store.Open();
+  EXPECT_EQ(status.open, SaveOpenResult::RestoredBackup);
+  EXPECT_FALSE(status.message.empty());
+  ASSERT_EQ(status.setAside.size(), 1u);
+  // Never deleted: the damaged bytes are kept under the new name.
+  EXPECT_NE(status.setAside[0].filename().string().find("save.json.damaged-"), std::string::npos);
+  EXPECT_EQ(ReadFile(status.setAside[0]), GetParam().bytes);
+  Sample s;
+  ASSERT_TRUE(store.Load("A", s));
+  EXPECT_EQ(s.count, 1);
+
+  // Saving again works and keeps the restored state.
+  s.count = 9;
+  store.Store("A", s);
+  ASSERT_TRUE(store.Write());
+  EXPECT_EQ(LoadCount(dir.path()), 9);
+}
+
+TEST_P(DamagedSave, WithoutABackupStartsFromDefaults) {
+  TempDir dir;
+  WriteFile(dir.path() / "save.json", GetParam().bytes);
+  SaveStore store(dir.path());
+  const SaveStoreStatus& status = store.Open();
+  EXPECT_EQ(status.open, SaveOpenResult::Damaged);
+  EXPECT_FALSE(status.message.empty());
+  ASSERT_EQ(status.setAside.size(), 1u);
+  EXPECT_TRUE(fs::exists(status.setAside[0]));
+  EXPECT_FALSE(store.HasKey("A"));
+}
+
+const std::string kValid = R"({"A":{"count":1,"ratio":0.5,"name":"fresh","cells":[1,1,0]}})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DamagedSave,
+    ::testing::Values(Damage{"truncated", kValid.substr(0, kValid.size() / 2)},
+                      Damage{"garbage", std::string("\x00\xff\x13not json at all", 18)},
+                      Damage{"empty", ""},
+                      Damage{"not_records", "[1, 2, 3]"},
+                      Damage{"trailing_junk", kValid + "}}"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SaveStore, DamagedSaveAndBackupAreBothSetAside) {
+  TempDir dir;
+  WriteFile(dir.path() / "save.json", "{oops");
+  WriteFile(dir.path() / "save.json.bak", "also broken");
+  SaveStore store(dir.path());
+  const SaveStoreStatus& status = store.Open();
+  EXPECT_EQ(status.open, SaveOpenResult::Damaged);
+  ASSERT_EQ(status.setAside.size(), 2u);
+  for (const auto& p : status.setAside) EXPECT_TRUE(fs::exists(p)) << p;
+  EXPECT_FALSE(fs::exists(dir.path() / "save.json.bak"));
+}
+
+TEST(SaveStore, AMissingSaveWithABackupRestoresTheBackup) {
+  TempDir dir;
+  SaveCount(dir.path(), 1);
+  SaveCount(dir.path(), 2);
+  fs::remove(dir.path() / "save.json");
+  SaveStore store(dir.path());
+  EXPECT_EQ(store.Open().open, SaveOpenResult::RestoredBackup);
+  Sample s;
+  ASSERT_TRUE(store.Load("A", s));
+  EXPECT_EQ(s.count, 1);
+}
+
+TEST(SaveStore, AFolderThatCannotBeMadeKeepsTheGameInMemory) {
+  TempDir dir;
+  WriteFile(dir.path() / "plain-file", "x");
+  SaveStore store(dir.path() / "plain-file" / "tillbrook");
+  const SaveStoreStatus& status = store.Open();
+  EXPECT_FALSE(status.writable);
+  EXPECT_FALSE(status.message.empty());
+  Sample s;
+  s.count = 11;
+  store.Store("A", s);
+  EXPECT_FALSE(store.Write());
+  EXPECT_FALSE(store.status().writeError.empty());
+  Sample back;
+  ASSERT_TRUE(store.Load("A", back));
+  EXPECT_EQ(back.count, 11);
+}
+
+TEST(SaveJson, FloatsAreWrittenWithTheFewestDigitsThatReadBack) {
+  const std::pair<float, const char*> cases[] = {
+      {0.1f, "0.1"}, {1.3f, "1.3"}, {40.f, "40.0"}, {0.25f, "0.25"}, {-2.6f, "-2.6"}, {1e-7f, "1e-07"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(savejson::Value(value).dump(), text) << value;
+}
+
+TEST(SaveJson, EveryFiniteFloatReadsBackExactly) {
+  std::mt19937 rng(1234);
+  int checked = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const float f = std::bit_cast<float>(static_cast<std::uint32_t>(rng()));
+    if (!std::isfinite(f)) continue;
+    const auto text = savejson::Value(f).dump();
+    float back = 0.f;
+    ASSERT_TRUE(savejson::Read(savejson::Json::parse(text), back)) << text;
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(back), std::bit_cast<std::uint32_t>(f)) << text;
+    ++checked;
+  }
+  EXPECT_GT(checked, 19000);
+}
+
+TEST(SaveJson, ReadRefusesValuesThatDoNotFit) {
+  using savejson::Json;
+  int i = 5;
+  EXPECT_FALSE(savejson::Read(Json(1.5), i));
+  EXPECT_FALSE(savejson::Read(Json(4294967296.0), i));
+  EXPECT_FALSE(savejson::Read(Json("3"), i));
+  EXPECT_FALSE(savejson::Read(Json(true), i));
+  EXPECT_EQ(i, 5);
+  EXPECT_TRUE(savejson::Read(Json(3.0), i));
+  EXPECT_EQ(i, 3);
+
+  float f = 1.f;
+  EXPECT_FALSE(savejson::Read(Json(1e300), f));
+  EXPECT_FALSE(savejson::Read(Json(nullptr), f));
+  EXPECT_EQ(f, 1.f);
+
+  Vec3 v(1.f);
+  EXPECT_FALSE(savejson::Read(Json::parse("[1, 2]"), v));
+  EXPECT_FALSE(savejson::Read(Json::parse("[1, 2, \"z\"]"), v));
+  EXPECT_EQ(v, Vec3(1.f));
+  Quat q(1.f, 0.f, 0.f, 0.f);
+  ASSERT_TRUE(savejson::Read(Json::parse("[0.1, 0.2, 0.3, 0.9]"), q));
+  EXPECT_EQ(q.x, 0.1f);
+  EXPECT_EQ(q.w, 0.9f);
+  EXPECT_EQ(savejson::Value(q).dump(), "[0.1,0.2,0.3,0.9]");
+}
+
+}  // namespace
+}  // namespace tb
