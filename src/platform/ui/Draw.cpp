@@ -1,0 +1,308 @@
+#include "platform/ui/Draw.h"
+
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+#include <imgui_internal.h>
+
+#include "platform/ui/RichText.h"
+
+namespace tb::ui::detail {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+ImVec2 At(Vec2 c, float s, float x, float y) { return {c.x + x * s, c.y + y * s}; }
+
+void Polyline(ImDrawList* dl, std::initializer_list<ImVec2> pts, ImU32 col, float thickness, bool closed = false) {
+  for (const ImVec2& p : pts) dl->PathLineTo(p);
+  dl->PathStroke(col, closed ? ImDrawFlags_Closed : 0, thickness);
+}
+
+}  // namespace
+
+Color Shade(const Color& c, float factor) {
+  return {std::clamp(c.r * factor, 0.f, 1.f), std::clamp(c.g * factor, 0.f, 1.f), std::clamp(c.b * factor, 0.f, 1.f), c.a};
+}
+
+Color MixColor(const Color& a, const Color& b, float t) { return a + (b - a) * Clamp01(t); }
+
+float ClampRadius(const Rect& r, float radius) {
+  const float limit = std::max(0.f, std::min(r.Width(), r.Height()) * 0.5f);
+  return radius < 0.f ? limit : std::min(radius, limit);
+}
+
+void FillRound(ImDrawList* dl, const Rect& r, Color color, float alpha, float radius, ImDrawFlags flags) {
+  if (r.Empty() || color.a * alpha <= 0.f) return;
+  dl->AddRectFilled(ToIm(r.min), ToIm(r.max), ToU32(color, alpha), ClampRadius(r, radius), flags);
+}
+
+void SoftShadow(ImDrawList* dl, const Rect& r, float radius, float alpha, float spread, float offsetY) {
+  const float a0 = Palette::Shadow.a * alpha;
+  if (r.Empty() || a0 <= 0.f || spread <= 0.f) return;
+  // Two gradient bands around the rectangle (dropped by offsetY), from under its edge out to
+  // `spread`: only the ring is drawn, never the area the card covers.
+  constexpr int kPerCorner = 8;
+  constexpr int kPoints = 4 * (kPerCorner + 1);
+  const Rect base = r.Translated({0.f, offsetY});
+  const float rad = ClampRadius(base, radius);
+  const Vec2 centers[4] = {{base.max.x - rad, base.max.y - rad}, {base.min.x + rad, base.max.y - rad},
+                           {base.min.x + rad, base.min.y + rad}, {base.max.x - rad, base.min.y + rad}};
+  const float expand[3] = {-offsetY, spread * 0.35f, spread};
+  const float alphas[3] = {a0, a0 * 0.45f, 0.f};
+  static const std::array<Vec2, kPoints> kDirections = [] {
+    std::array<Vec2, kPoints> d{};
+    for (int corner = 0; corner < 4; ++corner)
+      for (int k = 0; k <= kPerCorner; ++k) {
+        const float a = (float(corner) + float(k) / float(kPerCorner)) * kPi * 0.5f;
+        d[std::size_t(corner * (kPerCorner + 1) + k)] = {std::cos(a), std::sin(a)};
+      }
+    return d;
+  }();
+  const ImVec2 uv = dl->_Data->TexUvWhitePixel;
+  dl->PrimReserve(2 * kPoints * 6, 3 * kPoints);
+  const auto first = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
+  for (int ring = 0; ring < 3; ++ring) {
+    const float rr = std::max(0.f, rad + expand[ring]);
+    const ImU32 col = ToU32({0.f, 0.f, 0.f, 1.f}, alphas[ring]);
+    for (int i = 0; i < kPoints; ++i) {
+      const Vec2 c = centers[i / (kPerCorner + 1)] + kDirections[std::size_t(i)] * rr;
+      dl->PrimWriteVtx({c.x, c.y}, uv, col);
+    }
+  }
+  for (int band = 0; band < 2; ++band)
+    for (int i = 0; i < kPoints; ++i) {
+      const int j = (i + 1) % kPoints;
+      const auto in0 = static_cast<ImDrawIdx>(first + band * kPoints + i), in1 = static_cast<ImDrawIdx>(first + band * kPoints + j);
+      const auto out0 = static_cast<ImDrawIdx>(in0 + kPoints), out1 = static_cast<ImDrawIdx>(in1 + kPoints);
+      dl->PrimWriteIdx(in0);
+      dl->PrimWriteIdx(out0);
+      dl->PrimWriteIdx(out1);
+      dl->PrimWriteIdx(in0);
+      dl->PrimWriteIdx(out1);
+      dl->PrimWriteIdx(in1);
+    }
+}
+
+void DrawGlyph(ImDrawList* dl, Glyph glyph, Vec2 c, float s, Color color, float alpha) {
+  if (glyph == Glyph::None || s <= 0.f) return;
+  const ImU32 col = ToU32(color, alpha);
+  const float t = std::max(1.5f, s * 0.12f);
+  switch (glyph) {
+    case Glyph::None: break;
+    case Glyph::Close:
+      dl->AddLine(At(c, s, -0.3f, -0.3f), At(c, s, 0.3f, 0.3f), col, t);
+      dl->AddLine(At(c, s, 0.3f, -0.3f), At(c, s, -0.3f, 0.3f), col, t);
+      break;
+    case Glyph::Plus:
+      dl->AddLine(At(c, s, -0.34f, 0.f), At(c, s, 0.34f, 0.f), col, t);
+      dl->AddLine(At(c, s, 0.f, -0.34f), At(c, s, 0.f, 0.34f), col, t);
+      break;
+    case Glyph::Minus: dl->AddLine(At(c, s, -0.34f, 0.f), At(c, s, 0.34f, 0.f), col, t); break;
+    case Glyph::Left: Polyline(dl, {At(c, s, 0.12f, -0.32f), At(c, s, -0.2f, 0.f), At(c, s, 0.12f, 0.32f)}, col, t); break;
+    case Glyph::Right: Polyline(dl, {At(c, s, -0.12f, -0.32f), At(c, s, 0.2f, 0.f), At(c, s, -0.12f, 0.32f)}, col, t); break;
+    case Glyph::Up: Polyline(dl, {At(c, s, -0.32f, 0.12f), At(c, s, 0.f, -0.2f), At(c, s, 0.32f, 0.12f)}, col, t); break;
+    case Glyph::Down: Polyline(dl, {At(c, s, -0.32f, -0.12f), At(c, s, 0.f, 0.2f), At(c, s, 0.32f, -0.12f)}, col, t); break;
+    case Glyph::Check: Polyline(dl, {At(c, s, -0.32f, 0.02f), At(c, s, -0.1f, 0.24f), At(c, s, 0.34f, -0.22f)}, col, t); break;
+    case Glyph::Backspace:
+      Polyline(dl, {At(c, s, -0.46f, 0.f), At(c, s, -0.2f, -0.3f), At(c, s, 0.44f, -0.3f), At(c, s, 0.44f, 0.3f), At(c, s, -0.2f, 0.3f)}, col,
+               t * 0.8f, true);
+      dl->AddLine(At(c, s, 0.02f, -0.12f), At(c, s, 0.26f, 0.12f), col, t * 0.8f);
+      dl->AddLine(At(c, s, 0.26f, -0.12f), At(c, s, 0.02f, 0.12f), col, t * 0.8f);
+      break;
+    case Glyph::Gear: {
+      for (int i = 0; i < 8; ++i) {
+        const float a = float(i) * kPi / 4.f;
+        dl->AddLine(At(c, s, std::cos(a) * 0.2f, std::sin(a) * 0.2f), At(c, s, std::cos(a) * 0.44f, std::sin(a) * 0.44f), col, s * 0.15f);
+      }
+      dl->AddCircle(ToIm(c), s * 0.25f, col, 0, s * 0.16f);
+      break;
+    }
+    case Glyph::Lock:
+      dl->AddRectFilled(At(c, s, -0.32f, -0.04f), At(c, s, 0.32f, 0.42f), col, s * 0.08f);
+      dl->PathLineTo(At(c, s, -0.2f, 0.f));
+      dl->PathArcTo(At(c, s, 0.f, -0.1f), s * 0.2f, kPi, 2.f * kPi);
+      dl->PathLineTo(At(c, s, 0.2f, 0.f));
+      dl->PathStroke(col, 0, t);
+      break;
+    case Glyph::Cart:
+      Polyline(dl, {At(c, s, -0.46f, -0.32f), At(c, s, -0.3f, -0.32f), At(c, s, -0.18f, 0.16f), At(c, s, 0.3f, 0.16f), At(c, s, 0.42f, -0.18f),
+                    At(c, s, -0.25f, -0.18f)},
+               col, t * 0.85f);
+      dl->AddCircleFilled(At(c, s, -0.12f, 0.33f), s * 0.075f, col);
+      dl->AddCircleFilled(At(c, s, 0.24f, 0.33f), s * 0.075f, col);
+      break;
+    case Glyph::Menu:
+      for (float y : {-0.26f, 0.f, 0.26f}) dl->AddLine(At(c, s, -0.34f, y), At(c, s, 0.34f, y), col, t);
+      break;
+    case Glyph::Star: {
+      ImVec2 outer[5], inner[5];
+      for (int i = 0; i < 5; ++i) {
+        const float a = -kPi / 2.f + float(i) * 2.f * kPi / 5.f;
+        const float b = a + kPi / 5.f;
+        outer[i] = At(c, s, std::cos(a) * 0.46f, std::sin(a) * 0.46f + 0.04f);
+        inner[i] = At(c, s, std::cos(b) * 0.19f, std::sin(b) * 0.19f + 0.04f);
+      }
+      dl->AddConvexPolyFilled(inner, 5, col);
+      for (int i = 0; i < 5; ++i) dl->AddTriangleFilled(inner[(i + 4) % 5], outer[i], inner[i], col);
+      break;
+    }
+  }
+}
+
+void DrawSprite(ImDrawList* dl, const Sprite& sprite, const Rect& r, Color tint, float alpha, bool preserveAspect, float radius) {
+  if (sprite.texture == 0 || r.Empty() || tint.a * alpha <= 0.f) return;
+  Rect target = r;
+  if (preserveAspect && sprite.size.x > 0.f && sprite.size.y > 0.f) {
+    const float k = std::min(r.Width() / sprite.size.x, r.Height() / sprite.size.y);
+    const Vec2 size = sprite.size * k;
+    target = Rect::FromPosSize(r.Center() - size * 0.5f, size);
+  }
+  const ImTextureID tex = reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(sprite.texture));
+  if (radius > 0.f)
+    dl->AddImageRounded(tex, ToIm(target.min), ToIm(target.max), ToIm(sprite.uv0), ToIm(sprite.uv1), ToU32(tint, alpha), ClampRadius(target, radius));
+  else
+    dl->AddImage(tex, ToIm(target.min), ToIm(target.max), ToIm(sprite.uv0), ToIm(sprite.uv1), ToU32(tint, alpha));
+}
+
+float TextWidth(Context& ctx, std::string_view text, bool bold, float pixelSize) {
+  ImFont* font = ctx.Font(bold, pixelSize);
+  if (!font || text.empty()) return 0.f;
+  return font->CalcTextSizeA(pixelSize, FLT_MAX, 0.f, text.data(), text.data() + text.size()).x;
+}
+
+namespace {
+
+struct Piece {
+  std::string_view text;
+  Color color;
+  float x = 0.f;
+};
+struct Line {
+  std::vector<Piece> pieces;
+  float width = 0.f;  // without trailing spaces
+};
+
+// Breaks the runs into lines no wider than maxWidth (breaking only at spaces and newlines).
+std::vector<Line> LayOut(const std::vector<TextRun>& runs, ImFont* font, float px, float maxWidth, float& widest) {
+  auto width = [&](std::string_view s) { return s.empty() ? 0.f : font->CalcTextSizeA(px, FLT_MAX, 0.f, s.data(), s.data() + s.size()).x; };
+  auto trimmed = [](std::string_view s) {
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+  };
+
+  // Tokens: stretches of one run that end at a space, a newline or the run's end.
+  struct Token {
+    std::string_view text;
+    Color color;
+    bool breakAfter;  // ends with a space: a line may break after it
+    bool newline;     // a hard break (text is empty)
+  };
+  std::vector<Token> tokens;
+  for (const TextRun& run : runs) {
+    std::string_view s = run.text;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      if (s[i] == '\n') {
+        if (i > start) tokens.push_back({s.substr(start, i - start), run.color, s[i - 1] == ' ', false});
+        tokens.push_back({{}, run.color, true, true});
+        start = i + 1;
+      } else if (s[i] == ' ' && (i + 1 == s.size() || s[i + 1] != ' ')) {
+        tokens.push_back({s.substr(start, i + 1 - start), run.color, true, false});
+        start = i + 1;
+      }
+    }
+    if (start < s.size()) tokens.push_back({s.substr(start), run.color, false, false});
+  }
+
+  std::vector<Line> lines(1);
+  float x = 0.f;
+  std::size_t i = 0;
+  while (i < tokens.size()) {
+    if (tokens[i].newline) {
+      lines.emplace_back();
+      x = 0.f;
+      ++i;
+      continue;
+    }
+    // A group: tokens glued together up to a break opportunity.
+    std::size_t end = i;
+    float groupWidth = 0.f;
+    float groupVisible = 0.f;
+    while (end < tokens.size() && !tokens[end].newline) {
+      const float w = width(tokens[end].text);
+      groupVisible = groupWidth + width(trimmed(tokens[end].text));
+      groupWidth += w;
+      ++end;
+      if (tokens[end - 1].breakAfter) break;
+    }
+    if (x > 0.f && x + groupVisible > maxWidth) {
+      lines.emplace_back();
+      x = 0.f;
+    }
+    for (std::size_t k = i; k < end; ++k) {
+      const float w = width(tokens[k].text);
+      lines.back().pieces.push_back({tokens[k].text, tokens[k].color, x});
+      lines.back().width = x + width(trimmed(tokens[k].text));
+      x += w;
+    }
+    i = end;
+  }
+  widest = 0.f;
+  for (const Line& l : lines) widest = std::max(widest, l.width);
+  return lines;
+}
+
+}  // namespace
+
+Vec2 DrawRichText(Context& ctx, std::string_view text, const Rect& r, const TextStyle& style, float alpha) {
+  if (text.empty() || alpha <= 0.f || !ctx.draw) return {0.f, 0.f};
+  const std::vector<TextRun> runs = ParseRichText(text, style.color);
+  const float wanted = std::max(1.f, style.size * ctx.scale);
+  float px = wanted;
+  std::vector<Line> lines;
+  float widest = 0.f;
+  ImFont* font = nullptr;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    font = ctx.Font(style.bold, px);
+    if (!font) return {0.f, 0.f};
+    lines = LayOut(runs, font, px, style.wrap ? std::max(1.f, r.Width()) : FLT_MAX, widest);
+    const float height = px * 1.15f * float(lines.size());
+    if (!style.fit) break;
+    const bool fitsW = widest <= r.Width() + 0.5f;
+    const bool fitsH = height <= r.Height() + 0.5f;
+    if ((fitsW && fitsH) || px <= wanted * 0.5f) break;
+    float k = 0.9f;
+    if (!style.wrap) k = std::min(fitsW ? 1.f : r.Width() / widest, fitsH ? 1.f : r.Height() / height);
+    px = std::max(wanted * 0.5f, px * std::min(k, 0.98f));
+  }
+
+  const float lineHeight = px * 1.15f;
+  const float blockHeight = lineHeight * float(lines.size());
+  float y = r.min.y;
+  if (style.valign == VAlign::Middle) y = r.min.y + (r.Height() - blockHeight) * 0.5f;
+  if (style.valign == VAlign::Bottom) y = r.max.y - blockHeight;
+  y += (lineHeight - px) * 0.5f;
+
+  const float shadowOffset = std::max(1.f, px * 0.06f);
+  for (int pass = style.shadow ? 0 : 1; pass < 2; ++pass) {
+    float ly = y;
+    for (const Line& line : lines) {
+      float x = r.min.x;
+      if (style.align == Align::Center) x = r.min.x + (r.Width() - line.width) * 0.5f;
+      if (style.align == Align::Right) x = r.max.x - line.width;
+      for (const Piece& p : line.pieces) {
+        const ImVec2 pos(std::round(x + p.x) + (pass == 0 ? shadowOffset * 0.5f : 0.f), std::round(ly) + (pass == 0 ? shadowOffset : 0.f));
+        const ImU32 col = pass == 0 ? ToU32({0.f, 0.f, 0.f, 0.45f * p.color.a}, alpha) : ToU32(p.color, alpha);
+        ctx.draw->AddText(font, px, pos, col, p.text.data(), p.text.data() + p.text.size());
+      }
+      ly += lineHeight;
+    }
+  }
+  return {widest, blockHeight};
+}
+
+}  // namespace tb::ui::detail

@@ -1,0 +1,25 @@
+// Private to the ui module: the shapes, glyphs and texts the widgets are drawn from.
+#pragma once
+
+#include <string_view>
+
+#include "platform/ui/UiContext.h"
+
+namespace tb::ui::detail {
+
+float ClampRadius(const Rect& r, float radius);
+void FillRound(ImDrawList* dl, const Rect& r, Color color, float alpha, float radius, ImDrawFlags flags = 0);
+// A soft shadow under `r`, spread and offset in pixels.
+void SoftShadow(ImDrawList* dl, const Rect& r, float radius, float alpha, float spread, float offsetY);
+void DrawGlyph(ImDrawList* dl, Glyph glyph, Vec2 center, float size, Color color, float alpha);
+void DrawSprite(ImDrawList* dl, const Sprite& sprite, const Rect& r, Color tint, float alpha, bool preserveAspect, float radius = 0.f);
+
+// Lays out and draws tagged text in `r`; returns the size it took (pixels).
+Vec2 DrawRichText(Context& ctx, std::string_view text, const Rect& r, const TextStyle& style, float alpha);
+// The width of plain text in the font for (bold, pixel size).
+float TextWidth(Context& ctx, std::string_view text, bool bold, float pixelSize);
+
+Color Shade(const Color& c, float factor);  // darker (factor < 1) or lighter (> 1) in RGB
+Color MixColor(const Color& a, const Color& b, float t);
+
+}  // namespace tb::ui::detail

@@ -1,0 +1,346 @@
+#include "platform/ui/UISystem.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+
+#include "platform/input/InputSystem.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/UiContext.h"
+
+namespace tb {
+namespace {
+
+// Latin-1 and the few symbols the game's texts use (dashes, bullet, ellipsis, euro, arrows,
+// check marks, stars).
+constexpr ImWchar kGlyphRanges[] = {
+    0x0020, 0x00FF, 0x2013, 0x2014, 0x2022, 0x2022, 0x2026, 0x2026, 0x20AC, 0x20AC,
+    0x2190, 0x2193, 0x2713, 0x2715, 0x2605, 0x2606, 0,
+};
+
+// Font heights loaded per weight, in reference units; text in between is scaled from the next
+// larger one.
+constexpr float kRegularSizes[] = {24.f, 36.f, 52.f};
+constexpr float kBoldSizes[] = {24.f, 36.f, 52.f, 72.f, 100.f};
+
+bool FileReadable(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+namespace ui::detail {
+
+ImFont* Context::Font(bool bold, float pixelSize) const {
+  const auto& list = fonts[bold ? 1 : 0].empty() ? fonts[0] : fonts[bold ? 1 : 0];
+  if (list.empty()) return nullptr;
+  for (const FontEntry& f : list)
+    if (f.pixelSize >= pixelSize * 0.92f) return f.font;
+  return list.back().font;
+}
+
+const Item* Context::TopmostAt(Vec2 p) const {
+  for (auto it = lastItems.rbegin(); it != lastItems.rend(); ++it)
+    if (it->rect.Contains(p)) return &*it;
+  return nullptr;
+}
+
+bool Context::Blocks(Vec2 p) const { return TopmostAt(p) != nullptr; }
+
+WidgetAnim& Context::Anim(std::uint32_t id) {
+  WidgetAnim& a = anims[id];
+  a.lastFrame = frame;
+  return a;
+}
+
+}  // namespace ui::detail
+
+namespace {
+
+// Loads the game's fonts at the sizes this scale needs and builds the atlas on the CPU.
+void BuildFonts(ui::detail::Context& ctx, const UISystemOptions& options, float scale) {
+    ImGuiIO& io = ImGui::GetIO();
+    ImFontAtlas* atlas = io.Fonts;
+    atlas->Clear();
+    atlas->Flags |= ImFontAtlasFlags_NoMouseCursors;
+    ctx.fonts[0].clear();
+    ctx.fonts[1].clear();
+    auto load = [&](const std::string& path, float referenceSize, int weight) {
+      const float px = std::clamp(std::round(referenceSize * scale), 8.f, 220.f);
+      ImFontConfig cfg;
+      cfg.OversampleH = px > 40.f ? 1 : 2;
+      cfg.OversampleV = 1;
+      cfg.SizePixels = px;
+      ImFont* font = nullptr;
+      if (FileReadable(path)) font = atlas->AddFontFromFileTTF(path.c_str(), px, &cfg, kGlyphRanges);
+      if (!font) font = atlas->AddFontDefault(&cfg);
+      ctx.fonts[weight].push_back({font, px});
+    };
+    for (float size : kRegularSizes) load(options.fontRegular, size, 0);
+    for (float size : kBoldSizes) load(options.fontBold, size, 1);
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    atlas->GetTexDataAsRGBA32(&pixels, &w, &h);
+    ctx.fontScale = scale;
+}
+
+}  // namespace
+
+UISystem::UISystem(UISystemOptions options) : options_(std::move(options)), ctx_(std::make_unique<ui::detail::Context>()) {
+  IMGUI_CHECKVERSION();
+  ctx_->imgui = ImGui::CreateContext();
+  ImGui::SetCurrentContext(ctx_->imgui);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+  // Long draw lists are split rather than overflowing 16-bit indices (the GL backend draws with
+  // vertex offsets; headless nothing is drawn at all).
+  io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+  ImGui::StyleColorsLight();
+  ctx_->onClickSound = [this] { OnButtonSound.Raise(); };
+  if (World* world = World::Current()) ConnectInput(*world);
+}
+
+UISystem::~UISystem() {
+  for (Screen* s : screens_) s->system_ = nullptr;
+  if (World* world = World::Current())
+    if (auto* input = world->GetSystem<InputSystem>(); input && inputConnected_) input->SetUiHitTest(nullptr);
+  ImGui::SetCurrentContext(ctx_->imgui);
+  if (frameOpen_) ImGui::EndFrame();
+  if (ctx_->renderer && SDL_GL_GetCurrentContext()) ImGui_ImplOpenGL3_Shutdown();
+  ImGui::DestroyContext(ctx_->imgui);
+}
+
+void UISystem::ConnectInput(World& world) {
+  if (inputConnected_) return;
+  if (auto* input = world.GetSystem<InputSystem>()) {
+    input->SetUiHitTest([this](Vec2 p) { return HitTest(p); });
+    inputConnected_ = true;
+  }
+}
+
+float UISystem::Scale() const { return ctx_->scale; }
+Vec2 UISystem::ScreenSize() const { return ctx_->screen; }
+bool UISystem::HasRenderer() const { return ctx_->renderer; }
+
+void UISystem::RegisterScreen(Screen* screen) {
+  if (screen && std::find(screens_.begin(), screens_.end(), screen) == screens_.end()) screens_.push_back(screen);
+}
+
+void UISystem::UnregisterScreen(Screen* screen) { std::erase(screens_, screen); }
+
+void UISystem::UpdateScreenSize(World& world) {
+  Vec2 size{0.f};
+  Vec2 fbScale{1.f};
+  if (SDL_GL_GetCurrentContext()) {
+    if (SDL_Window* window = SDL_GL_GetCurrentWindow()) {
+      int w = 0, h = 0, dw = 0, dh = 0;
+      SDL_GetWindowSize(window, &w, &h);
+      SDL_GL_GetDrawableSize(window, &dw, &dh);
+      if (w > 0 && h > 0) {
+        size = {float(w), float(h)};
+        if (dw > 0 && dh > 0) fbScale = {float(dw) / float(w), float(dh) / float(h)};
+      }
+    }
+  }
+  if (size.x <= 0.f || size.y <= 0.f)
+    if (auto* input = world.GetSystem<InputSystem>()) size = input->ScreenSize();
+  if (!(size.x >= 1.f && size.y >= 1.f) || !std::isfinite(size.x) || !std::isfinite(size.y)) size = options_.fallbackScreenSize;
+  ctx_->screen = size;
+  ctx_->framebufferScale = fbScale;
+  const Vec2 ref = glm::max(options_.referenceSize, Vec2(1.f));
+  ctx_->scale = std::clamp(std::min(size.x / ref.x, size.y / ref.y), options_.minScale, options_.maxScale);
+}
+
+void UISystem::EnsureRenderer() {
+  if (ctx_->renderer || !SDL_GL_GetCurrentContext()) return;
+  if (ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    ctx_->renderer = true;
+  } else {
+    static_cast<void>(std::fprintf(stderr, "ui: could not set up GL drawing of the widgets; they run undrawn\n"));
+    ImGui_ImplOpenGL3_Shutdown();
+  }
+}
+
+void UISystem::FeedPointer(World& world) {
+  ui::detail::Pointer& p = ctx_->ptr;
+  p.pressed = p.released = p.canceled = false;
+  p.delta = Vec2(0.f);
+  static const std::vector<Touch> kNoTouches;
+  const InputSystem* input = world.GetSystem<InputSystem>();
+  const std::vector<Touch>& touches = input ? input->Touches() : kNoTouches;
+
+  if (p.finger >= 0) {
+    const Touch* t = nullptr;
+    for (const Touch& touch : touches)
+      if (touch.fingerId == p.finger) t = &touch;
+    if (!t) {
+      p.released = p.canceled = true;
+      p.down = false;
+    } else {
+      p.delta = t->position - p.pos;
+      p.pos = t->position;
+      if (t->phase == TouchPhase::Ended) {
+        p.released = true;
+        p.down = false;
+      } else if (t->phase == TouchPhase::Canceled) {
+        p.released = p.canceled = true;
+        p.down = false;
+      }
+    }
+  } else {
+    for (const Touch& t : touches) {
+      if (t.phase != TouchPhase::Began || !t.overUI) continue;
+      p.finger = t.fingerId;
+      p.down = p.pressed = true;
+      p.pos = p.pressPos = t.position;
+      p.dragging = false;
+      const ui::detail::Item* item = ctx_->TopmostAt(p.pos);
+      p.activeId = item && item->interactive ? item->id : 0;
+      p.pressOwner = item ? item->scrollOwner : 0;
+      break;
+    }
+  }
+
+  ImGuiIO& io = ImGui::GetIO();
+  io.MousePos = p.finger >= 0 && !p.canceled ? ImVec2(p.pos.x, p.pos.y) : ImVec2(-FLT_MAX, -FLT_MAX);
+  io.MouseDown[0] = p.down;
+}
+
+void UISystem::FrameBegin(World& world) {
+  ImGui::SetCurrentContext(ctx_->imgui);
+  if (frameOpen_) {  // the last frame never reached FrameEnd
+    ImGui::EndFrame();
+    frameOpen_ = false;
+  }
+  ConnectInput(world);
+  UpdateScreenSize(world);
+  EnsureRenderer();
+
+  const float scale = ctx_->scale;
+  if (ctx_->fontScale <= 0.f || std::abs(scale / ctx_->fontScale - 1.f) > 0.1f) {
+    if (ctx_->renderer) ImGui_ImplOpenGL3_DestroyFontsTexture();
+    BuildFonts(*ctx_, options_, scale);
+    if (ctx_->renderer) ImGui_ImplOpenGL3_CreateFontsTexture();
+  }
+
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(ctx_->screen.x, ctx_->screen.y);
+  io.DisplayFramebufferScale = ImVec2(ctx_->framebufferScale.x, ctx_->framebufferScale.y);
+  const float dt = world.time().unscaledDeltaTime;
+  ctx_->dt = std::isfinite(dt) ? std::clamp(dt, 0.f, 0.25f) : 0.f;
+  io.DeltaTime = std::max(ctx_->dt, 1e-5f);
+  FeedPointer(world);
+
+  if (ctx_->renderer) ImGui_ImplOpenGL3_NewFrame();
+  ImGui::NewFrame();
+  frameOpen_ = true;
+  ctx_->draw = ImGui::GetBackgroundDrawList();
+  ctx_->items.clear();
+  ctx_->buttons.clear();
+}
+
+void UISystem::FrameEnd(World& world) {
+  if (!frameOpen_) return;
+  ImGui::SetCurrentContext(ctx_->imgui);
+
+  std::vector<Screen*> order;
+  order.reserve(screens_.size());
+  for (Screen* s : screens_)
+    if (s->IsActiveAndEnabled()) order.push_back(s);
+  std::stable_sort(order.begin(), order.end(), [](const Screen* a, const Screen* b) { return a->SortOrder() < b->SortOrder(); });
+  for (Screen* s : order) {
+    // A screen's OnGUI may hide, show or destroy others.
+    if (std::find(screens_.begin(), screens_.end(), s) == screens_.end() || !s->IsActiveAndEnabled()) continue;
+    ui::Ui ui(*ctx_, s->gameObject().name, s->Alpha(), s->IsInteractable());
+    s->OnGUI(ui);
+  }
+
+  ImGui::Render();
+  frameOpen_ = false;
+  if (ctx_->renderer && SDL_GL_GetCurrentContext()) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+
+  std::swap(ctx_->lastItems, ctx_->items);
+  std::swap(ctx_->lastButtons, ctx_->buttons);
+  ui::detail::Pointer& p = ctx_->ptr;
+  if (p.released) {
+    p.finger = -1;
+    p.activeId = 0;
+    p.pressOwner = 0;
+    p.dragging = false;
+    p.down = false;
+  }
+  ++ctx_->frame;
+  if (ctx_->frame % 120 == 0) std::erase_if(ctx_->anims, [&](const auto& kv) { return kv.second.lastFrame < ctx_->frame - 120; });
+}
+
+bool UISystem::HitTest(Vec2 windowPos) const { return ctx_->Blocks(windowPos); }
+
+const std::vector<ButtonInfo>& UISystem::Buttons() const { return ctx_->lastButtons; }
+
+namespace {
+
+bool Matches(const ButtonInfo& b, std::string_view query) {
+  if (query == b.label || query == b.id) return true;
+  if (query.size() > b.screen.size() + 1 && query.substr(0, b.screen.size()) == b.screen && query[b.screen.size()] == '/') {
+    const std::string_view rest = query.substr(b.screen.size() + 1);
+    return rest == b.label || rest == b.id;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<Vec2> UISystem::FindButton(std::string_view label) const {
+  const auto& buttons = ctx_->lastButtons;
+  for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
+    if (!it->interactable || it->visible.Empty() || !Matches(*it, label)) continue;
+    const Vec2 c = it->visible.Center();
+    const ui::detail::Item* top = ctx_->TopmostAt(c);
+    if (top && top->id == it->widgetId) return c;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> UISystem::VisibleButtonLabels() const {
+  std::vector<std::string> out;
+  for (const ButtonInfo& b : ctx_->lastButtons) {
+    if (!b.interactable || b.visible.Empty()) continue;
+    const ui::detail::Item* top = ctx_->TopmostAt(b.visible.Center());
+    if (top && top->id == b.widgetId) out.push_back(b.screen + "/" + b.label);
+  }
+  return out;
+}
+
+std::optional<std::vector<Vec2>> UISystem::KeypadTapPoints(std::string_view text, bool pressOk, std::string* missing) const {
+  std::vector<Vec2> points;
+  auto add = [&](std::string_view key) {
+    if (auto p = FindButton(key)) {
+      points.push_back(*p);
+      return true;
+    }
+    if (missing) *missing = std::string(key);
+    return false;
+  };
+  for (char c : text) {
+    if (!((c >= '0' && c <= '9') || c == '.')) {
+      if (missing) *missing = std::string(1, c);
+      return std::nullopt;
+    }
+    if (!add(std::string_view(&c, 1))) return std::nullopt;
+  }
+  if (pressOk && !add("OK")) return std::nullopt;
+  return points;
+}
+
+}  // namespace tb
