@@ -1,0 +1,174 @@
+#include "platform/audio/AudioClip.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tb {
+
+namespace {
+
+bool UsableLayout(int channels, int sampleRate) {
+  return (channels == 1 || channels == 2) && sampleRate >= 1000 && sampleRate <= 384000;
+}
+
+}  // namespace
+
+std::vector<std::int16_t> AudioClip::ToInt16(std::span<const float> in) {
+  std::vector<std::int16_t> out(in.size());
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    float v = in[i];
+    if (!std::isfinite(v)) v = 0.f;
+    v = std::clamp(v, -1.f, 1.f);
+    out[i] = static_cast<std::int16_t>(std::lround(v * 32767.f));
+  }
+  return out;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromFloat(std::string name, std::span<const float> interleaved, int channels,
+                                                int sampleRate) {
+  std::shared_ptr<AudioClip> clip(new AudioClip());
+  clip->name_ = std::move(name);
+  if (!UsableLayout(channels, sampleRate)) return clip;
+  clip->channels_ = channels;
+  clip->sampleRate_ = sampleRate;
+  clip->frames_ = interleaved.size() / static_cast<std::size_t>(channels);
+  clip->samples_ = ToInt16(interleaved.first(clip->frames_ * static_cast<std::size_t>(channels)));
+  return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromInt16(std::string name, std::span<const std::int16_t> interleaved,
+                                                int channels, int sampleRate) {
+  std::shared_ptr<AudioClip> clip(new AudioClip());
+  clip->name_ = std::move(name);
+  if (!UsableLayout(channels, sampleRate)) return clip;
+  clip->channels_ = channels;
+  clip->sampleRate_ = sampleRate;
+  clip->frames_ = interleaved.size() / static_cast<std::size_t>(channels);
+  const auto used = interleaved.first(clip->frames_ * static_cast<std::size_t>(channels));
+  clip->samples_.assign(used.begin(), used.end());
+  return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Deferred(std::string name, int channels, int sampleRate, std::size_t frames,
+                                               Generator generate) {
+  std::shared_ptr<AudioClip> clip(new AudioClip());
+  clip->name_ = std::move(name);
+  if (!UsableLayout(channels, sampleRate) || !generate) return clip;
+  clip->channels_ = channels;
+  clip->sampleRate_ = sampleRate;
+  clip->frames_ = frames;
+  clip->loaded_ = false;
+  clip->generate_ = std::move(generate);
+  return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::DeferredInSteps(std::string name, int channels, int sampleRate,
+                                                      std::size_t frames, MakerFactory make) {
+  std::shared_ptr<AudioClip> clip(new AudioClip());
+  clip->name_ = std::move(name);
+  if (!UsableLayout(channels, sampleRate) || !make) return clip;
+  clip->channels_ = channels;
+  clip->sampleRate_ = sampleRate;
+  clip->frames_ = frames;
+  clip->loaded_ = false;
+  clip->makeMaker_ = std::move(make);
+  return clip;
+}
+
+bool AudioClip::LoadStep() const {
+  if (loaded_) return true;
+  if (!makeMaker_ && !maker_) {
+    Load();
+    return true;
+  }
+  if (!maker_) {
+    maker_ = makeMaker_();
+    makeMaker_ = nullptr;
+    if (!maker_) {
+      Load();
+      return true;
+    }
+  }
+  if (maker_->Step()) Load();
+  return loaded_;
+}
+
+void AudioClip::Load() const {
+  if (loaded_) return;
+  loaded_ = true;
+  std::vector<float> made;
+  if (makeMaker_ && !maker_) maker_ = makeMaker_();
+  makeMaker_ = nullptr;
+  if (maker_) {
+    while (!maker_->Step()) {
+    }
+    made = maker_->Finish();
+    maker_.reset();
+  } else if (generate_) {
+    Generator gen = std::move(generate_);
+    generate_ = nullptr;
+    made = gen();
+  }
+  // The size was promised up front: pad a short result with silence, cut a long one.
+  made.resize(frames_ * static_cast<std::size_t>(channels_), 0.f);
+  samples_ = ToInt16(made);
+}
+
+std::span<const std::int16_t> AudioClip::samples() const {
+  Load();
+  return samples_;
+}
+
+float AudioClip::Sample(std::size_t frame, int channel) const {
+  if (frame >= frames_ || channel < 0 || channel >= channels_) return 0.f;
+  Load();
+  return static_cast<float>(samples_[frame * static_cast<std::size_t>(channels_) + static_cast<std::size_t>(channel)]) /
+         32767.f;
+}
+
+float AudioClip::Peak() const {
+  Load();
+  int peak = 0;
+  for (std::int16_t s : samples_) peak = std::max(peak, std::abs(static_cast<int>(s)));
+  return std::min(1.f, static_cast<float>(peak) / 32767.f);
+}
+
+std::span<const std::int16_t> AudioClip::DeviceSamples(int sampleRate, int channels) const {
+  Load();
+  if (!UsableLayout(channels, sampleRate) || frames_ == 0) return {};
+  if (sampleRate == sampleRate_ && channels == channels_) return samples_;
+  if (deviceRate_ == sampleRate && deviceChannels_ == channels) return device_;
+
+  // Linear resampling, then mono is spread to both sides and stereo folded to mono as needed.
+  const double ratio = static_cast<double>(sampleRate_) / static_cast<double>(sampleRate);
+  const std::size_t outFrames =
+      std::max<std::size_t>(1, static_cast<std::size_t>(std::llround(static_cast<double>(frames_) / ratio)));
+  device_.assign(outFrames * static_cast<std::size_t>(channels), 0);
+  const std::size_t inCh = static_cast<std::size_t>(channels_);
+  for (std::size_t i = 0; i < outFrames; ++i) {
+    const double src = static_cast<double>(i) * ratio;
+    const std::size_t i0 = std::min(frames_ - 1, static_cast<std::size_t>(src));
+    const std::size_t i1 = std::min(frames_ - 1, i0 + 1);
+    const float f = static_cast<float>(src - static_cast<double>(i0));
+    float frame[2] = {0.f, 0.f};
+    for (std::size_t c = 0; c < inCh; ++c) {
+      const float a = samples_[i0 * inCh + c];
+      const float b = samples_[i1 * inCh + c];
+      frame[c] = a + (b - a) * f;
+    }
+    if (channels == 2) {
+      const float l = frame[0];
+      const float r = inCh == 2 ? frame[1] : frame[0];
+      device_[i * 2] = static_cast<std::int16_t>(std::lround(l));
+      device_[i * 2 + 1] = static_cast<std::int16_t>(std::lround(r));
+    } else {
+      const float m = inCh == 2 ? 0.5f * (frame[0] + frame[1]) : frame[0];
+      device_[i] = static_cast<std::int16_t>(std::lround(m));
+    }
+  }
+  deviceRate_ = sampleRate;
+  deviceChannels_ = channels;
+  return device_;
+}
+
+}  // namespace tb

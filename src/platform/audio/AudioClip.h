@@ -1,0 +1,97 @@
+// AudioClip: a sound held in memory as 16-bit PCM, mono or stereo, at its own sample rate.
+//
+//   auto beep = AudioClip::FromFloat("Beep", samples, 1, 44100);
+//   float seconds = beep->length();
+//
+// Clips are shared (std::shared_ptr<const AudioClip>) between sources; a playing voice keeps its
+// clip alive. A deferred clip knows its size up front and makes its samples on first use, so long
+// music tracks cost nothing until they are played. Bad input never throws: a clip with an
+// unusable layout is simply empty (length 0) and plays nothing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tb {
+
+class AudioClip {
+ public:
+  // Makes the samples of a deferred clip: `frames * channels` interleaved values in [-1, 1].
+  using Generator = std::function<std::vector<float>()>;
+
+  // From interleaved samples in [-1, 1] (values outside are clipped, NaN becomes silence).
+  static std::shared_ptr<AudioClip> FromFloat(std::string name, std::span<const float> interleaved, int channels,
+                                              int sampleRate);
+  static std::shared_ptr<AudioClip> FromInt16(std::string name, std::span<const std::int16_t> interleaved,
+                                              int channels, int sampleRate);
+  // A clip of `frames` frames whose samples `generate` makes the first time they are needed.
+  static std::shared_ptr<AudioClip> Deferred(std::string name, int channels, int sampleRate, std::size_t frames,
+                                             Generator generate);
+
+  // Makes a clip's samples a slice at a time, so the work can be spread over frames.
+  class Maker {
+   public:
+    virtual ~Maker() = default;
+    // Does a bounded slice of the work; true once all of it is done.
+    virtual bool Step() = 0;
+    // The samples (as for Generator), once Step has answered true.
+    virtual std::vector<float> Finish() = 0;
+  };
+  using MakerFactory = std::function<std::unique_ptr<Maker>()>;
+  // A deferred clip made by a Maker: LoadStep() advances it one slice, anything that needs the
+  // samples before then finishes it at once.
+  static std::shared_ptr<AudioClip> DeferredInSteps(std::string name, int channels, int sampleRate,
+                                                    std::size_t frames, MakerFactory make);
+
+  const std::string& name() const { return name_; }
+  int channels() const { return channels_; }
+  int sampleRate() const { return sampleRate_; }
+  std::size_t frames() const { return frames_; }
+  // Length in seconds.
+  float length() const { return sampleRate_ > 0 ? static_cast<float>(frames_) / static_cast<float>(sampleRate_) : 0.f; }
+  bool empty() const { return frames_ == 0; }
+
+  // False for a deferred clip whose samples have not been made yet.
+  bool loaded() const { return loaded_; }
+  // Makes the samples of a deferred clip now (nothing for others).
+  void Load() const;
+  // One slice of a deferred clip's making (all of it for a clip made in one go); true once loaded.
+  bool LoadStep() const;
+
+  // Interleaved 16-bit samples (made first for a deferred clip).
+  std::span<const std::int16_t> samples() const;
+  // One sample as a float in [-1, 1]; 0 outside the clip.
+  float Sample(std::size_t frame, int channel) const;
+  // Largest absolute sample value, in [0, 1].
+  float Peak() const;
+
+  // The samples converted to a device layout (rate and channel count), made once and kept.
+  // The audio backend plays from this; it is the clip's own buffer when the layouts match.
+  std::span<const std::int16_t> DeviceSamples(int sampleRate, int channels) const;
+
+  AudioClip(const AudioClip&) = delete;
+  AudioClip& operator=(const AudioClip&) = delete;
+
+ private:
+  AudioClip() = default;
+  static std::vector<std::int16_t> ToInt16(std::span<const float> in);
+
+  std::string name_;
+  int channels_ = 1;
+  int sampleRate_ = 44100;
+  std::size_t frames_ = 0;
+  mutable bool loaded_ = true;
+  mutable Generator generate_;
+  mutable MakerFactory makeMaker_;
+  mutable std::unique_ptr<Maker> maker_;
+  mutable std::vector<std::int16_t> samples_;
+  mutable int deviceRate_ = 0;
+  mutable int deviceChannels_ = 0;
+  mutable std::vector<std::int16_t> device_;
+};
+
+}  // namespace tb

@@ -1,0 +1,116 @@
+// AudioSystem: the engine's sound output, a WorldSystem that owns a fixed pool of voices.
+//
+//   world.AddSystem<AudioSystem>(AudioSettings{.headless = true});
+//
+// AudioSource components start voices on it; every frame (FrameEnd, after the camera has moved) it
+// advances the voices on real time, ends the finished ones, and sets each voice's volume and
+// left/right balance from its source and the active AudioListener. Output goes to SDL_mixer; when no
+// sound device can be opened (or when headless) it goes nowhere, while every state stays tracked
+// exactly the same, so tests and script queries can read what plays, at which volume and where.
+// When all voices are busy a new sound takes the oldest one-shot voice; looping voices (music, the
+// walking loop) are never taken.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/World.h"
+
+namespace tb {
+
+class AudioClip;
+class AudioListener;
+class AudioSource;
+namespace audio_detail {
+class AudioBackend;
+}
+
+struct AudioSettings {
+  bool headless = false;   // no sound device at all (--headless, tests)
+  int sampleRate = 44100;  // output rate in Hz
+  int voices = 32;         // sounds that can play at once
+  int bufferFrames = 1024; // device buffer; smaller is quicker to react, larger is safer
+};
+
+// A voice as the system last set it, for queries.
+struct VoiceInfo {
+  int voice = -1;
+  const AudioClip* clip = nullptr;
+  const AudioSource* source = nullptr;
+  bool loop = false;
+  bool oneShot = false;  // started by PlayOneShot, not the source's own clip
+  bool paused = false;
+  float time = 0.f;   // seconds into the clip
+  float gain = 0.f;   // overall, after volume, mute, the listener's volume and distance
+  float left = 1.f;   // per-ear balance
+  float right = 1.f;
+};
+
+class AudioSystem : public WorldSystem {
+ public:
+  explicit AudioSystem(AudioSettings settings = {});
+  ~AudioSystem() override;
+  AudioSystem(const AudioSystem&) = delete;
+  AudioSystem& operator=(const AudioSystem&) = delete;
+
+  // True when sound reaches a real device; false when headless or when no device could be opened.
+  bool hasDevice() const;
+  // "sdl" or "null".
+  const char* backendName() const;
+  // Why no device was opened, when one was wanted; empty otherwise.
+  const std::string& deviceError() const { return deviceError_; }
+  int sampleRate() const;
+  int voiceLimit() const;
+
+  // Holds every sound where it is (the application went to the background), or lets them go on.
+  void SetPaused(bool paused);
+  bool paused() const { return paused_; }
+
+  // The listener sounds are heard from: the most recently enabled AudioListener, or none (then
+  // sounds are heard from the world's origin at full volume).
+  const AudioListener* listener() const { return listeners_.empty() ? nullptr : listeners_.back(); }
+
+  // Queries.
+  std::vector<VoiceInfo> Voices() const;
+  int ActiveVoiceCount() const;
+
+  void FrameBegin(World& world) override;
+  void FrameEnd(World& world) override;
+
+ private:
+  friend class AudioSource;
+  friend class AudioListener;
+
+  struct VoiceId {
+    int slot = -1;
+    std::uint32_t generation = 0;
+  };
+  struct Voice;
+
+  VoiceId Start(AudioSource& owner, std::shared_ptr<const AudioClip> clip, bool loop, float scale, bool oneShot);
+  void Stop(VoiceId id);
+  void StopAll(const AudioSource& owner);
+  void PauseAll(const AudioSource& owner, bool paused);
+  bool IsActive(VoiceId id) const;
+  bool IsPaused(VoiceId id) const;
+  const Voice* Find(VoiceId id) const;
+  int CountVoices(const AudioSource& owner) const;
+  void AddListener(AudioListener* listener);
+  void RemoveListener(AudioListener* listener);
+
+  int TakeSlot();
+  void Release(int slot);
+  void UpdateGains(Voice& v, bool force);
+
+  std::unique_ptr<audio_detail::AudioBackend> backend_;
+  std::vector<Voice> voices_;
+  std::vector<AudioListener*> listeners_;
+  std::string deviceError_;
+  std::uint64_t startSerial_ = 0;
+  bool paused_ = false;
+  bool listenersScanned_ = false;
+};
+
+}  // namespace tb
