@@ -1,3 +1,28 @@
+// tillbrook: a first-person grocery-store game.
 #include <cstdio>
-#include "platform/core/World.h"
-int main() { tb::World w; w.Start(); w.Step(1.f / 60.f); std::puts("tillbrook"); return 0; }
+#include <string>
+#include <vector>
+
+#include "Game.h"
+#include "Options.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  tb::ParseResult parsed = tb::ParseOptions(args);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "tillbrook: %s\nTry 'tillbrook --help'.\n", parsed.error.c_str());
+    return 2;
+  }
+  if (parsed.options.help) {
+    std::fputs(tb::UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (parsed.options.version) {
+    std::printf("tillbrook %s\n", TB_VERSION);
+    return 0;
+  }
+  tb::Game game(parsed.options);
+  int code = 0;
+  if (!game.Init(code)) return code;
+  return game.Run();
+}

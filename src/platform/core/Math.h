@@ -41,6 +41,15 @@ Quat QuatFromYaw(float degrees);
 // The inverse of QuatFromEuler: (pitch, yaw, roll) in degrees.
 Vec3 EulerFromQuat(const Quat& q);
 
+// An axis-aligned box.
+struct Bounds {
+  Vec3 min{0.f};
+  Vec3 max{0.f};
+  Vec3 Center() const { return (min + max) * 0.5f; }
+  Vec3 Size() const { return max - min; }
+  bool Empty() const { return max.x < min.x || max.y < min.y || max.z < min.z; }
+};
+
 inline float Clamp01(float v) { return v < 0.f ? 0.f : (v > 1.f ? 1.f : v); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 

@@ -1,0 +1,211 @@
+#include "Game.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+
+#include <nlohmann/json.hpp>
+
+#include "core/Catalogue.h"
+#include "core/GameState.h"
+#include "core/MoneyController.h"
+#include "core/SaveController.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/World.h"
+#include "platform/input/InputSystem.h"
+#include "platform/navigation/NavigationSystem.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/render/PresentSystem.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Window.h"
+#include "platform/save/SaveStore.h"
+#include "platform/script/ScriptRegistry.h"
+#include "platform/script/ScriptSystem.h"
+#include "platform/services/PlatformServices.h"
+#include "platform/ui/UISystem.h"
+#include "services/AdsManager.h"
+#include "shell/NotificationController.h"
+
+namespace tb {
+
+namespace {
+
+double NowSeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The catalogue next to the build's sources, unless the command line or TILLBROOK_ASSETS says otherwise.
+std::filesystem::path CataloguePath(const Options& o) {
+  if (!o.catalogue.empty()) return o.catalogue;
+  if (const char* dir = std::getenv("TILLBROOK_ASSETS"); dir && *dir) return std::filesystem::path(dir) / "catalogue.json";
+  return std::filesystem::path(TB_ASSET_DIR) / "catalogue.json";
+}
+
+AdMode AdModeFromOption(const std::string& name) {
+  if (name == "never") return AdMode::NeverReady;
+  if (name == "instant") return AdMode::Instant;
+  return AdMode::Normal;
+}
+
+}  // namespace
+
+Game::Game(Options options) : options_(std::move(options)) {}
+
+Game::~Game() {
+  world_.reset();  // components first, while the window and its context still exist
+  window_.reset();
+  if (SDL_WasInit(0)) SDL_Quit();
+}
+
+bool Game::Init(int& exitCode) {
+  exitCode = 1;
+  if (!options_.headless) {
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+      std::fprintf(stderr, "tillbrook: cannot start the video system (%s); use --headless to run without a window\n",
+                   SDL_GetError());
+      return false;
+    }
+    WindowDesc desc;
+    desc.width = options_.width;
+    desc.height = options_.height;
+    desc.fullscreen = options_.fullscreen;
+    std::string error;
+    window_ = Window::Create(desc, &error);
+    if (!window_) {
+      std::fprintf(stderr, "tillbrook: cannot open a window (%s); use --headless to run without one\n", error.c_str());
+      return false;
+    }
+  }
+
+  catalogue_ = std::make_unique<Catalogue>();
+  std::string error;
+  if (!LoadCatalogue(CataloguePath(options_), *catalogue_, error)) {
+    std::fprintf(stderr, "tillbrook: %s\n", error.c_str());
+    return false;
+  }
+
+  store_ = std::make_unique<SaveStore>(options_.saveDir.empty() ? SaveStore::DefaultDirectory()
+                                                                : std::filesystem::path(options_.saveDir));
+  store_->Open();
+
+  const std::uint64_t seed = options_.seed ? *options_.seed : std::random_device{}();
+  world_ = std::make_unique<World>(seed);
+  AddSystems();
+  if (script_ && !script_->LoadFile(options_.script)) {
+    std::fprintf(stderr, "tillbrook: %s\n", script_->Error().c_str());
+    exitCode = 2;
+    return false;
+  }
+
+  GameObject* game = world_->CreateObject("[Game]");
+  AddGameStateManagers(*game, *store_, *catalogue_);
+  game->AddComponent<NotificationController>();
+  game->AddComponent<AdsManager>();
+
+  WireScriptHooks();
+  RegisterQueries();
+  world_->Start();
+  lastFrameTime_ = NowSeconds();
+  exitCode = 0;
+  return true;
+}
+
+void Game::AddSystems() {
+  World& w = *world_;
+  if (!options_.script.empty()) script_ = w.AddSystem<ScriptSystem>();
+  auto* input = w.AddSystem<InputSystem>();
+  if (window_) {
+    input->SetWindow(window_->sdlWindow());
+  } else {
+    input->SetScreenSize(Vec2(static_cast<float>(options_.width), static_cast<float>(options_.height)));
+  }
+  input->OnSdlEvent.Subscribe([this](const SDL_Event& e) {
+    if (window_) window_->HandleEvent(e);
+    if (e.type == SDL_QUIT) world_->RequestQuit();
+    if (e.type == SDL_WINDOWEVENT) {
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) world_->SendApplicationFocus(true);
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) world_->SendApplicationFocus(false);
+    }
+  });
+
+  ServiceSettings services;
+  services.adMode = AdModeFromOption(options_.ads);
+  w.AddSystem<PlatformServices>(services, /*recordAddresses=*/options_.headless);
+  w.AddSystem<PhysicsSystem>(w);
+  w.AddSystem<NavigationSystem>();
+  AudioSettings audio;
+  audio.headless = options_.headless;
+  w.AddSystem<AudioSystem>(audio);
+  w.AddSystem<RenderSystem>(w, window_.get());
+  w.AddSystem<UISystem>();
+  if (window_) present_ = w.AddSystem<PresentSystem>(window_.get());
+}
+
+void Game::WireScriptHooks() {
+  if (!script_) return;
+  UISystem* ui = world_->GetSystem<UISystem>();
+  script_->SetButtonPresser([ui](const std::string& label) { return ui->FindButton(label); });
+  script_->SetButtonLister([ui] { return ui->VisibleButtonLabels(); });
+  script_->SetKeypadTyper([ui](const std::string& key) -> std::optional<Vec2> {
+    auto points = ui->KeypadTapPoints(key);
+    if (!points || points->empty()) return std::nullopt;
+    return points->front();
+  });
+  script_->SetSaveHook([] { return SaveController::Instance && SaveController::Instance->Save(); });
+}
+
+void Game::RegisterQueries() {
+  ScriptRegistry* registry = ScriptRegistry::Of(*world_);
+  if (!registry) return;
+  // Held for the life of the world: the registry drops an entry when its subscription goes.
+  static std::vector<Subscription> held;
+  held.clear();
+  held.push_back(registry->RegisterQuery("cash", [](const std::vector<std::string>&) -> nlohmann::json {
+    return MoneyController::Instance ? nlohmann::json(MoneyController::Instance->Money()) : nlohmann::json();
+  }));
+  held.push_back(registry->RegisterQuery("energy", [](const std::vector<std::string>&) -> nlohmann::json {
+    return MoneyController::Instance ? nlohmann::json(MoneyController::Instance->Energy()) : nlohmann::json();
+  }));
+  held.push_back(registry->RegisterQuery("notification", [](const std::vector<std::string>&) -> nlohmann::json {
+    if (!NotificationController::Instance) return nullptr;
+    const auto& last = NotificationController::Instance->LastMessage();
+    return {{"text", last.message}, {"color", {last.color.r, last.color.g, last.color.b, last.color.a}}};
+  }));
+}
+
+float Game::NextFrameSeconds() {
+  const double now = NowSeconds();
+  double real = now - lastFrameTime_;
+  lastFrameTime_ = now;
+  if (options_.fixedDt) return *options_.fixedDt;
+  if (options_.headless) return 1.f / 60.f;
+  if (real > 0.25) real = 0.25;  // a stall (dragging the window, a breakpoint) is not a leap in time
+  return static_cast<float>(real);
+}
+
+int Game::Run() {
+  World& w = *world_;
+  FrameLimiter limiter(60);
+  long frames = 0;
+  while (!w.quitRequested()) {
+    if (options_.frames && frames >= *options_.frames) break;
+    const bool last = options_.frames && frames + 1 == *options_.frames;
+    if (present_ && last && !options_.screenshot.empty()) present_->RequestScreenshot(options_.screenshot);
+    w.Step(NextFrameSeconds());
+    ++frames;
+    if (window_) limiter.WaitForNextFrame();
+  }
+  if (present_ && !options_.screenshot.empty() && !options_.frames) {
+    present_->RequestScreenshot(options_.screenshot);
+    w.Step(NextFrameSeconds());
+  }
+  w.SendApplicationQuit();
+  return script_ ? script_->ExitCode() : 0;
+}
+
+}  // namespace tb

@@ -1,0 +1,52 @@
+// Game: the running application — the world, its engine systems, the saved game and the store.
+//
+// Init() opens what the options ask for (a window or none), loads the catalogue and the save,
+// builds the store and runs the start step; Run() drives frames until the player, the script or
+// --frames ends them, then quits as the application quits (saving).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Options.h"
+
+namespace tb {
+
+class Catalogue;
+class PresentSystem;
+class SaveStore;
+class ScriptSystem;
+class Window;
+class World;
+
+class Game {
+ public:
+  explicit Game(Options options);
+  ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  // False with a message on stderr when the game cannot start; `exitCode` says which code to return.
+  bool Init(int& exitCode);
+  int Run();
+
+  World& world() { return *world_; }
+
+ private:
+  void AddSystems();
+  void WireScriptHooks();
+  void RegisterQueries();
+  float NextFrameSeconds();
+
+  Options options_;
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<World> world_;
+  std::unique_ptr<Catalogue> catalogue_;
+  std::unique_ptr<SaveStore> store_;
+  ScriptSystem* script_ = nullptr;
+  PresentSystem* present_ = nullptr;
+  double lastFrameTime_ = 0.0;
+  bool quitting_ = false;
+};
+
+}  // namespace tb

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+  int code = -1;
+  std::string out;
+};
+
+// Runs tillbrook with the arguments (each quoted for /bin/sh) and collects its standard output.
+RunResult RunGame(const std::vector<std::string>& args) {
+  std::string cmd = std::string("'") + TILLBROOK_EXE + "'";
+  for (const auto& a : args) cmd += " '" + a + "'";
+  cmd += " 2>/dev/null";
+  RunResult r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf{};
+  std::size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  const int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+fs::path FreshDir(const std::string& name) {
+  fs::path d = fs::temp_directory_path() / ("tillbrook-cli-" + name + "-" + std::to_string(::getpid()));
+  fs::remove_all(d);
+  return d;
+}
+
+}  // namespace
+
+TEST(Executable, HeadlessFramesLeaveASaveWithTheSixKeysAndDefaults) {
+  const fs::path dir = FreshDir("frames");
+  RunResult r = RunGame({"--headless", "--frames", "300", "--save-dir", dir.string(), "--seed", "1"});
+  ASSERT_EQ(r.code, 0);
+  std::ifstream in(dir / "save.json");
+  ASSERT_TRUE(in.good());
+  nlohmann::json save = nlohmann::json::parse(in);
+  for (const char* key : {"Progression", "Tutorial", "Objective", "Price", "Settings", "Permissions"})
+    EXPECT_TRUE(save.contains(key)) << key;
+  EXPECT_FLOAT_EQ(save["Progression"]["Money"].get<float>(), 40.f);
+  EXPECT_EQ(save["Progression"]["Energy"], 50);
+  EXPECT_EQ(save["Progression"]["StoreLevel"], 1);
+  EXPECT_EQ(save["Tutorial"]["Step"], 0);
+  EXPECT_EQ(save["Settings"]["TargetFrameRate"], 60);
+  fs::remove_all(dir);
+}
+
+TEST(Executable, BadOptionsExitWithCodeTwo) {
+  EXPECT_EQ(RunGame({"--no-such-option"}).code, 2);
+  EXPECT_EQ(RunGame({"--frames", "many"}).code, 2);
+  EXPECT_EQ(RunGame({"--help"}).code, 0);
+}
+
+TEST(Executable, ABrokenCatalogueIsRefusedWithANonZeroExit) {
+  const fs::path dir = FreshDir("catalogue");
+  fs::create_directories(dir);
+  std::ofstream(dir / "broken.json") << R"({"products": [{"ID": 2}]})";
+  RunResult r = RunGame({"--headless", "--frames", "5", "--save-dir", dir.string(), "--catalogue",
+                     (dir / "broken.json").string()});
+  EXPECT_NE(r.code, 0);
+  EXPECT_FALSE(fs::exists(dir / "save.json"));  // nothing was started, nothing written
+  fs::remove_all(dir);
+}
+
+TEST(Executable, ScriptQueriesPrintJsonAndAMisspeltLineFailsWithItsNumber) {
+  const fs::path dir = FreshDir("script");
+  fs::create_directories(dir);
+  std::ofstream(dir / "ok.txt") << "# a comment\nwait 0.5\nquery cash\nquery energy\nquit\n";
+  RunResult ok = RunGame({"--headless", "--save-dir", dir.string(), "--script", (dir / "ok.txt").string()});
+  ASSERT_EQ(ok.code, 0);
+  std::istringstream lines(ok.out);
+  std::string line;
+  std::vector<nlohmann::json> answers;
+  while (std::getline(lines, line))
+    if (!line.empty() && line[0] == '{') answers.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(answers[0]["query"], "cash");
+  EXPECT_FLOAT_EQ(answers[0]["value"].get<float>(), 40.f);
+  EXPECT_EQ(answers[1]["value"], 50);
+
+  std::ofstream(dir / "bad.txt") << "wait 0.1\nwiat 2\nquery cash\n";
+  RunResult bad = RunGame({"--headless", "--save-dir", dir.string(), "--script", (dir / "bad.txt").string()});
+  EXPECT_EQ(bad.code, 2);
+  EXPECT_EQ(bad.out.find("cash"), std::string::npos);
+  fs::remove_all(dir);
+}
