@@ -1,0 +1,255 @@
+// The physics step: reading poses from transforms, advancing Bullet by one fixed step, writing
+// dynamic bodies back, the kill plane and interpolation.
+#include <algorithm>
+
+#include "platform/physics/PhysicsImpl.h"
+#include "platform/physics/PhysicsSystem.h"
+
+namespace tb {
+
+namespace detail {
+
+namespace {
+
+// A body that falls this many times within the window is frozen where it was put back.
+constexpr int kRescuesBeforeFreeze = 3;
+constexpr double kRescueWindow = 10.0;
+
+btTransform StandaloneTransform(const ColliderRec& rec, const Vec3& scale) {
+  return ToBt(rec.pose) * btTransform(btQuaternion::getIdentity(), ToBt(rec.collider->center() * scale));
+}
+
+}  // namespace
+
+void PhysicsImpl::Prepare() {
+  Flush();
+  if (posesDirty) SyncPoses(false);
+}
+
+void PhysicsImpl::SyncPoses(bool forStep) {
+  std::vector<ColliderRec*> reparented;
+  for (std::size_t i = 0; i < bodiesOn.size(); ++i) SyncBody(bodiesOn[i], forStep, reparented);
+  for (std::size_t i = 0; i < standalonesOn.size(); ++i) SyncStandalone(standalonesOn[i], forStep, reparented);
+  if (!reparented.empty()) {
+    std::vector<PendingEvent> exits;
+    for (ColliderRec* rec : reparented) {
+      if (rec->state != RecState::On) continue;
+      Detach(rec, exits);
+      Enable(rec);
+    }
+    Emit(exits, ExitMode::Queue);
+    Flush();
+    // The moved colliders start from their current pose.
+    for (ColliderRec* rec : reparented)
+      if (rec->state == RecState::On && rec->Standalone()) rec->moved = true;
+  }
+  posesDirty = false;
+}
+
+void PhysicsImpl::SyncBody(BodyRec* body, bool forStep, std::vector<ColliderRec*>& reparented) {
+  btRigidBody* rigid = body->rigid.get();
+  const Transform& t = body->rb->transform();
+  const Pose now = ReadPose(t);
+  if (Finite(now.position) && Finite(now.rotation) && now != body->written) {
+    if (body->Dynamic()) {
+      Teleport(body, now);  // moved by hand
+    } else {
+      // Kinematic: Bullet works out its velocity from the last step's pose to this one.
+      body->written = now;
+      const btTransform tr = ToBt(now);
+      body->motion.pose = tr;
+      rigid->setWorldTransform(tr);
+      rigid->activate(true);
+      if (body->node.inWorld) dynamics->updateSingleAabb(rigid);
+    }
+  }
+  bool rebuild = false;
+  for (ColliderRec* rec : body->solids) {
+    if (!ChainMatches(rec->collider->transform(), rec->chain)) {
+      reparented.push_back(rec);
+      continue;
+    }
+    btTransform local;
+    Vec3 scale;
+    ComputeChildPose(*rec, *body, local, scale);
+    if (scale != rec->shapeScale) {
+      rebuild = true;
+    } else if (!(local == rec->local)) {
+      rec->local = local;
+      const int index = int(std::find(body->solids.begin(), body->solids.end(), rec) - body->solids.begin());
+      if (body->compound && rigid->getCollisionShape() == body->compound.get()) {
+        body->compound->updateChildTransform(index, local, true);
+        rigid->activate(true);
+        if (body->node.inWorld) dynamics->updateSingleAabb(rigid);
+      } else {
+        rebuild = true;
+      }
+    }
+  }
+  for (ColliderRec* rec : body->attached)
+    if (!ChainMatches(rec->collider->transform(), rec->chain)) reparented.push_back(rec);
+  if (rebuild) RebuildBody(body);
+  (void)forStep;
+}
+
+void PhysicsImpl::SyncStandalone(ColliderRec* rec, bool forStep, std::vector<ColliderRec*>& reparented) {
+  const Transform& t = rec->collider->transform();
+  if (!ChainMatches(t, rec->chain)) {
+    reparented.push_back(rec);
+    return;
+  }
+  btCollisionObject* obj = rec->object.get();
+  const Pose now = ReadPose(t);
+  const Vec3 scale = t.LossyScale();
+  if (Finite(now.position) && Finite(now.rotation) && Finite(scale)) {
+    if (scale != rec->shapeScale) {
+      rec->pose = now;
+      ShapeChanged(rec);  // rebuilds at the new scale, in place
+      obj = rec->object.get();
+    } else if (now != rec->pose) {
+      btVector3 oldMin, oldMax;
+      obj->getCollisionShape()->getAabb(obj->getWorldTransform(), oldMin, oldMax);
+      rec->pose = now;
+      obj->setWorldTransform(StandaloneTransform(*rec, scale));
+      dynamics->updateSingleAabb(obj);
+      rec->moved = true;
+      if (!rec->node.trigger) {
+        btVector3 newMin, newMax;
+        obj->getCollisionShape()->getAabb(obj->getWorldTransform(), newMin, newMax);
+        oldMin.setMin(newMin);
+        oldMax.setMax(newMax);
+        WakeAround(oldMin, oldMax);
+      }
+    }
+  }
+  if (forStep && obj) {
+    // A standalone collider takes part in the step's contact search while it moves (by hand or
+    // with its awake body); otherwise its pairs keep what they found when it last moved.
+    const bool active = rec->moved || (rec->body && rec->body->rigid->isActive());
+    obj->setActivationState(active ? ACTIVE_TAG : ISLAND_SLEEPING);
+    rec->moved = false;
+  }
+}
+
+void PhysicsImpl::Teleport(BodyRec* body, const Pose& pose) {
+  btRigidBody* rigid = body->rigid.get();
+  const btTransform tr = ToBt(pose);
+  rigid->setWorldTransform(tr);
+  rigid->setInterpolationWorldTransform(tr);
+  body->motion.pose = tr;
+  if (body->node.inWorld) dynamics->updateSingleAabb(rigid);
+  rigid->activate(true);
+  body->written = pose;
+  body->prev = body->curr = pose;
+}
+
+void PhysicsImpl::WritePose(BodyRec* body, const Pose& pose) {
+  Transform& t = body->rb->transform();
+  if (!t.Parent()) {
+    t.localPosition = pose.position;
+    t.localRotation = pose.rotation;
+  } else {
+    t.SetPositionAndRotation(pose.position, pose.rotation);
+  }
+  body->written = ReadPose(t);
+}
+
+void PhysicsImpl::Rescue(BodyRec* body) {
+  btRigidBody* rigid = body->rigid.get();
+  const double now = world.time().fixedTime;
+  if (now - body->rescueWindowStart > kRescueWindow) {
+    body->rescueWindowStart = now;
+    body->rescues = 0;
+  }
+  ++body->rescues;
+  const auto safe = [this](const Pose& p) {
+    return Finite(p.position) && Finite(p.rotation) && p.position.y > killPlane;
+  };
+  Pose target = body->hasRest && safe(body->rest) ? body->rest : body->spawn;
+  if (!safe(target)) target = Pose{Vec3(0.f, killPlane + 1.f, 0.f), Quat(1.f, 0.f, 0.f, 0.f)};
+  rigid->setLinearVelocity(btVector3(0, 0, 0));
+  rigid->setAngularVelocity(btVector3(0, 0, 0));
+  rigid->clearForces();
+  WritePose(body, target);
+  Teleport(body, body->written);
+  if (body->rescues >= kRescuesBeforeFreeze) body->rb->SetKinematic(true);
+  rescued.push_back(body->id);
+}
+
+void PhysicsImpl::PostStep() {
+  for (std::size_t i = 0; i < bodiesOn.size(); ++i) {
+    BodyRec* body = bodiesOn[i];
+    if (!body->Dynamic() || !body->node.inWorld) continue;
+    const bool active = body->rigid->isActive();
+    if (active || body->wasActive) {
+      const Pose p = FromBt(body->rigid->getWorldTransform());
+      if (!Finite(p.position) || !Finite(p.rotation) || p.position.y < killPlane) {
+        Rescue(body);
+        body->wasActive = true;
+        continue;
+      }
+      body->prev = body->curr;
+      body->curr = p;
+      WritePose(body, p);
+      if (!active) {
+        body->rest = p;
+        body->hasRest = true;
+      }
+    } else {
+      body->prev = body->curr;
+    }
+    body->wasActive = active;
+  }
+}
+
+void PhysicsImpl::Interpolate() {
+  const float dt = world.time().fixedDeltaTime;
+  const float alpha = dt > 0.f ? std::clamp(float(accumulator / dt), 0.f, 1.f) : 1.f;
+  for (BodyRec* body : bodiesOn) {
+    if (!body->Dynamic() || !body->rb->interpolate() || body->prev == body->curr) continue;
+    const Pose p{glm::mix(body->prev.position, body->curr.position, alpha),
+                 glm::slerp(body->prev.rotation, body->curr.rotation, alpha)};
+    WritePose(body, p);
+  }
+}
+
+}  // namespace detail
+
+void PhysicsSystem::FrameBegin(World& world) {
+  impl_->accumulator += world.time().deltaTime;
+  impl_->posesDirty = true;
+}
+
+void PhysicsSystem::FixedStep(World&, float dt) {
+  detail::PhysicsImpl& p = *impl_;
+  p.accumulator = std::max(0.0, p.accumulator - dt);
+  if (!(dt > 0.f) || !std::isfinite(dt)) return;
+  p.Flush();
+  p.SyncPoses(true);
+  for (detail::BodyRec* body : p.bodiesOn) {
+    btRigidBody* rigid = body->rigid.get();
+    if (!body->Dynamic()) continue;
+    const Rigidbody& rb = *body->rb;
+    if (rigid->isActive() && (rb.drag() > 0.f || rb.angularDrag() > 0.f)) {
+      rigid->setLinearVelocity(rigid->getLinearVelocity() * (1.f / (1.f + dt * rb.drag())));
+      rigid->setAngularVelocity(rigid->getAngularVelocity() * (1.f / (1.f + dt * rb.angularDrag())));
+    }
+    body->preStepVelocity = detail::FromBt(rigid->getLinearVelocity());
+  }
+  // Exactly one step of dt: no sub-stepping at Bullet's own rate.
+  p.dynamics->stepSimulation(dt, 0, dt);
+  ++p.stepCount;
+  p.PostStep();
+  p.ScanContacts();
+  p.posesDirty = true;
+  p.DispatchEvents();
+}
+
+void PhysicsSystem::FrameEnd(World& world) {
+  const double step = world.time().fixedDeltaTime;
+  impl_->accumulator = std::clamp(impl_->accumulator, 0.0, step > 0.0 ? step : 0.0);
+  impl_->Interpolate();
+  impl_->posesDirty = true;
+}
+
+}  // namespace tb
