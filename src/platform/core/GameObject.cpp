@@ -20,10 +20,12 @@ void GameObject::SetLayerRecursively(int layer) {
 }
 
 void GameObject::SetActive(bool active) {
-  if (activeSelf_ == active) return;
+  if (activeSelf_ == active || destroyed_) return;
   activeSelf_ = active;
   const Transform* p = transform.Parent();
+  world_->BeginActivation();
   RefreshActive(p ? p->gameObject().activeInHierarchy() : true);
+  world_->EndActivation();
 }
 
 void GameObject::RefreshActive(bool parentActive) {
@@ -50,7 +52,11 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   raw->gameObject_ = this;
   components_.push_back(std::move(c));
   world_->Register(raw);
-  if (activeInHierarchy_) world_->ComponentBecameLive(raw);
+  if (activeInHierarchy_) {
+    world_->BeginActivation();
+    world_->ComponentBecameLive(raw);
+    world_->EndActivation();
+  }
 }
 
 Transform& Component::transform() const { return gameObject_->transform; }
@@ -64,12 +70,15 @@ void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   if (!gameObject_ || destroyed_ || !gameObject_->activeInHierarchy()) return;
+  World& w = gameObject_->world();
+  w.BeginActivation();
   if (enabled) {
-    gameObject_->world().ComponentBecameLive(this);
+    w.ComponentBecameLive(this);
   } else if (live_) {
     live_ = false;
     OnDisable();
   }
+  w.EndActivation();
 }
 
 }  // namespace tb

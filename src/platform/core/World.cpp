@@ -37,7 +37,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
 
 void World::Destroy(GameObject* object) {
   if (!object || object->destroyed_) return;
-  if (inFrame_) {
+  if (inFrame_ || activating_ > 0) {
     if (std::find(pendingDestroy_.begin(), pendingDestroy_.end(), object) == pendingDestroy_.end())
       pendingDestroy_.push_back(object);
   } else {
@@ -46,7 +46,23 @@ void World::Destroy(GameObject* object) {
 }
 
 void World::DestroyImmediate(GameObject* object) {
-  if (object && !object->destroyed_) DestroyNow(object);
+  if (!object || object->destroyed_) return;
+  if (activating_ > 0) {
+    if (std::find(pendingDestroy_.begin(), pendingDestroy_.end(), object) == pendingDestroy_.end())
+      pendingDestroy_.push_back(object);
+    return;
+  }
+  DestroyNow(object);
+}
+
+void World::EndActivation() {
+  if (--activating_ > 0 || inFrame_ || tearingDown_) return;
+  // Outside a frame, what was destroyed during the activation goes now.
+  while (!pendingDestroy_.empty()) {
+    GameObject* o = pendingDestroy_.back();
+    pendingDestroy_.pop_back();
+    if (!o->destroyed_) DestroyNow(o);
+  }
 }
 
 void World::DestroyNow(GameObject* object) {

@@ -52,6 +52,8 @@ class World {
   GameObject* CreateObject(std::string name, Transform* parent = nullptr);
   // Destroyed at the end of the frame (at once outside a frame), with its children.
   void Destroy(GameObject* object);
+  // Destroyed at once, unless an activation is running (a SetActive calling OnEnable/OnDisable):
+  // then as soon as it has finished, so no object is freed while its own callbacks run.
   void DestroyImmediate(GameObject* object);
   // First object with this name anywhere in the world (active or not), or nullptr.
   GameObject* Find(std::string_view name) const;
@@ -112,6 +114,8 @@ class World {
   void FlushDestroyed();
   void DestroyNow(GameObject* object);
   void ForEachLive(void (Component::*fn)());
+  void BeginActivation() { ++activating_; }
+  void EndActivation();
 
   static inline World* current_ = nullptr;
 
@@ -128,6 +132,7 @@ class World {
   std::unordered_map<std::type_index, WorldSystem*> systemsByType_;
   double fixedAccumulator_ = 0.0;
   bool inFrame_ = false;
+  int activating_ = 0;  // depth of SetActive / SetEnabled calls running callbacks
   bool quitRequested_ = false;
   bool tearingDown_ = false;
 };

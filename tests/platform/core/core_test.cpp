@@ -103,6 +103,23 @@ TEST(WorldLifecycle, DestroyDuringFrameIsDeferredToItsEnd) {
   EXPECT_EQ(Count(log, "v.Update"), 1);
 }
 
+TEST(WorldLifecycle, DestroyingAnObjectFromItsOwnDisableWaitsForTheActivationToFinish) {
+  World world;
+  struct SelfDestruct : Component {
+    void OnDisable() override { world().DestroyImmediate(&gameObject()); }
+  };
+  GameObject* parent = world.CreateObject("parent");
+  GameObject* child = world.CreateObject("child", &parent->transform);
+  child->AddComponent<SelfDestruct>();
+  world.CreateObject("sibling", &parent->transform)->AddComponent<SelfDestruct>();
+  world.Start();
+  parent->SetActive(false);  // both children destroy themselves from inside the cascade
+  EXPECT_EQ(world.Find("child"), nullptr);
+  EXPECT_EQ(world.Find("sibling"), nullptr);
+  EXPECT_EQ(parent->transform.ChildCount(), 0u);
+  world.Step(0.02f);
+}
+
 TEST(WorldLifecycle, SingletonInstanceLivesWithItsComponent) {
   World world;
   GameObject* go = world.CreateObject("m");
