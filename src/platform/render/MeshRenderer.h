@@ -1,0 +1,33 @@
+// MeshRenderer: draws a mesh with a material at its object's transform.
+//
+// Renderers that share the same mesh and material object are drawn together in one instanced
+// call; the tint (multiplied with the material colour) is per renderer and does not split a
+// batch. A renderer draws while its object is active, the component is enabled and `visible`.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+namespace tb {
+
+class MeshRenderer : public Component {
+ public:
+  MeshRenderer() = default;
+  MeshRenderer(MeshPtr mesh, MaterialPtr material) : mesh(std::move(mesh)), material(std::move(material)) {}
+
+  MeshPtr mesh;
+  MaterialPtr material;          // none draws with a plain white material
+  Color tint = Colors::White;    // per-object colour, multiplied in
+  bool castShadows = true;
+  bool visible = true;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class RenderSystem;
+  int registryIndex_ = -1;
+};
+
+}  // namespace tb

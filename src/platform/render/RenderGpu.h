@@ -1,0 +1,150 @@
+// The OpenGL side of RenderSystem (private to the render module): programs, GPU copies of meshes
+// and textures, render targets and the passes of one frame.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/Font.h"
+#include "platform/render/RenderSystem.h"
+
+namespace tb {
+
+class Program {
+ public:
+  bool Build(const char* vertex, const char* fragment, std::string* error);
+  void Use() const { glUseProgram(id_); }
+  GLint Loc(const char* name);
+  void Set(const char* name, int v) { glUniform1i(Loc(name), v); }
+  void Set(const char* name, float v) { glUniform1f(Loc(name), v); }
+  void Set(const char* name, const Vec2& v) { glUniform2fv(Loc(name), 1, &v.x); }
+  void Set(const char* name, const Vec3& v) { glUniform3fv(Loc(name), 1, &v.x); }
+  void Set(const char* name, const Vec4& v) { glUniform4fv(Loc(name), 1, &v.x); }
+  void Set(const char* name, const Mat4& m) { glUniformMatrix4fv(Loc(name), 1, GL_FALSE, &m[0][0]); }
+  void Set(const char* name, const glm::mat3& m) { glUniformMatrix3fv(Loc(name), 1, GL_FALSE, &m[0][0]); }
+  GLuint id() const { return id_; }
+  void Release();
+
+ private:
+  GLuint id_ = 0;
+  std::unordered_map<std::string, GLint> locs_;
+};
+
+struct GpuMesh {
+  std::weak_ptr<const Mesh> owner;
+  std::uint64_t version = 0;
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  GLsizei indexCount = 0;
+};
+
+struct GpuTexture {
+  std::weak_ptr<const Texture> owner;
+  std::uint64_t version = 0;
+  GLuint id = 0;
+};
+
+// A colour target (sRGB texture) with depth and stencil, optionally multisampled.
+struct SceneTarget {
+  glm::ivec2 size{0};
+  int samples = 0;
+  GLuint resolveFbo = 0, colorTex = 0;
+  GLuint msaaFbo = 0, msaaColor = 0;
+  GLuint depthStencil = 0;
+  GLuint drawFbo() const { return samples > 0 ? msaaFbo : resolveFbo; }
+  bool Ensure(glm::ivec2 size, int samples);
+  void Resolve() const;
+  void Release();
+};
+
+// One instance in the per-frame instance buffer.
+struct InstanceData {
+  Mat4 model;
+  Color tint;
+};
+
+struct DrawBatch {
+  GpuMesh* mesh = nullptr;
+  const Material* material = nullptr;
+  bool mirrored = false;
+  std::size_t firstInstance = 0;
+  int count = 0;
+  int triangles = 0;
+  float nearest = 0.f;  // view depth of the nearest instance
+};
+
+struct RenderSystem::Gpu {
+  Gpu(RenderSystem& rs, Window& window);
+  ~Gpu();
+
+  bool ok = false;
+  std::string error;
+
+  void Render();
+  Image RenderOffscreen(const OffscreenRequest& request);
+  GLuint TextureName(const TexturePtr& texture);
+  void Forget(const TextMesh* text) { layouts.erase(text); }
+
+  // Resources.
+  GpuMesh* MeshFor(const MeshPtr& mesh);
+  GLuint Upload(GpuTexture& slot, const Texture& tex);
+  void CollectGarbage();
+  const Font* FontFor(bool bold);
+  GLuint AtlasFor(bool bold);
+  void UploadInstances(const std::vector<InstanceData>& data);
+  void PointInstances(GpuMesh& mesh, std::size_t firstInstance);
+  void RestoreState(glm::ivec2 drawable);
+
+  // Passes.
+  void DrawBatches(const std::vector<DrawBatch>& batches, bool shadowPass, bool frameShadows = false);
+  void SetMaterial(const Material& m);
+  void DrawShadows(const std::vector<DrawBatch>& batches, const Mat4& lightViewProj, int size);
+  void DrawSky(const CameraView& view, float aspect);
+  void DrawTexts(const CameraView& view, const Mat4& viewProj, const Vec4 planes[6], float drawDistance);
+  void DrawOutlines(const Mat4& viewProj, glm::ivec2 renderSize, float pixelScale);
+  void Post(glm::ivec2 drawable, bool fxaa);
+
+  RenderSystem& rs;
+  Window& window;
+  void* context = nullptr;  // the window's GL context, to know whether it is still current
+
+  Program meshProgram, shadowProgram, outlineProgram, textProgram, skyProgram, postProgram;
+  GLuint emptyVao = 0;
+  GLuint instanceVbo = 0;
+  std::size_t instanceCapacity = 0;
+  GLuint textVao = 0, textVbo = 0;
+  std::size_t textCapacity = 0;
+  GLuint shadowFbo = 0, shadowTex = 0;
+  int shadowSize = 0;
+  int maxSamples = 0;
+  SceneTarget scene;
+  SceneTarget offscreen;
+  Material defaultMaterial;
+
+  std::unordered_map<std::uint64_t, GpuMesh> meshes;
+  std::unordered_map<std::uint64_t, GpuTexture> textures;
+  std::uint64_t frames = 0;
+
+  std::unique_ptr<Font> fonts[2];
+  bool fontTried[2] = {false, false};
+  GLuint atlas[2] = {0, 0};
+  struct CachedLayout {
+    std::string text;
+    bool bold = false;
+    TextAlignment align{};
+    TextVerticalAlignment valign{};
+    TextLayout layout;
+  };
+  std::unordered_map<const TextMesh*, CachedLayout> layouts;
+
+  // Per-frame scratch, kept to avoid reallocation.
+  std::vector<InstanceData> instances;
+  std::vector<float> textVertices;
+  CameraView lastGoodView;
+  RenderStats* stats = nullptr;
+};
+
+}  // namespace tb

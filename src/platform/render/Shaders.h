@@ -1,0 +1,306 @@
+// GLSL sources of the renderer (OpenGL 3.3 core). Kept small and branch-light so Mesa's
+// software renderer runs them well. Authored colours arrive in sRGB and are linearised (in the
+// vertex stage where possible); the scene target is sRGB, so blending happens in linear light.
+#pragma once
+
+namespace tb::shaders {
+
+inline constexpr int kMaxLamps = 16;
+
+// Vertex layout shared by every mesh: 0 position, 1 normal, 2 uv, 3 colour, 4 smoothed normal
+// (outlines); per instance: 5..8 model matrix, 9 tint.
+inline constexpr const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 5) in mat4 aModel;
+layout(location = 9) in vec4 aTint;
+uniform mat4 uViewProj;
+uniform vec4 uMaterialColor;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+// Authored (sRGB) colour to linear light, the exact curve so colours round-trip unchanged.
+vec3 ToLinear(vec3 c) {
+  c = max(c, vec3(0.0));
+  return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
+}
+void main() {
+  vec4 world = aModel * vec4(aPos, 1.0);
+  mat3 m = mat3(aModel);
+  // Normals of a scaled object: divide by the squared axis scales (exact for rotate-and-scale).
+  vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+  vNormal = m * (aNormal / max(s2, vec3(1e-10)));
+  vec4 c = aColor * aTint * uMaterialColor;
+  vColor = vec4(ToLinear(c.rgb), c.a);
+  vUv = aUv;
+  vWorldPos = world.xyz;
+  gl_Position = uViewProj * world;
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(#version 330 core
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform sampler2DShadow uShadowMap;
+uniform bool uHasTexture;
+uniform bool uUnlit;
+uniform bool uShadows;
+uniform bool uSoftShadows;
+uniform mat4 uShadowMatrix;
+uniform vec3 uShadowFocus;
+uniform float uShadowRadius;
+uniform float uShadowTexel;   // metres per shadow-map texel
+uniform float uShadowDepth;   // metres covered by the map's depth range
+uniform vec3 uSunDir;      // towards the sun
+uniform vec3 uSunColor;    // linear, times intensity
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform float uSmoothness;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFog;         // start, end (end <= start: no fog)
+uniform int uLampCount;
+uniform vec4 uLampPosRange[16];
+uniform vec3 uLampColor[16];
+out vec4 oColor;
+// Authored (sRGB) colour to linear light, the exact curve so colours round-trip unchanged.
+vec3 ToLinear(vec3 c) {
+  c = max(c, vec3(0.0));
+  return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
+}
+
+float Shadow(vec3 n, float ndl) {
+  // Biases in world units (a texel or two), turned into the map's depth units.
+  vec3 p = vWorldPos + n * uShadowTexel;
+  vec4 s = uShadowMatrix * vec4(p, 1.0);
+  vec3 c = s.xyz / s.w;
+  if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+  float z = c.z - uShadowTexel * (1.0 + 2.0 * (1.0 - ndl)) / uShadowDepth;
+  float lit;
+  if (uSoftShadows) {
+    vec2 t = vec2(1.0 / float(textureSize(uShadowMap, 0).x));
+    lit = 0.25 * (texture(uShadowMap, vec3(c.xy + vec2(-0.75, -0.75) * t, z)) +
+                  texture(uShadowMap, vec3(c.xy + vec2(0.75, -0.75) * t, z)) +
+                  texture(uShadowMap, vec3(c.xy + vec2(-0.75, 0.75) * t, z)) +
+                  texture(uShadowMap, vec3(c.xy + vec2(0.75, 0.75) * t, z)));
+  } else {
+    lit = texture(uShadowMap, vec3(c.xy, z));
+  }
+  // Fade out towards the edge of the shadowed area rather than stopping at a line.
+  float d = length(vWorldPos - uShadowFocus) / uShadowRadius;
+  return mix(lit, 1.0, smoothstep(0.8, 1.0, d));
+}
+
+// Linear up to 0.8, then a soft shoulder so bright light never clips harshly.
+vec3 Shoulder(vec3 x) {
+  vec3 over = max(x - 0.8, vec3(0.0));
+  return min(x, vec3(0.8)) + 0.2 * (1.0 - exp(-over / 0.2));
+}
+
+void main() {
+  vec4 base = vColor;
+  if (uHasTexture) {
+    vec4 t = texture(uTexture, vUv);
+    base *= vec4(ToLinear(t.rgb), t.a);
+  }
+  if (uUnlit) {
+    oColor = base;
+    return;
+  }
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  float ndl = max(dot(n, uSunDir), 0.0);
+  float shadow = 1.0;
+  if (uShadows && ndl > 0.0) shadow = Shadow(n, ndl);
+  vec3 toEye = normalize(uCameraPos - vWorldPos);
+  vec3 h = normalize(uSunDir + toEye);
+  float spec = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uSmoothness)) * uSmoothness * 0.6 * ndl;
+  vec3 light = ambient + uSunColor * (ndl * shadow);
+  for (int i = 0; i < uLampCount; ++i) {
+    vec3 d = uLampPosRange[i].xyz - vWorldPos;
+    float r = uLampPosRange[i].w;
+    float dist2 = dot(d, d);
+    float fall = clamp(1.0 - dist2 / (r * r), 0.0, 1.0);
+    float nl = max(dot(n, d * inversesqrt(max(dist2, 1e-6))), 0.0);
+    light += uLampColor[i] * ((nl * 0.85 + 0.15) * fall * fall);
+  }
+  vec3 color = base.rgb * light + uSunColor * (spec * shadow);
+  color = Shoulder(color);
+  if (uFog.y > uFog.x) {
+    float f = clamp((length(uCameraPos - vWorldPos) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+    color = mix(color, uFogColor, f * f * (3.0 - 2.0 * f));
+  }
+  oColor = vec4(color, base.a);
+}
+)";
+
+// Depth only, for the sun's shadow map.
+inline constexpr const char* kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 5) in mat4 aModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (aModel * vec4(aPos, 1.0)); }
+)";
+
+inline constexpr const char* kEmptyFragment = R"(#version 330 core
+void main() {}
+)";
+
+// Outlines: the silhouette pushed out along the smoothed normals by a width in pixels.
+inline constexpr const char* kOutlineVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 4) in vec3 aSmoothNormal;
+layout(location = 5) in mat4 aModel;
+uniform mat4 uViewProj;
+uniform vec2 uViewport;
+uniform float uWidth;
+void main() {
+  vec4 clip = uViewProj * (aModel * vec4(aPos, 1.0));
+  vec3 n = mat3(aModel) * aSmoothNormal;
+  vec2 dir = (uViewProj * vec4(n, 0.0)).xy;
+  float len = length(dir);
+  if (uWidth > 0.0 && len > 1e-6) clip.xy += (dir / len) * (2.0 * uWidth / uViewport) * clip.w;
+  gl_Position = clip;
+}
+)";
+
+inline constexpr const char* kColorFragment = R"(#version 330 core
+uniform vec4 uColor;
+out vec4 oColor;
+void main() { oColor = uColor; }
+)";
+
+// World text: glyphs from a distance-field atlas and rounded cards behind them.
+inline constexpr const char* kTextVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aCard;   // x > 0.5: a card; yz its half size, w the corner radius
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vCard;
+// Authored (sRGB) colour to linear light, the exact curve so colours round-trip unchanged.
+vec3 ToLinear(vec3 c) {
+  c = max(c, vec3(0.0));
+  return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
+}
+void main() {
+  vUv = aUv;
+  vColor = vec4(ToLinear(aColor.rgb), aColor.a);
+  vCard = aCard;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+inline constexpr const char* kTextFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vCard;
+uniform sampler2D uAtlas;
+out vec4 oColor;
+void main() {
+  float alpha;
+  if (vCard.x > 0.5) {
+    // Rounded rectangle: uv is the position from the card's centre.
+    vec2 q = abs(vUv) - (vCard.yz - vec2(vCard.w));
+    float d = length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - vCard.w;
+    float w = max(fwidth(d), 1e-5);
+    alpha = clamp(0.5 - d / w, 0.0, 1.0);
+  } else {
+    float d = texture(uAtlas, vUv).r;
+    float w = max(fwidth(d) * 0.75, 1e-4);
+    alpha = smoothstep(0.5 - w, 0.5 + w, d);
+  }
+  if (alpha <= 0.002) discard;
+  oColor = vec4(vColor.rgb, vColor.a * alpha);
+}
+)";
+
+// Full-screen triangle without vertex buffers.
+inline constexpr const char* kFullscreenVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);   // at the far plane: the sky fills only what is empty
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat3 uViewToWorld;
+uniform vec2 uTanHalf;     // tan(fov / 2) × aspect, tan(fov / 2)
+uniform sampler2D uSky1;
+uniform sampler2D uSky2;
+uniform float uBlend;
+uniform float uExposure;
+uniform float uRotation;   // radians
+uniform vec4 uFallback;    // linear colour when there is no texture
+uniform bool uHas1;
+uniform bool uHas2;
+out vec4 oColor;
+const float PI = 3.14159265;
+// Authored (sRGB) colour to linear light, the exact curve so colours round-trip unchanged.
+vec3 ToLinear(vec3 c) {
+  c = max(c, vec3(0.0));
+  return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
+}
+void main() {
+  vec3 dir = normalize(uViewToWorld * vec3(vNdc * uTanHalf, -1.0));
+  vec2 uv = vec2(atan(dir.x, -dir.z) / (2.0 * PI) + 0.5 + uRotation / (2.0 * PI),
+                 asin(clamp(dir.y, -1.0, 1.0)) / PI + 0.5);
+  vec3 a = uHas1 ? ToLinear(textureLod(uSky1, uv, 0.0).rgb) : uFallback.rgb;
+  vec3 b = uHas2 ? ToLinear(textureLod(uSky2, uv, 0.0).rgb) : a;
+  oColor = vec4(mix(a, b, clamp(uBlend, 0.0, 1.0)) * uExposure, 1.0);
+}
+)";
+
+// Final pass: scale the scene to the window, optional FXAA, encode to sRGB.
+inline constexpr const char* kPostFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform sampler2D uScene;   // sRGB texture: reads come back linear
+uniform vec2 uTexel;        // 1 / scene size
+uniform bool uFxaa;
+out vec4 oColor;
+vec3 Encode(vec3 c) {
+  c = clamp(c, 0.0, 1.0);
+  return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+}
+float Luma(vec3 c) { return sqrt(dot(c, vec3(0.299, 0.587, 0.114))); }
+vec3 Fxaa(vec2 uv) {
+  vec3 m = texture(uScene, uv).rgb;
+  float lM = Luma(m);
+  float lNW = Luma(texture(uScene, uv + vec2(-1.0, -1.0) * uTexel).rgb);
+  float lNE = Luma(texture(uScene, uv + vec2(1.0, -1.0) * uTexel).rgb);
+  float lSW = Luma(texture(uScene, uv + vec2(-1.0, 1.0) * uTexel).rgb);
+  float lSE = Luma(texture(uScene, uv + vec2(1.0, 1.0) * uTexel).rgb);
+  float lo = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
+  float hi = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
+  if (hi - lo < max(0.04, hi * 0.12)) return m;
+  // Blur along the edge, not across it.
+  vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
+  float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
+  float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+  dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
+  vec3 a = 0.5 * (texture(uScene, uv + dir * (1.0 / 3.0 - 0.5)).rgb +
+                  texture(uScene, uv + dir * (2.0 / 3.0 - 0.5)).rgb);
+  vec3 b = a * 0.5 + 0.25 * (texture(uScene, uv - dir * 0.5).rgb + texture(uScene, uv + dir * 0.5).rgb);
+  float lB = Luma(b);
+  return (lB < lo || lB > hi) ? a : b;
+}
+void main() {
+  vec2 uv = vNdc * 0.5 + 0.5;
+  vec3 c = uFxaa ? Fxaa(uv) : texture(uScene, uv).rgb;
+  oColor = vec4(Encode(c), 1.0);
+}
+)";
+
+}  // namespace tb::shaders
