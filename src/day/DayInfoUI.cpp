@@ -1,0 +1,91 @@
+#include "day/DayInfoUI.h"
+
+#include <cstdio>
+
+#include "day/DayNightManager.h"
+#include "day/SpeedUpTimeController.h"
+#include "day/StoreStatus.h"
+#include "shell/HudStyle.h"
+
+namespace tb {
+
+DayInfoUI::DayInfoUI() {
+  Instance = this;
+  SetSortOrder(hud::kHudOrder);
+}
+
+DayInfoUI::~DayInfoUI() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void DayInfoUI::Start() {
+  if (DayNightManager* clock = DayNightManager::Instance) {
+    subscriptions_.push_back(clock->OnTick.Scoped([this] { UpdateTime(); }));
+    subscriptions_.push_back(clock->OnCurrentDayEnded.Scoped([this] {
+      UpdateDay();
+      UpdateTime();
+    }));
+  }
+  if (StoreStatus* status = StoreStatus::Instance)
+    subscriptions_.push_back(status->OnStatusChanged.Scoped([this] { UpdateColors(); }));
+  UpdateDay();
+  UpdateTime();
+  UpdateColors();
+}
+
+void DayInfoUI::OnDestroy() { subscriptions_.clear(); }
+
+void DayInfoUI::UpdateDay() {
+  const int day = DayNightManager::Instance ? DayNightManager::Instance->CurrentDay() : 0;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "Day %02d", day);
+  dayText = buf;
+}
+
+void DayInfoUI::UpdateTime() {
+  const DayNightManager* clock = DayNightManager::Instance;
+  if (!clock) {
+    timeText = DayNightManager::FormatTime(0);
+    return;
+  }
+  timeText = clock->GetDisplayTime();
+  fillAmount = Clamp01(clock->GetTimeNormalized());
+  fillColor = clock->EvaluateDayFillColor();
+}
+
+void DayInfoUI::UpdateColors() {
+  const bool open = StoreStatus::Instance && StoreStatus::Instance->IsOpen();
+  textColor = open ? Colors::White : HighlightedColor;
+}
+
+void DayInfoUI::OnGUI(ui::Ui& ui) {
+  using namespace ui;
+  {
+    auto chip = hud::Chip(ui, "DayInfo", hud::RightColumn(hud::kEdge, hud::kDayInfoHeight));
+    TextStyle day = TextStyle::Hud(TextSize::Large, Align::Left);
+    day.color = textColor;
+    ui.Text(dayText, {Anchor::TopLeft, {34.f, -12.f}, {170.f, 70.f}}, day);
+    ui.Solid({Anchor::Top, {0.f, -20.f}, {5.f, 54.f}}, textColor, 2.f);
+    TextStyle time = TextStyle::Hud(TextSize::Large, Align::Right);
+    time.color = textColor;
+    ui.Text(timeText, {Anchor::TopRight, {-34.f, -12.f}, {170.f, 70.f}}, time);
+    BarStyle bar;
+    bar.fill = fillColor;
+    bar.back = Rgb(0xFFFFFF, 0.18f);
+    ui.FillBar(fillAmount, {Anchor::Bottom, {0.f, 20.f}, {hud::kRightColumnWidth - 68.f, 18.f}}, bar);
+  }
+
+  SpeedUpTimeController* speed = SpeedUpTimeController::Instance;
+  if (!speed) return;
+  const Place row = hud::RightColumn(hud::kEdge + hud::kDayInfoHeight + hud::kGap, hud::kRightButtonHeight);
+  if (speed->SpeedUpButtonShown()) {
+    ButtonStyle style = ButtonStyle::Accent();
+    style.glyph = Glyph::Right;
+    if (ui.Button(SpeedUpTimeController::SPEED_UP_LABEL, row, style)) speed->RequestSpeedUp();
+  } else if (speed->StopButtonShown()) {
+    if (hud::NamedButton(ui, SpeedUpTimeController::STOP_LABEL, speed->SpedUpCounterText(), row, ButtonStyle::Danger()))
+      speed->StopSpedUpTime();
+  }
+}
+
+}  // namespace tb

@@ -1,0 +1,33 @@
+#include "player/ComputerInteraction.h"
+
+#include "player/Computer.h"
+#include "player/InteractionController.h"
+#include "player/TutorialLink.h"
+#include "settings/SoundController.h"
+
+namespace tb {
+
+ComputerInteraction::ComputerInteraction() { Instance = this; }
+
+ComputerInteraction::~ComputerInteraction() {
+  if (Instance == this) Instance = nullptr;
+}
+
+IInteractable* ComputerInteraction::GetInteractionObject() const { return computer; }
+
+void ComputerInteraction::SetInteractionObject(IInteractable* interactable) {
+  computer = dynamic_cast<Computer*>(interactable);
+  if (tutorial_link::CurrentStep() == TUTORIAL_STEP) tutorial_link::NextStep();
+  if (SoundController::Instance) SoundController::Instance->PlayAudioClip(AudioName::ButtonClick);
+}
+
+void ComputerInteraction::Leave() {
+  if (computer) computer->Leave();
+  computer = nullptr;
+  if (InteractionController::Instance)
+    InteractionController::Instance->InteractionEnd(this);
+  else
+    SetEnabled(false);
+}
+
+}  // namespace tb

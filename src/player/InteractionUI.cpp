@@ -1,0 +1,126 @@
+#include "player/InteractionUI.h"
+
+#include "platform/core/World.h"
+#include "platform/input/InputSystem.h"
+#include "platform/ui/Ui.h"
+#include "player/InteractionController.h"
+
+namespace tb {
+
+namespace {
+
+const ui::Place kCrosshair{ui::Anchor::Center, {0.f, 0.f}, {14.f, 14.f}};
+const ui::Place kHoldRing{ui::Anchor::Center, {0.f, 0.f}, {120.f, 120.f}};
+const ui::Place kMessage{ui::Anchor::Center, {0.f, -120.f}, {1100.f, 70.f}};
+const ui::Place kInteract{ui::Anchor::BottomRight, {-110.f, 250.f}, {230.f, 230.f}};
+const ui::Place kInteractRing{ui::Anchor::BottomRight, {-95.f, 235.f}, {260.f, 260.f}};
+const ui::Place kSetPrice{ui::Anchor::BottomRight, {-390.f, 140.f}, {360.f, 120.f}};
+const ui::Place kOpen{ui::Anchor::BottomRight, {-390.f, 290.f}, {300.f, 110.f}};
+
+}  // namespace
+
+void InteractionUI::Start() {
+  HideAll();
+  InteractionController* c = InteractionController::Instance;
+  if (!c) return;
+  subscriptions_.push_back(c->OnInteractionStarted.Scoped([this, c] {
+    interactObject = true;
+    IInteractable* target = c->GetInteractableObject();
+    interactionMessageText = target ? target->GetInteractionText() : std::string();
+    interactionMessageObject = true;
+    SyncAnimationButtons();
+  }));
+  subscriptions_.push_back(c->OnInteractionEnded.Scoped([this] {
+    interactionMessageObject = false;
+    interactObject = false;
+    openButton = closeButton = false;
+  }));
+  subscriptions_.push_back(c->OnInteracted.Scoped([this] {
+    interactionMessageObject = false;
+    interactObject = false;
+  }));
+  subscriptions_.push_back(c->OnHoldToInteract.Scoped([this](float p) { holdToInteractFillImage = Clamp01(p); }));
+  subscriptions_.push_back(c->OnDisplaySlotInteractionStarted.Scoped([this] { setPriceButton = true; }));
+  subscriptions_.push_back(c->OnDisplaySlotInteractionEnded.Scoped([this] { setPriceButton = false; }));
+  subscriptions_.push_back(c->OnDisplaySlotSetPrice.Scoped([this] { setPriceButton = false; }));
+  subscriptions_.push_back(c->OnAnimatableInteract.Scoped([this] { SyncAnimationButtons(); }));
+}
+
+void InteractionUI::OnDestroy() {
+  subscriptions_.clear();
+  Screen::OnDestroy();
+}
+
+void InteractionUI::HideAll() {
+  interactionMessageObject = false;
+  interactObject = false;
+  setPriceButton = openButton = closeButton = false;
+}
+
+void InteractionUI::SyncAnimationButtons() {
+  const InteractionController* c = InteractionController::Instance;
+  const IInteractable* target = c ? c->GetInteractableObject() : nullptr;
+  const IAnimatable* animatable = c ? c->GetAnimatableObject() : nullptr;
+  if (target && target->IsAnimatable() && animatable) {
+    openButton = !animatable->IsOpen();
+    closeButton = animatable->IsOpen();
+  } else {
+    openButton = closeButton = false;
+  }
+}
+
+void InteractionUI::OnGUI(ui::Ui& ui) {
+  InteractionController* c = InteractionController::Instance;
+  const bool targeting = c && !c->InInteraction();
+  if (targeting) ui.Solid(kCrosshair, Color(1.f, 1.f, 1.f, 0.85f), -1.f);
+
+  if (holdToInteractFillImage > 0.f) {
+    ui::RadialStyle ring;
+    ring.thickness = 12.f;
+    ring.back = Color(0.f, 0.f, 0.f, 0.3f);
+    ui.RadialFill(holdToInteractFillImage, kHoldRing, ring);
+  }
+  if (interactionMessageObject && !interactionMessageText.empty())
+    ui.Text(interactionMessageText, kMessage, ui::TextStyle::Hud(ui::TextSize::Large, ui::Align::Center));
+
+  if (interactObject) {
+    if (holdToInteractFillImage > 0.f) {
+      ui::RadialStyle ring;
+      ring.thickness = 14.f;
+      ring.back = Color(0.f);
+      ui.RadialFill(holdToInteractFillImage, kInteractRing, ring);
+    }
+    ui::ButtonStyle style = ui::ButtonStyle::Colored(ui::Palette::PanelDark);
+    style.radius = -1.f;
+    style.Silent();  // what it operates makes its own sound
+    ui.Button(INTERACT_LABEL, kInteract, style);
+  }
+  TrackInteractPress(ui, interactObject);
+
+  if (!c) return;
+  if (setPriceButton && ui.Button(SET_PRICE_LABEL, kSetPrice, ui::ButtonStyle::Accent())) c->SetPrice();
+  if (openButton && ui.Button(OPEN_LABEL, kOpen, ui::ButtonStyle::Info())) c->OpenAnimation();
+  if (closeButton && ui.Button(CLOSE_LABEL, kOpen, ui::ButtonStyle::Info())) c->CloseAnimation();
+}
+
+void InteractionUI::TrackInteractPress(const ui::Ui& ui, bool drawn) {
+  InteractionController* c = InteractionController::Instance;
+  const InputSystem* in = world().GetSystem<InputSystem>();
+  if (!c || !in) return;
+  if (pressFinger_ >= 0) {
+    const Touch* t = in->FindTouch(pressFinger_);
+    if (t && !IsTouchFinished(t->phase)) return;  // still held
+    pressFinger_ = -1;
+    c->StopHoldToInteract();
+  }
+  if (!drawn || !IsInteractable()) return;
+  const ui::Rect rect = ui.Resolve(kInteract);
+  for (const Touch& t : in->Touches()) {
+    if (t.phase != TouchPhase::Began || !rect.Contains(t.position)) continue;
+    pressFinger_ = t.fingerId;
+    c->CheckForHoldToInteract();
+    break;
+  }
+}
+
+}  // namespace tb

@@ -1,0 +1,258 @@
+#include "settings/SettingsController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/SaveController.h"
+#include "platform/core/World.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Window.h"
+#include "platform/script/ScriptRegistry.h"
+#include "platform/services/PlatformServices.h"
+#include "player/PlayerController.h"
+#include "settings/SoundController.h"
+
+#if __has_include("services/AppRatingManager.h")
+#include "services/AppRatingManager.h"
+#define TB_SETTINGS_HAS_RATING 1
+#endif
+
+namespace tb {
+
+namespace {
+
+constexpr const char* kLevelNames[] = {"Low", "Medium", "High", "Ultra"};
+constexpr int kLevels = 4;
+// A stored frame rate outside this range cannot be meant: it is applied as 60.
+constexpr int kMinFrameRate = 1;
+constexpr int kMaxFrameRate = 1000;
+
+int ClampLevel(int v) { return std::clamp(v, 0, kLevels - 1); }
+
+// Rounded to the nearest whole number, halves to the even neighbour.
+int Scaled(int size, double factor) { return int(std::nearbyint(double(size) * factor)); }
+
+}  // namespace
+
+struct SettingsController::Script {
+  std::vector<Subscription> entries;
+};
+
+SettingsContainer& SettingsController::settings() const {
+  return SaveController::Instance ? SaveController::Instance->Settings : detached_;
+}
+
+float SettingsController::Sensitivity() const { return settings().Sensitivity; }
+std::string SettingsController::Quality() const { return kLevelNames[ClampLevel(settings().GraphicQuality)]; }
+int SettingsController::FrameRate() const { return settings().TargetFrameRate; }
+std::string SettingsController::Resolution() const { return kLevelNames[ClampLevel(settings().ScreenResolution)]; }
+bool SettingsController::Music() const { return settings().Music; }
+bool SettingsController::Sound() const { return settings().Sound; }
+
+void SettingsController::Start() {
+  // The screen the game started on: the window's pixels, or the headless screen's.
+  glm::ivec2 size{0};
+  RenderSystem* render = world().GetSystem<RenderSystem>();
+  if (render && render->window())
+    size = render->window()->DrawableSize();
+  else if (render)
+    size = glm::ivec2(render->ScreenSize());
+  else if (const InputSystem* input = world().GetSystem<InputSystem>())
+    size = glm::ivec2(input->ScreenSize());
+  if (size.x <= 0 || size.y <= 0) size = {1280, 720};
+  maxScreenWidth = size.x;
+  maxScreenHeight = size.y;
+  highScreenWidth = Scaled(size.x, 0.85);
+  highScreenHeight = Scaled(size.y, 0.85);
+  midScreenWidth = Scaled(size.x, 0.6);
+  midScreenHeight = Scaled(size.y, 0.6);
+  lowScreenWidth = Scaled(size.x, 0.4);
+  lowScreenHeight = Scaled(size.y, 0.4);
+
+  SetGraphicsQuality();
+  SetScreenResolution();
+  SetTargetFrameRate();
+  ApplyMusic();
+  ApplySound();
+  ApplySensitivity();
+
+  if (ScriptRegistry* reg = ScriptRegistry::Of(world())) {
+    script_ = new Script;
+    script_->entries.push_back(reg->RegisterQuery("settings", [this](const auto&) {
+      return nlohmann::json{{"sensitivity", Sensitivity()},     {"quality", Quality()},
+                            {"frameRate", FrameRate()},         {"resolution", Resolution()},
+                            {"music", Music()},                 {"sound", Sound()},
+                            {"renderWidth", appliedWidth_},     {"renderHeight", appliedHeight_},
+                            {"appliedFrameRate", appliedFrameRate_}};
+    }));
+  }
+}
+
+void SettingsController::OnDestroy() {
+  delete script_;
+  script_ = nullptr;
+}
+
+// --- Applying ---------------------------------------------------------------------------------
+
+void SettingsController::SetGraphicsQuality() {
+  if (RenderSystem* render = world().GetSystem<RenderSystem>()) render->SetQualityLevel(ClampLevel(settings().GraphicQuality));
+}
+
+void SettingsController::SetScreenResolution() {
+  int w = maxScreenWidth, h = maxScreenHeight;
+  switch (static_cast<ScreenResolution>(ClampLevel(settings().ScreenResolution))) {
+    case ScreenResolution::Low:
+      w = lowScreenWidth, h = lowScreenHeight;
+      break;
+    case ScreenResolution::Medium:
+      w = midScreenWidth, h = midScreenHeight;
+      break;
+    case ScreenResolution::High:
+      w = highScreenWidth, h = highScreenHeight;
+      break;
+    case ScreenResolution::Ultra:
+      break;
+  }
+  appliedWidth_ = w;
+  appliedHeight_ = h;
+  if (RenderSystem* render = world().GetSystem<RenderSystem>()) render->SetRenderSize(w, h);
+  OnScreenResolutionChanged.Raise();
+}
+
+void SettingsController::SetTargetFrameRate() {
+  int fps = settings().TargetFrameRate;
+  if (fps < kMinFrameRate || fps > kMaxFrameRate) fps = 60;
+  appliedFrameRate_ = fps;
+  if (frameLimiter) frameLimiter->SetTargetFrameRate(fps);
+}
+
+void SettingsController::ApplyMusic() {
+  if (SoundController::Instance) SoundController::Instance->SetMusicAudio(settings().Music);
+}
+
+void SettingsController::ApplySound() {
+  if (SoundController::Instance) SoundController::Instance->SetSoundAudio(settings().Sound);
+}
+
+void SettingsController::ApplySensitivity() {
+  if (PlayerController::Instance) PlayerController::Instance->SetCameraRotateSensitivity(settings().Sensitivity);
+}
+
+// --- Changing ---------------------------------------------------------------------------------
+
+void SettingsController::SetSensitivity(float value) {
+  if (!std::isfinite(value)) return;
+  settings().Sensitivity = std::max(0.f, value);
+  ApplySensitivity();
+}
+
+void SettingsController::ToggleGraphicQualityLeft() {
+  const int q = ClampLevel(settings().GraphicQuality);
+  settings().GraphicQuality = q == 0 ? kLevels - 1 : q - 1;
+  SetGraphicsQuality();
+}
+
+void SettingsController::ToggleGraphicQualityRight() {
+  const int q = ClampLevel(settings().GraphicQuality);
+  settings().GraphicQuality = q == kLevels - 1 ? 0 : q + 1;
+  SetGraphicsQuality();
+}
+
+void SettingsController::ToggleScreenResolutionLeft() {
+  const int r = ClampLevel(settings().ScreenResolution);
+  settings().ScreenResolution = r == 0 ? kLevels - 1 : r - 1;
+  SetScreenResolution();
+}
+
+void SettingsController::ToggleScreenResolutionRight() {
+  const int r = ClampLevel(settings().ScreenResolution);
+  settings().ScreenResolution = r == kLevels - 1 ? 0 : r + 1;
+  SetScreenResolution();
+}
+
+void SettingsController::ToggleTargetFrameRate() {
+  settings().TargetFrameRate = settings().TargetFrameRate == 60 ? 30 : 60;
+  SetTargetFrameRate();
+}
+
+void SettingsController::ToggleMusic() {
+  settings().Music = !settings().Music;
+  ApplyMusic();
+}
+
+void SettingsController::ToggleSound() {
+  settings().Sound = !settings().Sound;
+  ApplySound();
+}
+
+// --- Links ------------------------------------------------------------------------------------
+
+std::string SettingsController::EscapeForMail(const std::string& text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+                       c == '.' || c == '!' || c == '*' || c == '(' || c == ')';
+    if (plain) {
+      out += char(c);
+    } else if (c == ' ') {
+      out += '+';
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  // Mail programs read "+" literally: spaces go as "%20".
+  std::string spaced;
+  for (char c : out) {
+    if (c == '+')
+      spaced += "%20";
+    else
+      spaced += c;
+  }
+  return spaced;
+}
+
+std::string SettingsController::EmailLink(const std::string& address) {
+  return "mailto:" + address + "?subject=" + EscapeForMail(EMAIL_SUBJECT) + "&body=" + EscapeForMail(EMAIL_BODY);
+}
+
+bool SettingsController::OpenAddress(const std::string& address) {
+  PlatformServices* services = world().GetSystem<PlatformServices>();
+  return services && services->addresses().Open(address);
+}
+
+bool SettingsController::TermsOfService() {
+  const PlatformServices* services = world().GetSystem<PlatformServices>();
+  return services && OpenAddress(services->settings().termsAddress);
+}
+
+bool SettingsController::PrivacyPolicy() {
+  const PlatformServices* services = world().GetSystem<PlatformServices>();
+  return services && OpenAddress(services->settings().privacyAddress);
+}
+
+bool SettingsController::Email() {
+  const PlatformServices* services = world().GetSystem<PlatformServices>();
+  return services && OpenAddress(EmailLink(services->settings().supportEmail));
+}
+
+bool SettingsController::RateUs() {
+#ifdef TB_SETTINGS_HAS_RATING
+  if (AppRatingManager::Instance) {
+    AppRatingManager::Instance->DirectlyOpen(false);
+    return true;
+  }
+#endif
+  const PlatformServices* services = world().GetSystem<PlatformServices>();
+  return services && OpenAddress(services->AppMarketPage());
+}
+
+}  // namespace tb

@@ -1,0 +1,178 @@
+#include "settings/SettingsUI.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/ui/Ui.h"
+#include "settings/SettingsController.h"
+#include "shell/HudStyle.h"
+
+namespace tb {
+
+namespace {
+
+SettingsController* Controller() { return SettingsController::Instance; }
+
+// "{0:0.0}": one decimal, halves away from zero (0.25 shows as 0.3).
+std::string OneDecimal(float v) {
+  if (!std::isfinite(v)) return "0.0";
+  const double tenths = std::round(double(v) * 10.0);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", tenths / 10.0 == 0.0 ? 0.0 : tenths / 10.0);
+  return buf;
+}
+
+constexpr float kCardWidth = 1240.f;
+constexpr float kCardHeight = 810.f;
+constexpr float kRowHeight = 90.f;
+constexpr float kFirstRow = -124.f;
+constexpr float kLabelX = -330.f;
+constexpr float kControlX = 250.f;
+
+}  // namespace
+
+SettingsUI::SettingsUI() {
+  Instance = this;
+  SetSortOrder(SORT_ORDER);
+}
+
+SettingsUI::~SettingsUI() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void SettingsUI::Start() {
+  Sync();
+  SetVisibleImmediate(false);
+}
+
+void SettingsUI::Sync() {
+  const SettingsController* c = Controller();
+  if (!c) return;
+  sliderValue_ = c->Sensitivity();
+  sliderAmountText = OneDecimal(sliderValue_);
+  graphicQualityText = c->Quality();
+  frameRateText = std::to_string(c->FrameRate()) + " FPS";
+  screenResolutionText = c->Resolution();
+  musicOn_ = c->Music();
+  soundOn_ = c->Sound();
+}
+
+void SettingsUI::OnSensitivityChanged(float value) {
+  if (SettingsController* c = Controller()) c->SetSensitivity(value);
+  sliderValue_ = value;
+  sliderAmountText = OneDecimal(value);
+}
+
+void SettingsUI::QualityLeft() {
+  if (SettingsController* c = Controller()) c->ToggleGraphicQualityLeft();
+  Sync();
+}
+
+void SettingsUI::QualityRight() {
+  if (SettingsController* c = Controller()) c->ToggleGraphicQualityRight();
+  Sync();
+}
+
+void SettingsUI::FrameRate() {
+  if (SettingsController* c = Controller()) c->ToggleTargetFrameRate();
+  Sync();
+}
+
+void SettingsUI::ResolutionLeft() {
+  if (SettingsController* c = Controller()) c->ToggleScreenResolutionLeft();
+  Sync();
+}
+
+void SettingsUI::ResolutionRight() {
+  if (SettingsController* c = Controller()) c->ToggleScreenResolutionRight();
+  Sync();
+}
+
+void SettingsUI::Music() {
+  if (SettingsController* c = Controller()) c->ToggleMusic();
+  Sync();
+}
+
+void SettingsUI::Sound() {
+  if (SettingsController* c = Controller()) c->ToggleSound();
+  Sync();
+}
+
+void SettingsUI::OnGUI(ui::Ui& ui) {
+  using namespace ui;
+  ui.Scrim();
+  // Below the notifications' strip, so a message never covers the title.
+  auto card = ui.Panel("SettingsCard", {Anchor::Top, {0.f, -hud::kModalTop}, {kCardWidth, kCardHeight}});
+  ui.Text("Settings", {Anchor::Top, {0.f, -26.f}, {800.f, 80.f}}, TextStyle::Title());
+  ButtonStyle back = ButtonStyle::Secondary();
+  back.radius = -1.f;
+  if (ui.IconButton(BACK_LABEL, Glyph::Close, {Anchor::TopRight, {-28.f, -24.f}, {88.f, 88.f}}, back)) Hide();
+
+  int row = 0;
+  auto rowY = [&](int r) { return kFirstRow - float(r) * kRowHeight; };
+  auto label = [&](const char* text) {
+    if (row % 2 == 0) ui.Solid({Anchor::Top, {0.f, rowY(row)}, {kCardWidth - 100.f, kRowHeight - 8.f}}, Palette::PanelAlt, 20.f);
+    ui.Text(text, {Anchor::Top, {kLabelX, rowY(row) - 4.f}, {440.f, kRowHeight - 16.f}},
+            TextStyle::Of(TextSize::Large, Palette::Ink, Align::Left, true));
+  };
+  auto arrows = [&](const char* leftName, const char* rightName, const std::string& value, void (SettingsUI::*onLeft)(),
+                    void (SettingsUI::*onRight)()) {
+    const float y = rowY(row) - 6.f;
+    ButtonStyle arrow = ButtonStyle::Info();
+    arrow.radius = -1.f;
+    if (ui.IconButton(leftName, Glyph::Left, {Anchor::Top, {kControlX - 230.f, y}, {76.f, 76.f}}, arrow)) (this->*onLeft)();
+    ui.Text(value, {Anchor::Top, {kControlX, y}, {340.f, 76.f}}, TextStyle::Of(TextSize::Large, Palette::Ink, Align::Center, true));
+    if (ui.IconButton(rightName, Glyph::Right, {Anchor::Top, {kControlX + 230.f, y}, {76.f, 76.f}}, arrow)) (this->*onRight)();
+  };
+  auto onOff = [&](const char* onName, const char* offName, bool on, void (SettingsUI::*toggle)()) {
+    const Place place{Anchor::Top, {kControlX, rowY(row) - 6.f}, {300.f, 76.f}};
+    ButtonStyle style = on ? ButtonStyle::Primary() : ButtonStyle::Colored(Palette::Disabled, Palette::Ink);
+    style.radius = -1.f;
+    if (hud::NamedButton(ui, on ? onName : offName, on ? "ON" : "OFF", place, style)) (this->*toggle)();
+  };
+
+  label("Sensitivity");
+  {
+    const float y = rowY(row) - 6.f;
+    float value = sliderValue_;
+    if (ui.Slider("Sensitivity", value, SENSITIVITY_MIN, SENSITIVITY_MAX, {Anchor::Top, {kControlX - 50.f, y}, {420.f, 76.f}}))
+      OnSensitivityChanged(value);
+    ui.Text(sliderAmountText, {Anchor::Top, {kControlX + 225.f, y}, {120.f, 76.f}},
+            TextStyle::Of(TextSize::Large, Palette::Ink, Align::Center, true));
+  }
+  ++row;
+  label("Graphics");
+  arrows(QUALITY_LEFT, QUALITY_RIGHT, graphicQualityText, &SettingsUI::QualityLeft, &SettingsUI::QualityRight);
+  ++row;
+  label("Frame Rate");
+  arrows(FRAME_RATE_LEFT, FRAME_RATE_RIGHT, frameRateText, &SettingsUI::FrameRate, &SettingsUI::FrameRate);
+  ++row;
+  label("Resolution");
+  arrows(RESOLUTION_LEFT, RESOLUTION_RIGHT, screenResolutionText, &SettingsUI::ResolutionLeft, &SettingsUI::ResolutionRight);
+  ++row;
+  label("Music");
+  onOff(MUSIC_ON, MUSIC_OFF, musicOn_, &SettingsUI::Music);
+  ++row;
+  label("Sound");
+  onOff(SOUND_ON, SOUND_OFF, soundOn_, &SettingsUI::Sound);
+
+  // The links.
+  const char* links[] = {TERMS_LABEL, PRIVACY_LABEL, EMAIL_LABEL, RATE_LABEL};
+  const float width = 264.f, gap = 20.f;
+  for (int i = 0; i < 4; ++i) {
+    const float x = (float(i) - 1.5f) * (width + gap);
+    ButtonStyle style = i == 3 ? ButtonStyle::Accent() : ButtonStyle::Colored(Palette::PanelAlt, Palette::Ink);
+    style.textSize = TextSize::Small;
+    if (!ui.Button(links[i], {Anchor::Bottom, {x, 36.f}, {width, 88.f}}, style)) continue;
+    SettingsController* c = Controller();
+    if (!c) continue;
+    switch (i) {
+      case 0: c->TermsOfService(); break;
+      case 1: c->PrivacyPolicy(); break;
+      case 2: c->Email(); break;
+      default: c->RateUs(); break;
+    }
+  }
+}
+
+}  // namespace tb

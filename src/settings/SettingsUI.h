@@ -1,0 +1,75 @@
+// SettingsUI: the settings screen, shown from the overlay's settings button.
+//
+// A slider for the look sensitivity (its value shown with one decimal), left and right arrows for
+// quality, frame rate and resolution, on/off switches for music and sound, and four links. Each
+// control calls one SettingsController method and shows the new value; every button press plays
+// the click (the slider plays nothing). Back hides the screen; nothing is undone.
+#pragma once
+
+#include <string>
+
+#include "platform/ui/Screen.h"
+
+namespace tb {
+
+class SettingsUI : public Screen {
+ public:
+  static inline SettingsUI* Instance = nullptr;
+  static constexpr float SENSITIVITY_MIN = 0.05f;
+  static constexpr float SENSITIVITY_MAX = 1.f;
+  static constexpr int SORT_ORDER = 700;
+  // Button labels.
+  static constexpr const char* BACK_LABEL = "Back";
+  static constexpr const char* QUALITY_LEFT = "Quality Left";
+  static constexpr const char* QUALITY_RIGHT = "Quality Right";
+  static constexpr const char* FRAME_RATE_LEFT = "Frame Rate Left";
+  static constexpr const char* FRAME_RATE_RIGHT = "Frame Rate Right";
+  static constexpr const char* RESOLUTION_LEFT = "Resolution Left";
+  static constexpr const char* RESOLUTION_RIGHT = "Resolution Right";
+  static constexpr const char* MUSIC_ON = "Music On";
+  static constexpr const char* MUSIC_OFF = "Music Off";
+  static constexpr const char* SOUND_ON = "Sound On";
+  static constexpr const char* SOUND_OFF = "Sound Off";
+  static constexpr const char* TERMS_LABEL = "Terms of Service";
+  static constexpr const char* PRIVACY_LABEL = "Privacy Policy";
+  static constexpr const char* EMAIL_LABEL = "Contact Us";
+  static constexpr const char* RATE_LABEL = "Rate Us";
+
+  SettingsUI();
+  ~SettingsUI() override;
+
+  // What the screen shows.
+  float SliderValue() const { return sliderValue_; }
+  const std::string& SliderAmountText() const { return sliderAmountText; }
+  const std::string& GraphicQualityText() const { return graphicQualityText; }
+  const std::string& FrameRateText() const { return frameRateText; }
+  const std::string& ScreenResolutionText() const { return screenResolutionText; }
+  bool MusicOnShown() const { return musicOn_; }
+  bool SoundOnShown() const { return soundOn_; }
+
+  // The controls, as the buttons call them.
+  void OnSensitivityChanged(float value);
+  void QualityLeft();
+  void QualityRight();
+  void FrameRate();
+  void ResolutionLeft();
+  void ResolutionRight();
+  void Music();
+  void Sound();
+  // Reads every value from the controller.
+  void Sync();
+
+  void Start() override;
+  void OnGUI(ui::Ui& ui) override;
+
+ private:
+  float sliderValue_ = 0.25f;
+  std::string sliderAmountText;
+  std::string graphicQualityText;
+  std::string frameRateText;
+  std::string screenResolutionText;
+  bool musicOn_ = true;
+  bool soundOn_ = true;
+};
+
+}  // namespace tb

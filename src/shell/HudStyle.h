@@ -1,0 +1,50 @@
+// The HUD's shared look: where the corner groups sit, the dark chips the counters and the day
+// display are drawn on, and the money format every screen uses ("$12.50").
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/ui/Ui.h"
+
+namespace tb::hud {
+
+// Distance of the HUD from the screen's edges, reference units.
+inline constexpr float kEdge = 32.f;
+inline constexpr float kGap = 16.f;
+// The top-left group: two counters side by side, the buttons under them.
+inline constexpr float kChipHeight = 92.f;
+inline constexpr float kCashChipWidth = 330.f;
+inline constexpr float kRoundButton = 104.f;
+// The top-right column: the day display, the speed-up and the day-summary buttons.
+inline constexpr float kRightColumnWidth = 420.f;
+inline constexpr float kDayInfoHeight = 124.f;
+inline constexpr float kRightButtonHeight = 96.f;
+
+// Cards over the HUD (the summary, the settings) start this far down, below the notifications.
+inline constexpr float kModalTop = 200.f;
+
+// Sort orders of the HUD's layers (higher draws on top).
+inline constexpr int kHudOrder = 100;
+inline constexpr int kOverlayOrder = 110;
+inline constexpr int kSummaryOrder = 600;
+
+// "${0:0.00}": two decimals, halves away from zero.
+std::string FormatMoney(float amount);
+// The number alone, two decimals ("12.50").
+std::string FormatAmount(float amount);
+
+// A dark rounded chip over the 3D view, the parent of what is drawn next.
+ui::Ui::Scope Chip(ui::Ui& ui, std::string_view id, const ui::Place& place, float alpha = 1.f);
+// A coloured disc with a short text or glyph in it (the "$" of the cash counter).
+void Badge(ui::Ui& ui, const ui::Place& place, Color color, std::string_view text, ui::Glyph glyph = ui::Glyph::None);
+
+// A button whose face shows `text` while scripts and the button list know it by `name` (for
+// buttons whose text changes: "Stop! (12s)", "REFUND $10.00"). The face shows no glyph.
+bool NamedButton(ui::Ui& ui, std::string_view name, std::string_view text, const ui::Place& place,
+                 const ui::ButtonStyle& style = {});
+
+// Where the top-right column's rows sit (row 0 is the day display).
+ui::Place RightColumn(float top, float height);
+
+}  // namespace tb::hud

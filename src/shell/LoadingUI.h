@@ -1,0 +1,67 @@
+// LoadingUI: the screen that opens every start of the game.
+//
+// Everything is loaded when the scene is built, so loading is a fixed wait of `loadingTimer`
+// seconds over the first frames, with all sound muted, a bar and "LOADING...42%". At the end,
+// without the player's analytics consent the privacy screen is shown (it calls Hide() when
+// dismissed); with it, or when the scene has no privacy screen, Hide() runs at once. Hide() brings
+// the sound back, starts the first day (DayNightManager::StartNewDay), takes the screen away
+// 1 s later and, on a game that is not new, offers the rating prompt 2 s later unless the player
+// has rated.
+#pragma once
+
+#include <string>
+
+#include "platform/ui/Screen.h"
+
+namespace tb {
+
+class LoadingUI : public Screen {
+ public:
+  static inline LoadingUI* Instance = nullptr;
+  static constexpr float HIDE_DELAY = 1.f;
+  static constexpr float RATING_DELAY = 2.f;
+  static constexpr int SORT_ORDER = 950;
+
+  LoadingUI();
+  ~LoadingUI() override;
+
+  // Set by the scene: the consent screen and the rating prompt (either may stay unset), the
+  // wait, and the version shown.
+  Screen* privacyUI = nullptr;
+  Screen* rateUsUI = nullptr;
+  float loadingTimer = 3.f;
+  std::string applicationVersion;  // the build's version when left empty
+
+  void Hide();
+
+  bool IsLoading() const { return isLoading; }
+  bool IsNew() const { return isNew; }
+  float Fill() const { return fill_; }
+  // 0..100, as shown.
+  int Percent() const { return percent_; }
+  const std::string& LoadingText() const { return loadingText; }
+  const std::string& VersionText() const { return versionText; }
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+  void OnGUI(ui::Ui& ui) override;
+
+ private:
+  struct Script;
+  void SetListenerVolume(float volume);
+  void Finish();
+
+  float loadingCounter = 0.f;
+  bool isNew = false;
+  bool isLoading = false;
+  bool hidden_ = false;  // Hide() has run
+  float fill_ = 0.f;
+  int percent_ = 0;
+  std::string loadingText = "LOADING...0%";
+  std::string versionText;
+  Script* script_ = nullptr;
+};
+
+}  // namespace tb

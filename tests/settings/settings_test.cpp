@@ -1,0 +1,249 @@
+// The player's settings: what a first start applies, the cycles, the frame-rate switch, the links
+// and the settings screen.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/SaveController.h"
+#include "platform/core/World.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/save/SaveStore.h"
+#include "platform/save/save_test_support.h"
+#include "platform/services/PlatformServices.h"
+#include "platform/ui/UISystem.h"
+#include "player/PlayerController.h"
+#include "settings/SettingsController.h"
+#include "settings/SettingsUI.h"
+#include "settings/SoundController.h"
+
+namespace tb::testing {
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;
+
+// A headless renderer on a screen of the given size, the saved game, the player's look and the
+// settings with their screen.
+class SettingsWorld {
+ public:
+  explicit SettingsWorld(glm::vec2 screen = {2400.f, 1080.f}, std::function<void(SettingsContainer&)> stored = {}) {
+    input = world.AddSystem<InputSystem>();
+    input->SetPumpEvents(false);
+    input->SetScreenSize(screen);
+    services = world.AddSystem<PlatformServices>(ServiceSettings{}, /*recordAddresses=*/true);
+    render = world.AddSystem<RenderSystem>(world);
+    render->SetHeadlessScreenSize(screen);
+    render->SetQualityLevel(0);
+    ui = world.AddSystem<UISystem>();
+    GameObject* game = world.CreateObject("[Game]");
+    save = game->AddComponent<SaveController>(store);
+    if (stored) stored(save->Settings);
+    sound = game->AddComponent<SoundController>();
+    settings = game->AddComponent<SettingsController>();
+    player = world.CreateObject("Player")->AddComponent<PlayerController>();
+    screen_ = world.CreateObject("SettingsUI")->AddComponent<SettingsUI>();
+    world.Start();
+    world.Step(kFrame);
+  }
+
+  const std::vector<std::string>& Opened() {
+    return static_cast<RecordingAddressOpener&>(services->addresses()).opened;
+  }
+  void Press(const std::string& label) {
+    world.Step(kFrame);
+    const auto p = ui->FindButton(label);
+    ASSERT_TRUE(p.has_value()) << "no button " << label;
+    input->Scripted().Tap(*p);
+    for (int i = 0; i < 4; ++i) world.Step(kFrame);
+  }
+
+  testing_support::TempDir dir;
+  SaveStore store{dir.path()};
+  World world{3};
+  InputSystem* input = nullptr;
+  PlatformServices* services = nullptr;
+  RenderSystem* render = nullptr;
+  UISystem* ui = nullptr;
+  SaveController* save = nullptr;
+  SoundController* sound = nullptr;
+  SettingsController* settings = nullptr;
+  PlayerController* player = nullptr;
+  SettingsUI* screen_ = nullptr;
+};
+
+TEST(Settings, AFirstStartAppliesHighQualityEightyFivePercentSixtyFpsAndTheDefaultLook) {
+  SettingsWorld w;
+  EXPECT_EQ(w.render->GetQualityLevel(), 2);
+  EXPECT_EQ(w.settings->Quality(), "High");
+  EXPECT_EQ(w.settings->Resolution(), "High");
+  EXPECT_EQ(w.settings->AppliedWidth(), 2040);
+  EXPECT_EQ(w.settings->AppliedHeight(), 918);
+  EXPECT_EQ(w.render->RenderSize(), glm::ivec2(2040, 918));
+  EXPECT_EQ(w.settings->AppliedFrameRate(), 60);
+  EXPECT_TRUE(w.settings->Music());
+  EXPECT_TRUE(w.settings->Sound());
+  EXPECT_FLOAT_EQ(w.settings->Sensitivity(), 0.25f);
+  EXPECT_FLOAT_EQ(w.player->CameraRotateSensitivity(), 0.25f);
+  EXPECT_FLOAT_EQ(CameraRig::SensitivityFromSetting(w.settings->Sensitivity()), 0.025f);
+  EXPECT_FALSE(w.screen_->IsShown()) << "the screen waits to be opened";
+}
+
+TEST(Settings, ScreenSizesOfTheFourResolutions) {
+  const struct {
+    glm::vec2 screen;
+    int highW, highH, midW, midH, lowW, lowH;
+  } cases[] = {
+      {{2400.f, 1080.f}, 2040, 918, 1440, 648, 960, 432},
+      {{1280.f, 720.f}, 1088, 612, 768, 432, 512, 288},
+      // 1290 x 0.85 = 1096.5 and 730 x 0.85 = 620.5: halves go to the even neighbour.
+      {{1290.f, 730.f}, 1096, 620, 774, 438, 516, 292},
+  };
+  for (const auto& c : cases) {
+    SettingsWorld w(c.screen);
+    EXPECT_EQ(w.settings->maxScreenWidth, int(c.screen.x));
+    EXPECT_EQ(w.settings->highScreenWidth, c.highW);
+    EXPECT_EQ(w.settings->highScreenHeight, c.highH);
+    EXPECT_EQ(w.settings->midScreenWidth, c.midW);
+    EXPECT_EQ(w.settings->midScreenHeight, c.midH);
+    EXPECT_EQ(w.settings->lowScreenWidth, c.lowW);
+    EXPECT_EQ(w.settings->lowScreenHeight, c.lowH);
+  }
+}
+
+TEST(Settings, QualityAndResolutionCycleBothWays) {
+  SettingsWorld w;
+  int resolutionChanges = 0;
+  auto sub = w.settings->OnScreenResolutionChanged.Scoped([&] { ++resolutionChanges; });
+  const char* right[] = {"Ultra", "Low", "Medium", "High"};
+  for (const char* name : right) {
+    w.settings->ToggleGraphicQualityRight();
+    EXPECT_EQ(w.settings->Quality(), name);
+    w.settings->ToggleScreenResolutionRight();
+    EXPECT_EQ(w.settings->Resolution(), name);
+  }
+  EXPECT_EQ(resolutionChanges, 4);
+  EXPECT_EQ(w.render->GetQualityLevel(), 2) << "four presses return to the start";
+  while (w.settings->Quality() != "Low") w.settings->ToggleGraphicQualityLeft();
+  w.settings->ToggleGraphicQualityLeft();
+  EXPECT_EQ(w.settings->Quality(), "Ultra");
+  EXPECT_EQ(w.save->Settings.GraphicQuality, 3);
+  EXPECT_EQ(w.render->GetQualityLevel(), 3);
+  while (w.settings->Resolution() != "Low") w.settings->ToggleScreenResolutionLeft();
+  EXPECT_EQ(w.settings->AppliedWidth(), 960);
+  w.settings->ToggleScreenResolutionLeft();
+  EXPECT_EQ(w.settings->Resolution(), "Ultra");
+  EXPECT_EQ(w.render->RenderSize(), glm::ivec2(2400, 1080));
+}
+
+TEST(Settings, TheFrameRateSwitchesBetweenSixtyAndThirty) {
+  const struct {
+    int stored;
+    int applied;
+    int afterPress;
+  } cases[] = {{60, 60, 30}, {30, 30, 60}, {45, 45, 60}, {0, 60, 60}, {-7, 60, 60}};
+  for (const auto& c : cases) {
+    SettingsWorld w({2400.f, 1080.f}, [&](SettingsContainer& s) { s.TargetFrameRate = c.stored; });
+    EXPECT_EQ(w.settings->AppliedFrameRate(), c.applied) << c.stored;
+    w.settings->ToggleTargetFrameRate();
+    EXPECT_EQ(w.settings->FrameRate(), c.afterPress) << c.stored;
+    EXPECT_EQ(w.settings->AppliedFrameRate(), c.afterPress) << c.stored;
+  }
+}
+
+TEST(Settings, StoredValuesAreAppliedAtStartAndOddOnesAreHeldInRange) {
+  SettingsWorld w({1280.f, 720.f}, [](SettingsContainer& s) {
+    s.GraphicQuality = 9;
+    s.ScreenResolution = 0;
+    s.Sensitivity = 0.8f;
+    s.Music = false;
+  });
+  EXPECT_EQ(w.settings->Quality(), "Ultra");
+  EXPECT_EQ(w.render->GetQualityLevel(), 3);
+  EXPECT_EQ(w.settings->AppliedWidth(), 512);
+  EXPECT_FLOAT_EQ(w.player->CameraRotateSensitivity(), 0.8f);
+  EXPECT_FALSE(w.settings->Music());
+  w.settings->ToggleGraphicQualityRight();
+  EXPECT_EQ(w.settings->Quality(), "Low");
+}
+
+TEST(Settings, SensitivityMusicAndSoundAreStoredAndApplied) {
+  SettingsWorld w;
+  w.settings->SetSensitivity(0.6f);
+  EXPECT_FLOAT_EQ(w.save->Settings.Sensitivity, 0.6f);
+  EXPECT_FLOAT_EQ(w.player->CameraRotateSensitivity(), 0.6f);
+  w.settings->SetSensitivity(std::nanf(""));
+  EXPECT_FLOAT_EQ(w.save->Settings.Sensitivity, 0.6f) << "not a number is ignored";
+  w.settings->ToggleMusic();
+  w.settings->ToggleSound();
+  EXPECT_FALSE(w.save->Settings.Music);
+  EXPECT_FALSE(w.save->Settings.Sound);
+  EXPECT_FALSE(w.sound->MusicSetting());
+  EXPECT_FALSE(w.sound->SoundSetting());
+  w.settings->ToggleSound();
+  EXPECT_TRUE(w.sound->SoundSetting());
+}
+
+TEST(Settings, TheLinks) {
+  SettingsWorld w;
+  const ServiceSettings& s = w.services->settings();
+  ASSERT_TRUE(w.settings->TermsOfService());
+  ASSERT_TRUE(w.settings->PrivacyPolicy());
+  ASSERT_TRUE(w.settings->Email());
+  ASSERT_TRUE(w.settings->RateUs());
+  ASSERT_EQ(w.Opened().size(), 4u);
+  EXPECT_EQ(w.Opened()[0], s.termsAddress);
+  EXPECT_EQ(w.Opened()[1], s.privacyAddress);
+  const std::string& mail = w.Opened()[2];
+  EXPECT_EQ(mail, "mailto:" + s.supportEmail + "?subject=Tillbrook&body=**%20Give%20your%20feedback%20here%20**");
+  EXPECT_EQ(mail.find('+'), std::string::npos);
+  EXPECT_EQ(w.Opened()[3], w.services->AppMarketPage());
+  // A plus sign typed in a text stays a plus sign, escaped; only spaces become %20.
+  EXPECT_EQ(SettingsController::EscapeForMail("a+b c&d"), "a%2Bb%20c%26d");
+}
+
+TEST(SettingsScreen, EachControlShowsItsNewValue) {
+  SettingsWorld w;
+  w.screen_->Show();
+  w.world.Step(kFrame);
+  EXPECT_EQ(w.screen_->SliderAmountText(), "0.3");  // 0.25 with one decimal
+  EXPECT_EQ(w.screen_->GraphicQualityText(), "High");
+  EXPECT_EQ(w.screen_->FrameRateText(), "60 FPS");
+  EXPECT_EQ(w.screen_->ScreenResolutionText(), "High");
+  w.screen_->OnSensitivityChanged(1.f);
+  EXPECT_EQ(w.screen_->SliderAmountText(), "1.0");
+  EXPECT_FLOAT_EQ(w.save->Settings.Sensitivity, 1.f);
+
+  w.Press(SettingsUI::QUALITY_RIGHT);
+  EXPECT_EQ(w.screen_->GraphicQualityText(), "Ultra");
+  w.Press(SettingsUI::FRAME_RATE_LEFT);
+  EXPECT_EQ(w.screen_->FrameRateText(), "30 FPS");
+  w.Press(SettingsUI::RESOLUTION_LEFT);
+  EXPECT_EQ(w.screen_->ScreenResolutionText(), "Medium");
+  ASSERT_TRUE(w.screen_->MusicOnShown());
+  w.Press(SettingsUI::MUSIC_ON);
+  EXPECT_FALSE(w.screen_->MusicOnShown());
+  EXPECT_TRUE(w.ui->FindButton(SettingsUI::MUSIC_OFF).has_value());
+  EXPECT_FALSE(w.ui->FindButton(SettingsUI::MUSIC_ON).has_value());
+  w.Press(SettingsUI::SOUND_ON);
+  EXPECT_FALSE(w.save->Settings.Sound);
+  w.Press(SettingsUI::EMAIL_LABEL);
+  EXPECT_EQ(w.Opened().size(), 1u);
+  w.Press(SettingsUI::BACK_LABEL);
+  for (int i = 0; i < 30; ++i) w.world.Step(kFrame);
+  EXPECT_FALSE(w.screen_->IsShown());
+  EXPECT_FALSE(w.save->Settings.Music) << "nothing is undone when the screen closes";
+}
+
+TEST(SettingsScreen, EveryButtonPressClicksAndTheSliderDoesNot) {
+  SettingsWorld w;
+  int clicks = 0;
+  auto sub = w.ui->OnButtonSound.Scoped([&] { ++clicks; });
+  w.screen_->Show();
+  w.Press(SettingsUI::QUALITY_LEFT);
+  w.Press(SettingsUI::TERMS_LABEL);
+  w.Press(SettingsUI::BACK_LABEL);
+  EXPECT_EQ(clicks, 3);
+}
+
+}  // namespace
+}  // namespace tb::testing
