@@ -1,0 +1,303 @@
+#include "pricing/PriceController.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "core/Definitions.h"
+#include "core/SaveController.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/script/ScriptRegistry.h"
+#include "platform/ui/Screen.h"
+#include "player/InteractionController.h"
+#include "player/MovementUI.h"
+#include "settings/SoundController.h"
+#include "shell/NotificationController.h"
+#include "stock/DisplaySlot.h"
+#include "stock/StockTutorial.h"
+
+namespace tb {
+
+namespace {
+
+nlohmann::json ColorJson(const Color& c) { return nlohmann::json::array({c.r, c.g, c.b, c.a}); }
+
+// The typed text as a number: digits with at most one point and at least one digit. Numbers too
+// large for a float read as the largest float (and are then held within the product's bounds).
+bool ParseTypedPrice(const std::string& text, float& out) {
+  int digits = 0, points = 0;
+  for (char c : text) {
+    if (c >= '0' && c <= '9')
+      ++digits;
+    else if (c == '.')
+      ++points;
+    else
+      return false;
+  }
+  if (digits == 0 || points > 1) return false;
+  double value = 0.0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ptr != end) return false;
+  if (ec == std::errc::result_out_of_range) {
+    // Overflow or underflow: a non-zero digit before the point means huge, else tiny.
+    const bool huge = std::any_of(text.begin(), std::find(text.begin(), text.end(), '.'), [](char c) { return c > '0'; });
+    value = huge ? 3.4e38 : 0.0;
+  } else if (ec != std::errc()) {
+    return false;
+  }
+  if (value > 3.4e38) value = 3.4e38;
+  out = static_cast<float>(value);
+  return true;
+}
+
+}  // namespace
+
+struct PriceController::Script {
+  std::vector<Subscription> entries;
+};
+
+PriceController::PriceController() = default;
+
+PriceController::~PriceController() { delete script_; }
+
+// --- Rules and formats --------------------------------------------------------------------------
+
+float PriceController::RoundPrice(float value) {
+  if (!std::isfinite(value)) return value;
+  // The float's own value in cents, rounded to nearest with ties to even (the default mode).
+  const double cents = std::nearbyint(static_cast<double>(value) * 100.0);
+  return static_cast<float>(cents / 100.0);
+}
+
+std::string PriceController::FormatMoney(float value) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(value));
+  std::string text = buf;
+  if (text == "-0.00") text = "0.00";
+  return "$" + text;
+}
+
+std::string PriceController::FormatGeneral(float value) {
+  char buf[64];
+  auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  return "$" + std::string(buf, ec == std::errc() ? ptr : buf);
+}
+
+bool PriceController::IsInGoodBand(const ProductSO& product, float price) {
+  return product.marketPrice * minIndicatorMultiplier <= price && price < product.marketPrice * maxIndicatorMultiplier;
+}
+
+const ProductPrice* PriceController::GetPriceSetByPlayer(int productID) const {
+  for (const ProductPrice& record : *playerProductPriceList)
+    if (record.productID == productID) return &record;
+  return nullptr;
+}
+
+float PriceController::GetSellingPrice(const ProductSO& product) const {
+  const ProductPrice* record = GetPriceSetByPlayer(product.ID);
+  return record ? record->price : product.minPrice;
+}
+
+// --- Life cycle ---------------------------------------------------------------------------------
+
+void PriceController::Awake() {
+  playerProductPriceList = SaveController::Instance ? &SaveController::Instance->Price.PlayerProductPriceList : &detached_;
+}
+
+void PriceController::Start() {
+  if (!movementUI) {
+    std::vector<MovementUI*> found = world().FindAll<MovementUI>();
+    if (!found.empty()) movementUI = found.front();
+  }
+  if (setPriceView && !screenOpen_) setPriceView->SetActive(false);
+  ScriptRegistry* reg = ScriptRegistry::Of(world());
+  if (!reg) return;
+  script_ = new Script;
+  script_->entries.push_back(reg->RegisterQuery("prices", [this](const std::vector<std::string>&) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const ProductPrice& record : *playerProductPriceList)
+      out.push_back({{"product", record.productID}, {"price", record.price}});
+    return out;
+  }));
+  script_->entries.push_back(reg->RegisterQuery("price_screen", [this](const std::vector<std::string>&) {
+    if (!screenOpen_ || !currentProduct) return nlohmann::json();
+    return nlohmann::json{{"product", currentProduct->ID},
+                          {"price", currentPrice},
+                          {"priceText", playerPriceText},
+                          {"profitText", profitText},
+                          {"profitColor", ColorJson(profitColor)},
+                          {"indicatorColor", ColorJson(indicatorColor)},
+                          {"good", IsInGoodBand(*currentProduct, currentPrice)},
+                          {"slider", sliderValue},
+                          {"keypad", keypadShown},
+                          {"keypadText", terminalText}};
+  }));
+}
+
+void PriceController::OnDestroy() {
+  delete script_;
+  script_ = nullptr;
+}
+
+void PriceController::PlayClick() {
+  if (SoundController::Instance) SoundController::Instance->PlayAudioClip(AudioName::ButtonClick);
+}
+
+// --- The price screen ---------------------------------------------------------------------------
+
+void PriceController::SetPrice(DisplaySlot* displaySlot) {
+  const ProductSO* product = displaySlot ? displaySlot->GetProduct() : nullptr;
+  if (!product) {
+    // The slot was emptied (a customer took the last unit) between aiming and pressing: there is
+    // nothing to price, so the pricing the controller is entering now ends on the next step.
+    world().tweens().DelayedCall(0.f, [] {
+      if (InteractionController::Instance && InteractionController::Instance->InInteraction() && !Instance->screenOpen_)
+        InteractionController::Instance->Return();
+    }).SetTarget(this);
+    return;
+  }
+  if (setPriceView) {
+    if (const Transform* view = displaySlot->GetSetPriceTransform())
+      setPriceView->transform.SetPositionAndRotation(view->Position(), view->Rotation());
+  }
+  currentProduct = product;
+  typeText = product->productType;
+  nameText = product->productName;
+  basePriceText = FormatGeneral(product->basePrice);
+  marketPriceText = FormatGeneral(product->marketPrice);
+  countText = "x" + std::to_string(displaySlot->GetProductCount());
+
+  const ProductPrice* record = GetPriceSetByPlayer(product->ID);
+  const float start = record ? record->price : product->basePrice;
+  sliderMin = std::min(product->minPrice, product->maxPrice);
+  sliderMax = std::max(product->minPrice, product->maxPrice);
+  sliderValue = std::clamp(start, sliderMin, sliderMax);
+  currentMinIndicator = minIndicatorMultiplier * product->marketPrice;
+  currentMaxIndicator = maxIndicatorMultiplier * product->marketPrice;
+  SetCurrentPrice(start);
+
+  HideTerminal();
+  screenOpen_ = true;
+  if (setPriceView) setPriceView->SetActive(true);
+  if (setPricePanel) setPricePanel->Show();
+  if (movementUI) movementUI->Hide();
+}
+
+void PriceController::SetCurrentPrice(float value) {
+  currentPrice = value;
+  const float basePrice = currentProduct ? currentProduct->basePrice : 0.f;
+  const float profit = value - basePrice;
+  profitText = "<color=white>Profit:</color>   " + FormatMoney(profit);
+  profitColor = profit < 0.f ? Colors::Red : Colors::Green;
+  playerPriceText = FormatMoney(currentPrice);
+  indicatorColor = currentMinIndicator <= currentPrice && currentPrice < currentMaxIndicator ? greenIndicatorColor
+                                                                                             : redIndicatorColor;
+}
+
+void PriceController::SetSliderValue(float value) {
+  if (!std::isfinite(value)) return;
+  const float held = std::clamp(value, sliderMin, sliderMax);
+  if (held == sliderValue) return;
+  sliderValue = held;
+  SetCurrentPrice(held);
+}
+
+void PriceController::DecreasePrice() {
+  SetCurrentPrice(currentPrice - PRICE_STEP);
+  PlayClick();
+}
+
+void PriceController::IncreasePrice() {
+  SetCurrentPrice(currentPrice + PRICE_STEP);
+  PlayClick();
+}
+
+void PriceController::ConfirmPrice() {
+  if (!screenOpen_ || !currentProduct) return;
+  const int productID = currentProduct->ID;
+  const float price = RoundPrice(currentPrice);
+  bool found = false;
+  for (ProductPrice& record : *playerProductPriceList) {
+    if (record.productID == productID) {
+      record.price = price;
+      found = true;
+      break;
+    }
+  }
+  if (!found) playerProductPriceList->emplace_back(productID, price);
+  if (InteractionController::Instance)
+    InteractionController::Instance->Return();
+  else
+    Return();
+  HideTerminal();
+  OnConfirmPrice.Raise(productID);
+  stock_tutorial::CompleteStep(TUTORIAL_STEP);
+  PlayClick();
+}
+
+void PriceController::Return() {
+  screenOpen_ = false;
+  if (setPriceView) setPriceView->SetActive(false);
+  if (setPricePanel) setPricePanel->Hide();
+  if (movementUI) movementUI->Show();
+}
+
+// --- The keypad ---------------------------------------------------------------------------------
+
+void PriceController::RefreshTerminalText() { terminalText = "$" + totalAmount; }
+
+void PriceController::ShowTerminal() {
+  if (keypadShown) return;
+  keypadY = KEYPAD_HIDDEN_Y;
+  if (keypadTween_ >= 0) world().tweens().Cancel(keypadTween_);
+  keypadTween_ = world().tweens()
+                     .Value(KEYPAD_HIDDEN_Y, 0.f, KEYPAD_SLIDE_TIME, [this](float y) { keypadY = y; })
+                     .SetEase(Ease::OutSine)
+                     .SetTarget(this)
+                     .OnComplete([this] { keypadTween_ = -1; });
+  totalAmount.clear();
+  RefreshTerminalText();
+  keypadShown = true;
+}
+
+void PriceController::HideTerminal() {
+  keypadShown = false;
+  if (keypadTween_ >= 0) world().tweens().Cancel(keypadTween_);
+  keypadTween_ = -1;
+}
+
+void PriceController::AppendTerminalText(char c) {
+  totalAmount.push_back(c);
+  RefreshTerminalText();
+  PlayClick();
+}
+
+void PriceController::UndoTerminalText() {
+  if (!totalAmount.empty()) {
+    totalAmount.pop_back();
+    RefreshTerminalText();
+  }
+  PlayClick();
+}
+
+void PriceController::SetTerminalPrice(const std::string& totalAmountText) {
+  float value = 0.f;
+  if (!ParseTypedPrice(totalAmountText, value)) {
+    if (NotificationController::Instance)
+      NotificationController::Instance->DisplayMessage(INPUT_INCORRECT_MESSAGE, Colors::Red);
+    if (SoundController::Instance) SoundController::Instance->PlayAudioClip(AudioName::Error);
+    return;
+  }
+  const float held = std::clamp(value, sliderMin, sliderMax);
+  sliderValue = held;
+  // Shown even when the slider already stood there (the -/+ buttons may have moved the price).
+  SetCurrentPrice(held);
+  HideTerminal();
+  PlayClick();
+}
+
+}  // namespace tb

@@ -1,0 +1,79 @@
+#include "pricing/SetPriceUI.h"
+
+#include "core/Definitions.h"
+#include "platform/ui/Ui.h"
+#include "pricing/PriceController.h"
+
+namespace tb {
+
+namespace {
+const ui::Place kPanelPlace{ui::Anchor::Right, {-80.f, 0.f}, {780.f, 940.f}};
+const ui::Place kIconPlace{ui::Anchor::TopLeft, {40.f, -40.f}, {170.f, 170.f}};
+const ui::Place kTypePlace{ui::Anchor::TopLeft, {240.f, -50.f}, {420.f, 50.f}};
+const ui::Place kNamePlace{ui::Anchor::TopLeft, {240.f, -105.f}, {420.f, 60.f}};
+const ui::Place kCountPlace{ui::Anchor::TopLeft, {240.f, -170.f}, {420.f, 46.f}};
+const ui::Place kBaseLabelPlace{ui::Anchor::TopLeft, {40.f, -250.f}, {340.f, 44.f}};
+const ui::Place kBaseValuePlace{ui::Anchor::TopLeft, {40.f, -295.f}, {340.f, 56.f}};
+const ui::Place kMarketLabelPlace{ui::Anchor::TopRight, {-40.f, -250.f}, {340.f, 44.f}};
+const ui::Place kMarketValuePlace{ui::Anchor::TopRight, {-40.f, -295.f}, {340.f, 56.f}};
+const ui::Place kProfitPlace{ui::Anchor::Top, {0.f, -380.f}, {700.f, 56.f}};
+const ui::Place kDecreasePlace{ui::Anchor::Top, {-280.f, -470.f}, {120.f, 120.f}};
+const ui::Place kIndicatorPlace{ui::Anchor::Top, {0.f, -470.f}, {380.f, 120.f}};
+const ui::Place kIncreasePlace{ui::Anchor::Top, {280.f, -470.f}, {120.f, 120.f}};
+const ui::Place kKeypadButtonPlace{ui::Anchor::Top, {0.f, -605.f}, {380.f, 80.f}};
+const ui::Place kSliderPlace{ui::Anchor::Top, {0.f, -710.f}, {660.f, 70.f}};
+const ui::Place kConfirmPlace{ui::Anchor::Bottom, {0.f, 40.f}, {560.f, 120.f}};
+const ui::Place kKeypadPanelPlace{ui::Anchor::Left, {80.f, 0.f}, {560.f, 800.f}};
+const ui::Place kKeypadPlace = ui::Place::Fill(30.f);
+}  // namespace
+
+void SetPriceUI::Awake() {
+  if (PriceController* prices = PriceController::Instance; prices && !prices->setPricePanel) prices->setPricePanel = this;
+  SetVisibleImmediate(false);
+}
+
+void SetPriceUI::OnGUI(ui::Ui& ui) {
+  PriceController* prices = PriceController::Instance;
+  if (!prices || !prices->CurrentProduct()) return;
+  const ProductSO& product = *prices->CurrentProduct();
+  {
+    auto panel = ui.Panel("SetPrice", kPanelPlace);
+    if (productIconSprite) ui.Image(productIconSprite(product.productIcon), kIconPlace);
+    ui.Text(prices->TypeText(), kTypePlace, ui::TextStyle::Of(ui::TextSize::Body, ui::Palette::InkMuted, ui::Align::Left));
+    ui.Text(prices->NameText(), kNamePlace, ui::TextStyle::Of(ui::TextSize::Large, ui::Palette::Ink, ui::Align::Left, true));
+    ui.Text(prices->CountText(), kCountPlace, ui::TextStyle::Of(ui::TextSize::Body, ui::Palette::InkMuted, ui::Align::Left));
+    ui.Text("Base price", kBaseLabelPlace, ui::TextStyle::Of(ui::TextSize::Small, ui::Palette::InkMuted, ui::Align::Left));
+    ui.Text(prices->BasePriceText(), kBaseValuePlace, ui::TextStyle::Of(ui::TextSize::Large, ui::Palette::Ink, ui::Align::Left, true));
+    ui.Text("Market price", kMarketLabelPlace, ui::TextStyle::Of(ui::TextSize::Small, ui::Palette::InkMuted, ui::Align::Right));
+    ui.Text(prices->MarketPriceText(), kMarketValuePlace,
+            ui::TextStyle::Of(ui::TextSize::Large, ui::Palette::Ink, ui::Align::Right, true));
+    // The profit line sits on a dark strip so its white label and coloured amount read.
+    ui.Solid(kProfitPlace, ui::Palette::PanelDark, 20.f);
+    ui.Text(prices->ProfitText(), kProfitPlace, ui::TextStyle::Of(ui::TextSize::Body, prices->ProfitColor()));
+
+    if (ui.Button(SetPriceUI::DECREASE_LABEL, kDecreasePlace, ui::ButtonStyle::Secondary())) prices->DecreasePrice();
+    ui.Solid(kIndicatorPlace, prices->IndicatorColor(), 28.f);
+    ui.Text(prices->PlayerPriceText(), kIndicatorPlace, ui::TextStyle::Of(ui::TextSize::Huge, ui::Palette::InkLight, ui::Align::Center, true));
+    if (ui.Button(SetPriceUI::INCREASE_LABEL, kIncreasePlace, ui::ButtonStyle::Secondary())) prices->IncreasePrice();
+    if (ui.Button(SetPriceUI::KEYPAD_LABEL, kKeypadButtonPlace, ui::ButtonStyle::Info())) prices->ShowTerminal();
+
+    float value = prices->SliderValue();
+    ui::SliderStyle slider;
+    slider.step = PriceController::PRICE_STEP;
+    if (ui.Slider("PriceSlider", value, prices->SliderMin(), prices->SliderMax(), kSliderPlace, slider))
+      prices->SetSliderValue(value);
+    if (ui.Button(SetPriceUI::CONFIRM_LABEL, kConfirmPlace, ui::ButtonStyle::Primary())) prices->ConfirmPrice();
+  }
+  if (prices->KeypadShown()) {
+    auto keypadPanel = ui.Panel("PriceKeypad", kKeypadPanelPlace.Moved({0.f, prices->KeypadY()}));
+    const ui::KeyPress key = ui.Keypad("PriceKeys", kKeypadPlace, prices->TerminalText());
+    switch (key.kind) {
+      case ui::KeyPress::Kind::Char: prices->AppendTerminalText(key.ch); break;
+      case ui::KeyPress::Kind::Delete: prices->UndoTerminalText(); break;
+      case ui::KeyPress::Kind::Ok: prices->SetTerminalPrice(prices->TotalAmount()); break;
+      case ui::KeyPress::Kind::None: break;
+    }
+  }
+}
+
+}  // namespace tb
