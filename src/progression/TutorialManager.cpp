@@ -1,0 +1,174 @@
+#include "progression/TutorialManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/IDManager.h"
+#include "core/MoneyController.h"
+#include "core/SaveController.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/ObjectPool.h"
+#include "platform/core/World.h"
+#include "platform/script/ScriptRegistry.h"
+#include "player/InstructionArrow.h"
+#include "progression/ObjectiveManager.h"
+#include "settings/SoundController.h"
+#include "stock/Box.h"
+#include "stock/BoxGenerator.h"
+
+namespace tb {
+
+namespace {
+
+TutorialContainer& DetachedContainer() {
+  static TutorialContainer detached;
+  return detached;
+}
+
+// The arrow used when the scene gives none: the marker's behaviour without a model.
+const Prefab& BareArrow() {
+  static const Prefab prefab{"InstructionArrow", [](GameObject& go) { go.AddComponent<InstructionArrow>(); }};
+  return prefab;
+}
+
+}  // namespace
+
+TutorialContainer& TutorialManager::Container() const {
+  return SaveController::Instance ? SaveController::Instance->Tutorial : DetachedContainer();
+}
+
+int TutorialManager::Step() const { return Container().Step; }
+int TutorialManager::Checkouts() const { return Container().Checkouts; }
+
+TutorialManager::PanelTexts TutorialManager::PanelFor(int step, int checkouts) {
+  switch (step) {
+    case 0:
+    case 1:
+    case 2: return {"Tutorial #0", "Follow on screen instruction!", "+50"};
+    case 3: return {"Tutorial #1", "Pick up the box. Look at the box and tap it", "+5"};
+    case 4: return {"Tutorial #2", "Open the box by pressing OPEN.", "+5"};
+    case 5: return {"Tutorial #3", "Look at the shelf and press PLACE to display the item", "+5"};
+    case 6: return {"Tutorial #4", "Throw empty box into the Trash Bin", "+5"};
+    case 7: return {"Tutorial #5", "Look at the shelf and press SET PRICE to set the price of the product", "+5"};
+    case 8: return {"Tutorial #6", "Tap on Store Sign to open the store", "+5"};
+    case 9: return {"Tutorial #7", "Tap on Checkout table to start checking out", "+5"};
+    case 10:
+      return {"Tutorial #8", "Perform checkout (" + std::to_string(checkouts) + "/" + std::to_string(CHECKOUTS_TO_PROCEED) + ")",
+              "+5"};
+    case 11: return {"Tutorial #9", "Open PC to order more products", "+5"};
+    case 12: return {"Tutorial #10", "Order a product", "+5"};
+    default: return {};
+  }
+}
+
+void TutorialManager::GiveEnergy(int amount) {
+  if (MoneyController::Instance) MoneyController::Instance->UpdateEnergy(amount);
+}
+
+void TutorialManager::ReturnArrow() {
+  if (!instructionArrowInstance) return;
+  if (!instructionArrowInstance->destroyed()) world().pool().Return(instructionArrowInstance);
+  instructionArrowInstance = nullptr;
+}
+
+void TutorialManager::SpawnArrow(const Vec3& position) {
+  const Prefab& prefab = arrowTemplate ? *arrowTemplate : BareArrow();
+  instructionArrowInstance = world().pool().Spawn(prefab, position, Quat(1.f, 0.f, 0.f, 0.f));
+}
+
+void TutorialManager::SpawnTutorialBox() {
+  const ProductSO* product = IDManager::Instance ? IDManager::Instance->GetProductFromID(TUTORIAL_PRODUCT_ID) : nullptr;
+  BoxGenerator* generator = BoxGenerator::Instance;
+  const Vec3 point = tutorialBoxSpawnTransform ? tutorialBoxSpawnTransform->Position() : Vec3(0.f);
+  if (product && generator)
+    if (Box* box = generator->SpawnBox(product->boxSize, point, Quat(1.f, 0.f, 0.f, 0.f))) box->Setup(product, false);
+  SpawnArrow(point + Vec3(0.f, BOX_ARROW_HEIGHT, 0.f));
+}
+
+void TutorialManager::NextStep() {
+  TutorialContainer& t = Container();
+  if (t.Step < 0 || t.Step >= FINISHED_STEP) return;
+  ReturnArrow();
+  auto at = [](Transform* point) { return point ? point->Position() : Vec3(0.f); };
+  switch (t.Step) {
+    case 0:
+    case 1: break;
+    case 2:
+      SpawnTutorialBox();
+      GiveEnergy(FIRST_BOX_ENERGY);
+      break;
+    case 3:
+    case 9:
+    case 11: GiveEnergy(STEP_ENERGY); break;
+    case 4:
+      SpawnArrow(at(tutorialDisplayTransform));
+      GiveEnergy(STEP_ENERGY);
+      break;
+    case 5:
+      SpawnArrow(at(tutorialBinTransform));
+      GiveEnergy(STEP_ENERGY);
+      break;
+    case 6:
+      SpawnArrow(at(tutorialDisplayTransform));
+      GiveEnergy(STEP_ENERGY);
+      break;
+    case 7:
+      SpawnArrow(at(tutorialStoreSignTransform));
+      GiveEnergy(STEP_ENERGY);
+      break;
+    case 8:
+      SpawnArrow(at(tutorialCheckoutTransform));
+      GiveEnergy(STEP_ENERGY);
+      break;
+    case CHECKOUT_STEP:
+      t.Checkouts += 1;
+      if (t.Checkouts < CHECKOUTS_TO_PROCEED) {
+        OnTutorialStep.Raise();
+        return;
+      }
+      SpawnArrow(at(tutorialComputerTransform));
+      GiveEnergy(STEP_ENERGY);
+      break;
+    case ORDER_STEP:
+      if (ObjectiveManager::Instance) ObjectiveManager::Instance->NextObjective();
+      OnTutorialFinished.Raise();
+      break;
+    default: break;
+  }
+  t.Step += 1;
+  if (SoundController::Instance) SoundController::Instance->PlayAudioClip(AudioName::Objective);
+  OnTutorialStep.Raise();
+}
+
+void TutorialManager::Start() {
+  TutorialContainer& t = Container();
+  if (t.Step < 0) t.Step = 0;
+  if (t.Checkouts < 0) t.Checkouts = 0;
+
+  if (ScriptRegistry* reg = ScriptRegistry::Of(world())) {
+    auto arrowJson = [this]() -> nlohmann::json {
+      if (!instructionArrowInstance || !instructionArrowInstance->activeInHierarchy()) return nullptr;
+      const Vec3 p = instructionArrowInstance->transform.Position();
+      return nlohmann::json::array({p.x, p.y, p.z});
+    };
+    script_.push_back(reg->RegisterQuery("tutorial", [this, arrowJson](const auto&) {
+      const PanelTexts texts = PanelFor(Step(), Checkouts());
+      return nlohmann::json{{"step", Step()},
+                            {"checkouts", Checkouts()},
+                            {"finished", IsFinished()},
+                            {"title", texts.title},
+                            {"description", texts.description},
+                            {"reward", texts.reward},
+                            {"arrow", arrowJson()}};
+    }));
+    script_.push_back(reg->RegisterQuery("tutorialArrow", [arrowJson](const auto&) { return arrowJson(); }));
+  }
+
+  if (t.Step <= ORDER_STEP) OnTutorialStep.Raise();
+}
+
+void TutorialManager::OnDestroy() {
+  script_.clear();
+  instructionArrowInstance = nullptr;
+}
+
+}  // namespace tb

@@ -1,0 +1,88 @@
+// TutorialManager: the first-play tutorial, thirteen steps (0 to 12) through one loop of the game.
+//
+// The step lives in TutorialContainer.Step (13 once finished). Whoever observes a step's event
+// calls NextStep() while Step has that step's value:
+//    0 intro panel confirmed (TutorialUI)      1 looked around 1 s (player)  2 moved 1 s (player)
+//    3 a box taken (stock)                     4 the box opened (stock)      5 a product placed (stock)
+//    6 a box in the trash bin (stock)          7 a price confirmed (pricing) 8 the sign operated (day)
+//    9 at the checkout (checkout)             10 two checkouts (checkout)   11 at the computer (player)
+//   12 an ordered product box delivered (ordering)
+// Completing pays a little energy (50 for step 2, 5 for steps 3 to 11, none for 12), moves the
+// instruction arrow to the next target and announces the new step. Step 12 starts the objectives.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Math.h"
+
+namespace tb {
+
+class GameObject;
+class Transform;
+struct Prefab;
+struct TutorialContainer;
+
+class TutorialManager : public SingletonComponent<TutorialManager> {
+ public:
+  static constexpr int CHECKOUTS_TO_PROCEED = 2;
+  static constexpr int CHECKOUT_STEP = 10;
+  static constexpr int ORDER_STEP = 12;
+  static constexpr int FINISHED_STEP = 13;
+  static constexpr int FIRST_BOX_ENERGY = 50;
+  static constexpr int STEP_ENERGY = 5;
+  // The arrow over the tutorial's box floats this far above its spawn point.
+  static constexpr float BOX_ARROW_HEIGHT = 0.35f;
+  // The product of the tutorial's box.
+  static constexpr int TUTORIAL_PRODUCT_ID = 1;
+
+  // Scene points (set by the scene).
+  Transform* tutorialBoxSpawnTransform = nullptr;
+  Transform* tutorialDisplayTransform = nullptr;
+  Transform* tutorialBinTransform = nullptr;
+  Transform* tutorialStoreSignTransform = nullptr;
+  Transform* tutorialCheckoutTransform = nullptr;
+  Transform* tutorialComputerTransform = nullptr;
+  // The instruction arrow's template; a bare arrow (no model) when left unset.
+  const Prefab* arrowTemplate = nullptr;
+
+  // Raised after every step change and after each counted checkout of step 10.
+  Event<> OnTutorialStep;
+  // Raised once, when step 12 completes.
+  Event<> OnTutorialFinished;
+
+  int Step() const;
+  int Checkouts() const;
+  bool IsFinished() const { return Step() >= FINISHED_STEP; }
+
+  // Completes the current step (see the table above). Nothing once the tutorial is over.
+  void NextStep();
+
+  // The arrow shown now, or nullptr.
+  GameObject* InstructionArrowInstance() const { return instructionArrowInstance; }
+
+  // What the objective panel shows while `step` is current (`checkouts` fills step 10's count).
+  struct PanelTexts {
+    std::string title;
+    std::string description;
+    std::string reward;
+  };
+  static PanelTexts PanelFor(int step, int checkouts);
+
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  TutorialContainer& Container() const;
+  void SpawnArrow(const Vec3& position);
+  void ReturnArrow();
+  void SpawnTutorialBox();
+  void GiveEnergy(int amount);
+
+  GameObject* instructionArrowInstance = nullptr;
+  std::vector<Subscription> script_;
+};
+
+}  // namespace tb

@@ -1,0 +1,105 @@
+#include "progression/TutorialUI.h"
+
+#include "platform/core/World.h"
+#include "platform/ui/Ui.h"
+#include "progression/ObjectiveUI.h"
+#include "progression/TutorialManager.h"
+#include "settings/SoundController.h"
+#include "shell/HudStyle.h"
+
+namespace tb {
+
+namespace {
+void Click() {
+  if (SoundController::Instance) SoundController::Instance->PlayAudioClip(AudioName::ButtonClick);
+}
+// Sort order: over the HUD, under the computer's screens.
+constexpr int kTutorialOrder = 150;
+}  // namespace
+
+TutorialUI::TutorialUI() {
+  Instance = this;
+  SetSortOrder(kTutorialOrder);
+}
+
+TutorialUI::~TutorialUI() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void TutorialUI::Start() {
+  if (!objectiveUI) objectiveUI = ObjectiveUI::Instance;
+  if (TutorialManager* tutorial = TutorialManager::Instance) {
+    subscriptions_.push_back(tutorial->OnTutorialStep.Scoped([this] { OnTutorialStep(); }));
+    // The saved step's guidance, in case the manager announced it before this screen listened.
+    if (!tutorial->IsFinished()) OnTutorialStep();
+  }
+}
+
+void TutorialUI::OnDestroy() { subscriptions_.clear(); }
+
+void TutorialUI::OnTutorialStep() {
+  const TutorialManager* tutorial = TutorialManager::Instance;
+  if (!tutorial) return;
+  const int step = tutorial->Step();
+  const TutorialManager::PanelTexts texts = TutorialManager::PanelFor(step, tutorial->Checkouts());
+  introductionShown = step == 0;
+  lookAroundShown = step == 1;
+  moveAroundShown = step == 2;
+  openBoxShown = step == 4;
+  if (step == 3) followInstructionsShown = true;
+  if (step >= TutorialManager::FINISHED_STEP) followInstructionsShown = false;
+  if (!objectiveUI) return;
+  if (step >= TutorialManager::FINISHED_STEP) return;  // the objectives take the panel over
+  if (step == 1 || step == 2) {
+    // The panel stays as step 0 left it (and shows it again after a restart).
+    if (!objectiveUI->HasContent()) objectiveUI->SetTexts(texts.title, texts.description, texts.reward);
+    return;
+  }
+  objectiveUI->Show(texts.title, texts.description, texts.reward);
+}
+
+void TutorialUI::ConfirmIntroduction() {
+  Click();
+  if (TutorialManager* tutorial = TutorialManager::Instance; tutorial && tutorial->Step() == 0) tutorial->NextStep();
+}
+
+void TutorialUI::CloseFollowInstructions() {
+  Click();
+  followInstructionsShown = false;
+}
+
+void TutorialUI::OnGUI(ui::Ui& ui) {
+  using namespace ui;
+  auto hint = [&](const char* id, const Place& place, std::string_view text, Glyph glyph) {
+    auto chip = hud::Chip(ui, id, place);
+    ui.Icon(glyph, {Anchor::Left, {26.f, 0.f}, {56.f, 56.f}}, Palette::Accent);
+    ui.Text(text, {Anchor::Left, {100.f, 0.f}, {place.size.x - 130.f, place.size.y - 20.f}}, TextStyle::Hud(TextSize::Body, Align::Left));
+  };
+  if (lookAroundShown) hint("LookAround", {Anchor::Right, {-180.f, -60.f}, {640.f, 110.f}}, "Drag on the right side to look around", Glyph::Right);
+  if (moveAroundShown) hint("MoveAround", {Anchor::Left, {180.f, -60.f}, {640.f, 110.f}}, "Drag on the left side to move", Glyph::Up);
+  if (openBoxShown) hint("OpenBox", {Anchor::BottomRight, {-330.f, 430.f}, {520.f, 100.f}}, "Press OPEN to open the box", Glyph::Down);
+
+  if (followInstructionsShown && !introductionShown) {
+    auto panel = ui.Panel("FollowInstructions", {Anchor::Bottom, {0.f, 60.f}, {1040.f, 250.f}}, PanelStyle::Card());
+    ui.Text("Follow the instructions", {Anchor::TopLeft, {40.f, -26.f}, {800.f, 64.f}}, TextStyle::Of(TextSize::Large, Palette::Ink, Align::Left, true));
+    TextStyle body = TextStyle::Of(TextSize::Body, Palette::InkMuted, Align::Left);
+    body.wrap = true;
+    ui.Text("The panel at the top left says what to do next; the floating arrow shows where.",
+            {Anchor::BottomLeft, {40.f, 30.f}, {780.f, 120.f}}, body);
+    if (ui.Button(CLOSE_LABEL, {Anchor::Right, {-36.f, 0.f}, {170.f, 96.f}}, ButtonStyle::Primary().Silent())) CloseFollowInstructions();
+  }
+
+  if (introductionShown) {
+    ui.Scrim();
+    auto panel = ui.Panel("Introduction", {Anchor::Center, {0.f, 0.f}, {1100.f, 620.f}}, PanelStyle::Card());
+    ui.Text("Welcome to Tillbrook!", {Anchor::Top, {0.f, -50.f}, {1000.f, 90.f}}, TextStyle::Title());
+    TextStyle body = TextStyle::Of(TextSize::Large, Palette::InkMuted);
+    body.wrap = true;
+    ui.Text("This little grocery store is yours now. Stock the shelves, set your prices and serve your customers. "
+            "Follow the instructions on screen to learn how.",
+            {Anchor::Center, {0.f, 20.f}, {920.f, 240.f}}, body);
+    if (ui.Button(CONFIRM_LABEL, {Anchor::Bottom, {0.f, 50.f}, {420.f, 120.f}}, ButtonStyle::Primary().Silent())) ConfirmIntroduction();
+  }
+}
+
+}  // namespace tb

@@ -1,0 +1,56 @@
+// TutorialUI: the tutorial's guidance on screen: the introduction panel of step 0 with its confirm
+// button, the look-around and move-around hints of steps 1 and 2, the follow-the-instructions
+// panel of step 3 (closed by its button) and the open-box hint of step 4; the step texts go to the
+// objective panel.
+//
+// Buttons for scripts: "Start##tutorial" (confirm the introduction), "Close##tutorial".
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Event.h"
+#include "platform/ui/Screen.h"
+
+namespace tb {
+
+class ObjectiveUI;
+
+class TutorialUI : public Screen {
+ public:
+  static inline TutorialUI* Instance = nullptr;
+  static constexpr const char* CONFIRM_LABEL = "Start##tutorial";
+  static constexpr const char* CLOSE_LABEL = "Close##tutorial";
+
+  TutorialUI();
+  ~TutorialUI() override;
+
+  // The objective panel the step texts go to; ObjectiveUI::Instance when left unset.
+  ObjectiveUI* objectiveUI = nullptr;
+
+  bool IntroductionShown() const { return introductionShown; }
+  bool LookAroundShown() const { return lookAroundShown; }
+  bool MoveAroundShown() const { return moveAroundShown; }
+  bool FollowInstructionsShown() const { return followInstructionsShown; }
+  bool OpenBoxShown() const { return openBoxShown; }
+
+  // The introduction's confirm button: completes step 0.
+  void ConfirmIntroduction();
+  // The follow-the-instructions panel's close button.
+  void CloseFollowInstructions();
+
+  void Start() override;
+  void OnDestroy() override;
+  void OnGUI(ui::Ui& ui) override;
+
+ private:
+  void OnTutorialStep();
+
+  bool introductionShown = false;
+  bool lookAroundShown = false;
+  bool moveAroundShown = false;
+  bool followInstructionsShown = false;
+  bool openBoxShown = false;
+  std::vector<Subscription> subscriptions_;
+};
+
+}  // namespace tb
