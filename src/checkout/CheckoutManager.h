@@ -1,0 +1,62 @@
+// CheckoutManager: the registry of counters and hired cashiers. It picks the counter a customer
+// joins (the first with a free queue spot, in registration order) and the counter a new cashier
+// takes (the first without one).
+//
+// Create it with the scene's counters (their objects already built):
+//   game->AddComponent<CheckoutManager>(std::vector<Checkout*>{counterA, counterB});
+// HasCashier is the saved flag ProgressionContainer.HasCashier; a saved game with it set gets its
+// cashier back in the start step.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Component.h"
+
+namespace tb {
+
+class Cashier;
+class Checkout;
+
+class CheckoutManager : public SingletonComponent<CheckoutManager> {
+ public:
+  explicit CheckoutManager(std::vector<Checkout*> defaultCheckouts = {});
+  ~CheckoutManager() override;
+
+  std::vector<Checkout*> defaultCheckoutArray;
+
+  // The first registered counter with a free queue spot; null when every queue is full.
+  Checkout* GetAvailableCheckout() const;
+  // The first registered counter without a cashier; null when none.
+  Checkout* GetCheckoutWithNoCashier() const;
+  bool IsCheckoutWithNoCashier() const { return GetCheckoutWithNoCashier() != nullptr; }
+  bool IsCheckoutAvailable() const { return GetAvailableCheckout() != nullptr; }
+  void AddCheckout(Checkout* checkout);
+  void RemoveCheckout(Checkout* checkout);
+  const std::vector<Checkout*>& CheckoutList() const { return checkoutList; }
+
+  // --- Cashiers ----------------------------------------------------------------------------------
+  // The saved flag (false when there is no saved game).
+  bool HasCashier() const;
+  void SetHasCashier(bool value);
+  // Hires: sets the flag, gives the first counter without a cashier to a new cashier. Nothing when
+  // every counter has one or the game has no cashiers.
+  void SpawnCashier();
+  // The cashier quit: the flag clears and the counter is the player's again.
+  void RemoveCashier(Cashier* cashier, Checkout* checkout);
+  // Asks every cashier to quit (each finishes its sale first) and clears the flag.
+  void FireAllCashiers();
+  const std::vector<Cashier*>& CashierList() const { return cashierList; }
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  struct Script;
+  std::vector<Checkout*> checkoutList;
+  std::vector<Cashier*> cashierList;
+  bool detachedHasCashier_ = false;  // the flag when there is no saved game
+  Script* script_ = nullptr;
+};
+
+}  // namespace tb
