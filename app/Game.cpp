@@ -9,8 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/game/GameAssembly.h"
+#include "content/models/ContentSpecs.h"
 #include "core/Catalogue.h"
-#include "core/GameState.h"
 #include "core/MoneyController.h"
 #include "core/SaveController.h"
 #include "platform/audio/AudioSystem.h"
@@ -26,7 +27,6 @@
 #include "platform/script/ScriptSystem.h"
 #include "platform/services/PlatformServices.h"
 #include "platform/ui/UISystem.h"
-#include "services/AdsManager.h"
 #include "shell/NotificationController.h"
 
 namespace tb {
@@ -56,7 +56,8 @@ AdMode AdModeFromOption(const std::string& name) {
 Game::Game(Options options) : options_(std::move(options)) {}
 
 Game::~Game() {
-  world_.reset();  // components first, while the window and its context still exist
+  world_.reset();  // components first, while the window, its context and the models still exist
+  assets_.reset();
   window_.reset();
   if (SDL_WasInit(0)) SDL_Quit();
 }
@@ -102,10 +103,15 @@ bool Game::Init(int& exitCode) {
     return false;
   }
 
-  GameObject* game = world_->CreateObject("[Game]");
-  AddGameStateManagers(*game, *store_, *catalogue_);
-  game->AddComponent<NotificationController>();
-  game->AddComponent<AdsManager>();
+  ContentSpecs specs = ContentSpecs::Defaults();
+  if (std::string warning; !LoadContentSpecs(CataloguePath(options_), specs, warning))
+    std::fprintf(stderr, "tillbrook: %s\n", warning.c_str());
+  assets_ = std::make_unique<GameAssets>(*catalogue_, specs);
+  limiter_ = std::make_unique<FrameLimiter>(60);
+  GameOptions gameOptions;
+  gameOptions.headless = options_.headless;
+  gameOptions.frameLimiter = limiter_.get();
+  AssembleGame(*world_, *store_, *catalogue_, *assets_, gameOptions);
 
   WireScriptHooks();
   RegisterQueries();
@@ -190,7 +196,6 @@ float Game::NextFrameSeconds() {
 
 int Game::Run() {
   World& w = *world_;
-  FrameLimiter limiter(60);
   long frames = 0;
   while (!w.quitRequested()) {
     if (options_.frames && frames >= *options_.frames) break;
@@ -198,7 +203,7 @@ int Game::Run() {
     if (present_ && last && !options_.screenshot.empty()) present_->RequestScreenshot(options_.screenshot);
     w.Step(NextFrameSeconds());
     ++frames;
-    if (window_) limiter.WaitForNextFrame();
+    if (window_) limiter_->WaitForNextFrame();
   }
   if (present_ && !options_.screenshot.empty() && !options_.frames) {
     present_->RequestScreenshot(options_.screenshot);

@@ -13,6 +13,8 @@
 namespace tb {
 
 class Catalogue;
+class FrameLimiter;
+struct GameAssets;
 class PresentSystem;
 class SaveStore;
 class ScriptSystem;
@@ -40,9 +42,11 @@ class Game {
 
   Options options_;
   std::unique_ptr<Window> window_;
-  std::unique_ptr<World> world_;
   std::unique_ptr<Catalogue> catalogue_;
   std::unique_ptr<SaveStore> store_;
+  std::unique_ptr<GameAssets> assets_;
+  std::unique_ptr<FrameLimiter> limiter_;
+  std::unique_ptr<World> world_;  // last: goes first, while what it was built from still exists
   ScriptSystem* script_ = nullptr;
   PresentSystem* present_ = nullptr;
   double lastFrameTime_ = 0.0;
