@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The answers of one scripted run, in order, by query name.
+struct Answers {
+  int code = -1;
+  std::vector<std::pair<std::string, nlohmann::json>> list;
+  std::vector<nlohmann::json> All(const std::string& name) const {
+    std::vector<nlohmann::json> out;
+    for (const auto& [n, v] : list)
+      if (n == name) out.push_back(v);
+    return out;
+  }
+};
+
+// Plays `script` headless on a fresh save with a fixed seed.
+Answers Play(const std::string& script, const std::vector<std::string>& extra = {}) {
+  const fs::path dir = fs::temp_directory_path() / ("tillbrook-game-" + script + "-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  std::string cmd = std::string("'") + TILLBROOK_EXE + "' --headless --seed 1 --save-dir '" + dir.string() +
+                    "' --script '" + GAME_SCRIPTS + "/" + script + "'";
+  for (const auto& e : extra) cmd += " " + e;
+  cmd += " 2>&1";
+  Answers a;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return a;
+  std::string out;
+  std::array<char, 4096> buf{};
+  std::size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+  const int status = pclose(p);
+  a.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.empty() || line[0] != '{') continue;
+    auto j = nlohmann::json::parse(line, nullptr, false);
+    if (j.is_object() && j.contains("query")) a.list.emplace_back(j["query"].get<std::string>(), j["value"]);
+  }
+  if (a.code != 0) ADD_FAILURE() << out;
+  fs::remove_all(dir);
+  return a;
+}
+
+}  // namespace
+
+TEST(RealGame, WalkingToTheRadioAndTappingItChangesTheTrack) {
+  Answers a = Play("radio.script");
+  ASSERT_EQ(a.code, 0);
+  const auto music = a.All("music");
+  ASSERT_EQ(music.size(), 2u);
+  const auto target = a.All("target");
+  ASSERT_EQ(target.size(), 1u);
+  EXPECT_EQ(target[0]["kind"], "Radio");
+  const int before = music[0]["track"], after = music[1]["track"], tracks = music[0]["tracks"];
+  EXPECT_EQ(after, (before + 1) % tracks);
+}
+
+TEST(RealGame, AFullDayEndsInTheSummaryAndTheNextMorningChargesTheRent) {
+  Answers a = Play("full_day.script", {"--fixed-dt", "0.5"});
+  ASSERT_EQ(a.code, 0);
+  const auto clock = a.All("clock");
+  ASSERT_EQ(clock.size(), 4u);
+  EXPECT_EQ(clock[0]["currentTime"], 360);
+  EXPECT_FALSE(clock[0]["storeOpen"].get<bool>());
+  EXPECT_TRUE(clock[1]["storeOpen"].get<bool>());
+  EXPECT_TRUE(clock[2]["dayEnded"].get<bool>());
+  EXPECT_EQ(clock[2]["day"], 1);
+  EXPECT_EQ(clock[3]["currentTime"], 360);
+  EXPECT_FALSE(clock[3]["dayEnded"].get<bool>());
+  const auto stats = a.All("statistics");
+  ASSERT_EQ(stats.size(), 1u);
+  const float rent = stats[0]["rent"];
+  EXPECT_GT(rent, 0.f);
+  const auto cash = a.All("hudCash");
+  ASSERT_EQ(cash.size(), 1u);
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "$%.2f", 40.f - rent);
+  EXPECT_EQ(cash[0]["text"], expected);
+}
