@@ -27,10 +27,14 @@ struct Answers {
   }
 };
 
-// Plays `script` headless on a fresh save with a fixed seed.
-Answers Play(const std::string& script, const std::vector<std::string>& extra = {}) {
-  const fs::path dir = fs::temp_directory_path() / ("tillbrook-game-" + script + "-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+fs::path SaveDir(const std::string& name) {
+  return fs::temp_directory_path() / ("tillbrook-game-" + name + "-" + std::to_string(::getpid()));
+}
+
+// Plays `script` headless with a fixed seed, on a fresh save unless `keep` names a save to go on with.
+Answers Play(const std::string& script, const std::vector<std::string>& extra = {}, const std::string& keep = "") {
+  const fs::path dir = SaveDir(keep.empty() ? script : keep);
+  if (keep.empty()) fs::remove_all(dir);
   std::string cmd = std::string("'") + TILLBROOK_EXE + "' --headless --seed 1 --save-dir '" + dir.string() +
                     "' --script '" + GAME_SCRIPTS + "/" + script + "'";
   for (const auto& e : extra) cmd += " " + e;
@@ -52,7 +56,7 @@ Answers Play(const std::string& script, const std::vector<std::string>& extra = 
     if (j.is_object() && j.contains("query")) a.list.emplace_back(j["query"].get<std::string>(), j["value"]);
   }
   if (a.code != 0) ADD_FAILURE() << out;
-  fs::remove_all(dir);
+  if (keep.empty()) fs::remove_all(dir);
   return a;
 }
 
@@ -91,4 +95,36 @@ TEST(RealGame, AFullDayEndsInTheSummaryAndTheNextMorningChargesTheRent) {
   char expected[32];
   std::snprintf(expected, sizeof expected, "$%.2f", 40.f - rent);
   EXPECT_EQ(cash[0]["text"], expected);
+}
+
+TEST(RealGame, StockingAShelfAndPricingItSurviveARestart) {
+  Answers road = Play("stock_road.script", {}, "stock");
+  ASSERT_EQ(road.code, 0);
+  ASSERT_EQ(road.All("boxes").size(), 1u);
+  EXPECT_EQ(road.All("boxes")[0][0]["product"], 1);
+  EXPECT_EQ(road.All("target")[0]["kind"], "Box");
+  const auto held = road.All("held_box");
+  ASSERT_EQ(held.size(), 1u);
+  EXPECT_EQ(held[0]["count"], 0);
+  EXPECT_EQ(held[0]["product"], -1);  // emptied: back to no product
+  EXPECT_EQ(road.All("notification").back()["text"], "Item recycled");
+
+  auto stockedSlot = [](const nlohmann::json& slots) {
+    for (const auto& s : slots)
+      if (s["product"] == 1) return s;
+    return nlohmann::json();
+  };
+  const nlohmann::json before = stockedSlot(road.All("slots").back());
+  ASSERT_FALSE(before.is_null());
+  EXPECT_EQ(before["quantity"], 9);
+  EXPECT_EQ(before["price"], "$1.50");
+  EXPECT_FLOAT_EQ(road.All("prices").back()[0]["price"].get<float>(), 1.5f);
+
+  Answers again = Play("stock_restart.script", {}, "stock");
+  ASSERT_EQ(again.code, 0);
+  const nlohmann::json after = stockedSlot(again.All("slots").back());
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(again.All("prices").back(), road.All("prices").back());
+  EXPECT_TRUE(again.All("boxes").back().empty());
+  fs::remove_all(SaveDir("stock"));
 }

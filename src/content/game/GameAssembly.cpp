@@ -76,6 +76,8 @@ namespace tb {
 namespace {
 
 constexpr float kEyeHeight = 1.6f;
+// Above the HUD (100-110) and the delivery panel, below the computer's portal (300+).
+constexpr int kTakeoverScreenOrder = 200;
 
 // A screen on an object of its own under `parent`: hiding a screen deactivates its object.
 template <class T>
@@ -110,7 +112,11 @@ GameObject* BuildPlayer(World& world, const StoreLayout& s) {
   player->AddComponent<BoxInteraction>()->mainCamTransform = &camera->transform;
   player->AddComponent<FurnitureInteraction>();
   player->AddComponent<CheckoutInteraction>();
-  player->AddComponent<HoldController>()->holderTransform = &holder->transform;
+  auto* hold = player->AddComponent<HoldController>();
+  hold->holderTransform = &holder->transform;
+  // Walls and standing furniture stop a throw; the bin and the other things one taps do not (a
+  // box is thrown into the bin from right in front of it).
+  hold->interactionLayer = world.layers().Mask({LayerNames::Default, LayerNames::Wall, LayerNames::Furniture});
   return player;
 }
 
@@ -193,8 +199,9 @@ GameScene AssembleGame(World& world, SaveStore& store, const Catalogue& catalogu
   AddScreen<BoxInfoUI>(*screens, "BoxInfoUI");
   AddScreen<BoxInteractionUI>(*screens, "BoxInteractionUI");
   AddScreen<FurnitureInteractionUI>(*screens, "FurnitureInteractionUI");
-  AddScreen<SetPriceUI>(*screens, "SetPriceUI");
-  AddScreen<CheckoutInteractionUI>(*screens, "CheckoutInteractionUI");
+  // The price and checkout screens take the view: they draw over the HUD.
+  AddScreen<SetPriceUI>(*screens, "SetPriceUI")->SetSortOrder(kTakeoverScreenOrder);
+  AddScreen<CheckoutInteractionUI>(*screens, "CheckoutInteractionUI")->SetSortOrder(kTakeoverScreenOrder);
   AddScreen<OrderPortalUI>(*screens, "OrderPortalUI");
   AddScreen<CartTabUI>(*screens, "CartTabUI");
   AddScreen<ComputerCanvasUI>(*screens, "ComputerCanvasUI");
