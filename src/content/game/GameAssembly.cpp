@@ -4,6 +4,7 @@
 #include "checkout/CheckoutInteractionUI.h"
 #include "checkout/CheckoutManager.h"
 #include "checkout/MoneyGenerator.h"
+#include "content/models/Icons.h"
 #include "content/models/ModelLibrary.h"
 #include "content/sound/SoundBank.h"
 #include "core/Catalogue.h"
@@ -34,6 +35,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/services/PlatformServices.h"
 #include "player/ComputerInteraction.h"
 #include "player/HoldController.h"
@@ -125,14 +127,22 @@ GameObject* BuildPlayer(World& world, const StoreLayout& s) {
 GameAssets::GameAssets(Catalogue& catalogue, const ContentSpecs& specs)
     : models(std::make_unique<ModelLibrary>(specs)), sounds(std::make_unique<SoundBank>()) {
   templates = std::make_unique<GameTemplates>(*models, catalogue);
+  icons = std::make_unique<IconLibrary>();
 }
 
 GameAssets::~GameAssets() = default;
 
-GameScene AssembleGame(World& world, SaveStore& store, const Catalogue& catalogue, GameAssets& assets,
+GameScene AssembleGame(World& world, SaveStore& store, Catalogue& catalogue, GameAssets& assets,
                        const GameOptions& options) {
   GameScene scene;
   const GameTemplates& templates = *assets.templates;
+  // Icons are rendered from the models with a window, painted without one.
+  RenderSystem* render = world.GetSystem<RenderSystem>();
+  if (render && render->headless()) render = nullptr;
+  IconLibrary& icons = *assets.icons;
+  MakeProductIcons(catalogue, *assets.models, render, icons);
+  MakeBoxPictures(*assets.models, render, icons);
+  auto iconSprite = [&icons, render](int handle) { return icons.Sprite(handle, render); };
 
   // The saved game first: every other manager reads it when it is created.
   GameObject* game = world.CreateObject("[Game]");
@@ -196,11 +206,15 @@ GameScene AssembleGame(World& world, SaveStore& store, const Catalogue& catalogu
   AddScreen<DeliveryPanelUI>(*screens, "DeliveryPanelUI");
   AddScreen<InteractionUI>(*screens, "InteractionUI");
   AddScreen<MovementUI>(*screens, "MovementUI");
-  AddScreen<BoxInfoUI>(*screens, "BoxInfoUI");
+  auto* boxInfo = AddScreen<BoxInfoUI>(*screens, "BoxInfoUI");
+  boxInfo->productIconSprite = iconSprite;
+  for (const TexturePtr& picture : icons.boxPictures) boxInfo->boxSpriteArray.push_back(IconLibrary::SpriteOf(picture, render));
   AddScreen<BoxInteractionUI>(*screens, "BoxInteractionUI");
   AddScreen<FurnitureInteractionUI>(*screens, "FurnitureInteractionUI");
   // The price and checkout screens take the view: they draw over the HUD.
-  AddScreen<SetPriceUI>(*screens, "SetPriceUI")->SetSortOrder(kTakeoverScreenOrder);
+  auto* priceUI = AddScreen<SetPriceUI>(*screens, "SetPriceUI");
+  priceUI->SetSortOrder(kTakeoverScreenOrder);
+  priceUI->productIconSprite = iconSprite;
   AddScreen<CheckoutInteractionUI>(*screens, "CheckoutInteractionUI")->SetSortOrder(kTakeoverScreenOrder);
   AddScreen<OrderPortalUI>(*screens, "OrderPortalUI");
   AddScreen<CartTabUI>(*screens, "CartTabUI");

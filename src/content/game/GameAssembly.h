@@ -21,6 +21,7 @@ namespace tb {
 
 class Catalogue;
 class FrameLimiter;
+class IconLibrary;
 class ModelLibrary;
 class SaveStore;
 class SoundBank;
@@ -34,6 +35,7 @@ struct GameAssets {
   std::unique_ptr<ModelLibrary> models;
   std::unique_ptr<SoundBank> sounds;
   std::unique_ptr<GameTemplates> templates;
+  std::unique_ptr<IconLibrary> icons;  // product icons and box pictures, made when the game is assembled
 };
 
 struct GameOptions {
@@ -49,7 +51,7 @@ struct GameScene {
   GameObject* screens = nullptr; // the HUD and every screen, each on an object of its own
 };
 
-GameScene AssembleGame(World& world, SaveStore& store, const Catalogue& catalogue, GameAssets& assets,
+GameScene AssembleGame(World& world, SaveStore& store, Catalogue& catalogue, GameAssets& assets,
                        const GameOptions& options);
 
 }  // namespace tb
