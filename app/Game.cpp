@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "automation/AutomationScript.h"
+#include "automation/Autopilot.h"
 #include "content/game/GameAssembly.h"
 #include "content/models/ContentSpecs.h"
 #include "core/Catalogue.h"
@@ -123,7 +125,15 @@ bool Game::Init(int& exitCode) {
 
 void Game::AddSystems() {
   World& w = *world_;
-  if (!options_.script.empty()) script_ = w.AddSystem<ScriptSystem>();
+  if (!options_.script.empty()) {
+    script_ = w.AddSystem<ScriptSystem>();
+    w.AddSystem<AutomationScript>();  // walkto, face, screenshot
+  }
+  if (options_.autoplay) {
+    AutopilotSettings autopilot;
+    autopilot.days = options_.days.value_or(0);  // no --days: play on until the window closes
+    autopilot_ = w.AddSystem<Autopilot>(autopilot);
+  }
   auto* input = w.AddSystem<InputSystem>();
   if (window_) {
     input->SetWindow(window_->sdlWindow());
@@ -210,6 +220,7 @@ int Game::Run() {
     w.Step(NextFrameSeconds());
   }
   w.SendApplicationQuit();
+  if (autopilot_) return autopilot_->ExitCode();
   return script_ ? script_->ExitCode() : 0;
 }
 

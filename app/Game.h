@@ -12,6 +12,7 @@
 
 namespace tb {
 
+class Autopilot;
 class Catalogue;
 class FrameLimiter;
 struct GameAssets;
@@ -48,6 +49,7 @@ class Game {
   std::unique_ptr<FrameLimiter> limiter_;
   std::unique_ptr<World> world_;  // last: goes first, while what it was built from still exists
   ScriptSystem* script_ = nullptr;
+  Autopilot* autopilot_ = nullptr;
   PresentSystem* present_ = nullptr;
   double lastFrameTime_ = 0.0;
   bool quitting_ = false;

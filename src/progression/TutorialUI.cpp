@@ -70,7 +70,9 @@ void TutorialUI::CloseFollowInstructions() {
 
 void TutorialUI::OnGUI(ui::Ui& ui) {
   using namespace ui;
+  // Hints lie over the view the player drags and taps: they let touches through.
   auto hint = [&](const char* id, const Place& place, std::string_view text, Glyph glyph) {
+    auto through = ui.PassThrough();
     auto chip = hud::Chip(ui, id, place);
     ui.Icon(glyph, {Anchor::Left, {26.f, 0.f}, {56.f, 56.f}}, Palette::Accent);
     ui.Text(text, {Anchor::Left, {100.f, 0.f}, {place.size.x - 130.f, place.size.y - 20.f}}, TextStyle::Hud(TextSize::Body, Align::Left));

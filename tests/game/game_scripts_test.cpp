@@ -128,3 +128,27 @@ TEST(RealGame, StockingAShelfAndPricingItSurviveARestart) {
   EXPECT_TRUE(again.All("boxes").back().empty());
   fs::remove_all(SaveDir("stock"));
 }
+
+TEST(RealGame, OneSaleFromTheShelfToTheCardTerminal) {
+  Answers a = Play("sale.script");
+  ASSERT_EQ(a.code, 0);
+  // The script types the card amount it expects for seed 1; a different total means the run changed.
+  const auto counter = a.All("checkout");
+  ASSERT_EQ(counter.size(), 1u);
+  ASSERT_EQ(counter[0]["state"], "Payment");
+  ASSERT_EQ(counter[0]["paymentType"], "Card");
+  ASSERT_FLOAT_EQ(counter[0]["total"].get<float>(), 4.5f);
+  EXPECT_EQ(counter[0]["scanned"], counter[0]["units"]);
+
+  const auto cash = a.All("cash");
+  ASSERT_EQ(cash.size(), 2u);
+  EXPECT_NEAR(cash[1].get<float>() - cash[0].get<float>(), 4.5f, 1e-3f);
+  const auto level = a.All("storeLevel");
+  ASSERT_EQ(level.size(), 2u);
+  EXPECT_GT(level[1]["experience"].get<int>(), level[0]["experience"].get<int>());
+  EXPECT_EQ(a.All("statistics").back()["totalCustomers"], 1);
+  EXPECT_EQ(a.All("notification").back()["text"], "Checkout success!");
+  const auto customer = a.All("customers").back();
+  EXPECT_TRUE(customer["countedOut"].get<bool>());
+  EXPECT_EQ(customer["state"], "MoveToExit");
+}

@@ -391,6 +391,12 @@ void Ui::Icon(Glyph glyph, const Place& place, Color color) {
   DrawGlyph(ctx_->draw, glyph, r.Center(), std::min(r.Width(), r.Height()), color, Top().alpha);
 }
 
+Ui::Scope Ui::PassThrough() {
+  const Container& c = Top();
+  stack_.push_back({c.id, c.rect, c.clip, c.alpha, false, c.scrollOwner, false});
+  return Scope(this, c.alpha > 0.001f);
+}
+
 void Ui::Solid(const Place& place, Color color, float radius) {
   FillRound(ctx_->draw, Resolve(place), color, Top().alpha, radius < 0.f ? -1.f : radius * ctx_->scale);
 }

@@ -77,6 +77,8 @@ class Ui {
   Scope Panel(std::string_view id, const Place& place, const PanelStyle& style = {});
   // A transparent layout parent (touches pass through where nothing is drawn).
   Scope Group(std::string_view id, const Place& place, float alpha = 1.f);
+  // What is drawn inside lets touches through to the world and takes none itself (hints over the view).
+  Scope PassThrough();
   // A full-screen dimmed backdrop that eats every touch; true when tapped (outside what follows).
   bool Scrim(Color color = Palette::Scrim);
 

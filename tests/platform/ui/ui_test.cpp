@@ -255,6 +255,18 @@ TEST_F(UiWorld, ScrimEatsTouchesAndReportsTapsOutside) {
   EXPECT_EQ(closes, 1);
 }
 
+TEST_F(UiWorld, PassThroughPanelsLetTouchesReachTheWorldAndHoldNoButtons) {
+  AddScreen("TutorialUI", [&](ui::Ui& u) {
+    auto through = u.PassThrough();
+    auto hint = u.Panel("Hint", {Anchor::Center, {0.f, 0.f}, {800.f, 500.f}}, ui::PanelStyle::Card());
+    u.Button("Hidden", kButtonPlace);
+  });
+  Frames(1);
+  Tap({640.f, 360.f});  // the middle of the hint card
+  EXPECT_TRUE(probe->sawWorldTouch);
+  EXPECT_FALSE(ui->FindButton("Hidden").has_value());
+}
+
 // --- Keypad, slider, tabs ------------------------------------------------------------------------
 
 TEST_F(UiWorld, KeypadTypesThroughItsKeys) {

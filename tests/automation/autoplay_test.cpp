@@ -1,0 +1,69 @@
+// Three days of the real game played by the autopilot from an empty save directory, twice with the
+// same seed: every day serves customers and takes money, and both runs print the same reports.
+// (--frames caps a run that never ends, so a game that cannot finish fails here instead of hanging.)
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+struct Played {
+  int code = -1;
+  std::string out;
+};
+
+Played Autoplay(const std::filesystem::path& saveDir) {
+  std::filesystem::create_directories(saveDir);
+  const std::string cmd = std::string("'") + TILLBROOK_EXE + "' --headless --autoplay --days 3 --seed 1 --fixed-dt 0.05 --frames 250000 --save-dir '" +
+                          saveDir.string() + "' 2>&1";
+  Played r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
+  const int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::vector<std::string> DayLines(const std::string& out) {
+  std::vector<std::string> lines;
+  const std::regex day(R"(^Day \d+: .*$)");
+  for (std::sregex_iterator it(out.begin(), out.end(), day, std::regex_constants::match_default), end; it != end; ++it)
+    lines.push_back(it->str());
+  return lines;
+}
+
+// Switched off until the autopilot finishes a day in the real game: in the executable it still stops
+// on the loading/tutorial wait (exit 3, "nothing has changed for a game hour"), and serving at the
+// counter and ordering are not written yet. Remove DISABLED_ once `--autoplay --days 3` completes.
+TEST(Autoplay, DISABLED_ThreeDaysFromAnEmptySaveServeCustomersAndRepeatWithTheSameSeed) {
+  const auto root = std::filesystem::temp_directory_path() / ("tb_autoplay_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(root);
+  const Played first = Autoplay(root / "a");
+  const Played second = Autoplay(root / "b");
+  std::filesystem::remove_all(root);
+
+  ASSERT_EQ(first.code, 0) << first.out;
+  const auto days = DayLines(first.out);
+  ASSERT_EQ(days.size(), 3u) << first.out;
+  const std::regex served(R"(^Day (\d+): revenue \$(\d+\.\d\d), spending \$\d+\.\d\d, customers (\d+), level \d+, cash -?\$\d+\.\d\d$)");
+  int firstDay = -1;
+  for (std::size_t i = 0; i < days.size(); ++i) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(days[i], m, served)) << days[i];
+    if (i == 0) firstDay = std::stoi(m[1]);
+    EXPECT_EQ(std::stoi(m[1]), firstDay + int(i)) << "one report per day, in order";
+    EXPECT_GT(std::stod(m[2]), 0.0) << days[i];
+    EXPECT_GT(std::stoi(m[3]), 0) << days[i];
+  }
+  EXPECT_EQ(second.code, 0) << second.out;
+  EXPECT_EQ(DayLines(second.out), days);
+}
+
+}  // namespace
