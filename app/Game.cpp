@@ -7,14 +7,12 @@
 #include <filesystem>
 #include <random>
 
-#include <nlohmann/json.hpp>
 
 #include "automation/AutomationScript.h"
 #include "automation/Autopilot.h"
 #include "content/game/GameAssembly.h"
 #include "content/models/ContentSpecs.h"
 #include "core/Catalogue.h"
-#include "core/MoneyController.h"
 #include "core/SaveController.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/World.h"
@@ -25,11 +23,9 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 #include "platform/save/SaveStore.h"
-#include "platform/script/ScriptRegistry.h"
 #include "platform/script/ScriptSystem.h"
 #include "platform/services/PlatformServices.h"
 #include "platform/ui/UISystem.h"
-#include "shell/NotificationController.h"
 
 namespace tb {
 
@@ -116,7 +112,6 @@ bool Game::Init(int& exitCode) {
   AssembleGame(*world_, *store_, *catalogue_, *assets_, gameOptions);
 
   WireScriptHooks();
-  RegisterQueries();
   world_->Start();
   lastFrameTime_ = NowSeconds();
   exitCode = 0;
@@ -173,25 +168,6 @@ void Game::WireScriptHooks() {
     return points->front();
   });
   script_->SetSaveHook([] { return SaveController::Instance && SaveController::Instance->Save(); });
-}
-
-void Game::RegisterQueries() {
-  ScriptRegistry* registry = ScriptRegistry::Of(*world_);
-  if (!registry) return;
-  // Held for the life of the world: the registry drops an entry when its subscription goes.
-  static std::vector<Subscription> held;
-  held.clear();
-  held.push_back(registry->RegisterQuery("cash", [](const std::vector<std::string>&) -> nlohmann::json {
-    return MoneyController::Instance ? nlohmann::json(MoneyController::Instance->Money()) : nlohmann::json();
-  }));
-  held.push_back(registry->RegisterQuery("energy", [](const std::vector<std::string>&) -> nlohmann::json {
-    return MoneyController::Instance ? nlohmann::json(MoneyController::Instance->Energy()) : nlohmann::json();
-  }));
-  held.push_back(registry->RegisterQuery("notification", [](const std::vector<std::string>&) -> nlohmann::json {
-    if (!NotificationController::Instance) return nullptr;
-    const auto& last = NotificationController::Instance->LastMessage();
-    return {{"text", last.message}, {"color", {last.color.r, last.color.g, last.color.b, last.color.a}}};
-  }));
 }
 
 float Game::NextFrameSeconds() {

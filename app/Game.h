@@ -38,7 +38,6 @@ class Game {
  private:
   void AddSystems();
   void WireScriptHooks();
-  void RegisterQueries();
   float NextFrameSeconds();
 
   Options options_;

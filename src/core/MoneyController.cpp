@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "core/SaveController.h"
+#include "platform/script/ScriptRegistry.h"
 
 namespace tb {
 
@@ -32,6 +34,13 @@ void MoneyController::UpdateEnergy(int amount) {
   const long long sum = static_cast<long long>(Energy()) + amount;
   SetEnergy(static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
   OnEnergyUpdated.Raise(amount);
+}
+
+void MoneyController::Start() {
+  ScriptRegistry* registry = ScriptRegistry::Of(world());
+  if (!registry) return;
+  queries_.push_back(registry->RegisterQuery("cash", [this](const std::vector<std::string>&) { return nlohmann::json(Money()); }));
+  queries_.push_back(registry->RegisterQuery("energy", [this](const std::vector<std::string>&) { return nlohmann::json(Energy()); }));
 }
 
 }  // namespace tb

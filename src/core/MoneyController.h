@@ -11,6 +11,8 @@
 #include "platform/core/Event.h"
 #include "core/SaveData.h"
 
+#include <vector>
+
 namespace tb {
 
 class MoneyController : public SingletonComponent<MoneyController> {
@@ -32,10 +34,14 @@ class MoneyController : public SingletonComponent<MoneyController> {
   Event<float> OnMoneyUpdated;
   Event<int> OnEnergyUpdated;
 
+  // Registers the "cash" and "energy" script queries when a script runs.
+  void Start() override;
+
  private:
   ProgressionContainer& progression() const;
   // Used only when no SaveController exists, so the game never dereferences nothing.
   mutable ProgressionContainer detached_;
+  std::vector<Subscription> queries_;
 };
 
 }  // namespace tb
