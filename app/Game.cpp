@@ -10,6 +10,8 @@
 
 #include "automation/AutomationScript.h"
 #include "automation/Autopilot.h"
+
+#include <cstdlib>
 #include "content/game/GameAssembly.h"
 #include "content/models/ContentSpecs.h"
 #include "core/Catalogue.h"
@@ -127,6 +129,7 @@ void Game::AddSystems() {
   if (options_.autoplay) {
     AutopilotSettings autopilot;
     autopilot.days = options_.days.value_or(0);  // no --days: play on until the window closes
+    autopilot.verbose = std::getenv("TB_AUTOPILOT_VERBOSE") != nullptr;  // names each task on stderr
     autopilot_ = w.AddSystem<Autopilot>(autopilot);
   }
   auto* input = w.AddSystem<InputSystem>();

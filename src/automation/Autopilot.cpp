@@ -1,11 +1,15 @@
 #include "automation/Autopilot.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <tuple>
 #include <cstdlib>
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/core/Layers.h"
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <iostream>
 
 #include "checkout/Checkout.h"
@@ -43,6 +47,17 @@
 #include "player/InteractionUI.h"
 #include "pricing/PriceController.h"
 #include "pricing/SetPriceUI.h"
+#include "ordering/CartTabUI.h"
+#include "ordering/ComputerInteractionUI.h"
+#include "ordering/ComputerStoreController.h"
+#include "ordering/DeliveryController.h"
+#include "ordering/OrderPortalUI.h"
+#include "ordering/StoreTabUI.h"
+#include "player/ComputerInteraction.h"
+#include "core/IDManager.h"
+#include "progression/LicenseController.h"
+#include "progression/SectionController.h"
+#include "shell/OverlayUI.h"
 
 namespace tb {
 
@@ -177,6 +192,7 @@ struct UseObjectTask : Task {
   std::function<bool()> used;  // the tap had its effect
   float reach;
   IInteractable* want = nullptr;  // when set: tap only once the view's target is this
+  std::function<Vec3()> stand;    // when set: where to stand (else within `reach` of the object)
   std::unique_ptr<Steering> steer;
   enum { Walk, Aim, Tap, Check } phase = Walk;
   int taps = 0;
@@ -196,7 +212,7 @@ struct UseObjectTask : Task {
           SteerSettings s;
           s.arriveRadius = reach;
           steer = std::make_unique<Steering>(w, s);
-          steer->SetGoal(target);
+          steer->SetGoal(stand ? stand() : target);
         }
         const SteerStatus st = steer->Step();
         if (st == SteerStatus::Failed) {
@@ -258,6 +274,33 @@ struct UseObjectTask : Task {
   }
 };
 
+// Walks somewhere (out of the customers' way while there is nothing to do).
+struct WalkTask : Task {
+  WalkTask(Vec3 to, float r) : Task("step aside"), goal(to), radius(r) {}
+  Vec3 goal;
+  float radius;
+  std::unique_ptr<Steering> steer;
+  TaskStatus Step(World& w) override {
+    if (!steer) {
+      SteerSettings s;
+      s.arriveRadius = radius;
+      steer = std::make_unique<Steering>(w, s);
+      steer->SetGoal(goal);
+    }
+    const SteerStatus st = steer->Step();
+    if (st == SteerStatus::Failed) {
+      error = steer->Error();
+      return TaskStatus::Failed;
+    }
+    if (Elapsed(w) > 30.0) {
+      steer->Stop();
+      error = "could not get there";
+      return TaskStatus::Failed;
+    }
+    return st == SteerStatus::Arrived ? TaskStatus::Done : TaskStatus::Running;
+  }
+};
+
 // Serves every customer at one counter: scans each unit, takes the payment, counts out the change
 // or types the card amount, and leaves once nobody waits.
 struct ServeTask : Task {
@@ -267,6 +310,15 @@ struct ServeTask : Task {
   int salesWithoutProgress = 0;
   double idleSince = -1.0;
   double lastCommit = -10.0;  // when OK was last tapped: the sale takes a moment to complete
+  bool served = false;        // has stood at the counter
+  std::tuple<int, std::size_t, long, const void*> lastSale{-1, 0, 0, nullptr};
+  double saleSince = 0.0;
+
+  int ReadyCount() const {
+    int n = 0;
+    for (Product* unit : checkout->ProductList()) n += checkout->IsReady(unit) ? 1 : 0;
+    return n;
+  }
 
   static bool AtCounter(Checkout* c) { return CheckoutInteraction::Instance && CheckoutInteraction::Instance->GetCheckout() == c; }
 
@@ -275,18 +327,25 @@ struct ServeTask : Task {
     CheckoutInteraction* ci = CheckoutInteraction::Instance;
     if (!in || !ci) return TaskStatus::Failed;
     if (!AtCounter(checkout)) {
+      if (served) return TaskStatus::Done;  // left the counter once nobody waited
       if (!reach) {
         Checkout* c = checkout;
         reach = std::make_unique<UseObjectTask>(
             "to the counter", [c] { return c->transform().Position() + Vec3(0.f, 1.0f, 0.f); }, [c] { return AtCounter(c); },
             1.4f);
         reach->want = c;
+        // The cashier's side of the counter, out of the customers' way.
+        if (c->leaveTransform) {
+          reach->stand = [c] { return c->leaveTransform->Position(); };
+          reach->reach = 0.35f;
+        }
         reach->started = w.time().time;
       }
       const TaskStatus s = reach->Step(w);
       if (s == TaskStatus::Failed) error = "could not reach the counter: " + reach->error;
       return s == TaskStatus::Failed ? TaskStatus::Failed : TaskStatus::Running;
     }
+    served = true;
     if (!in->Scripted().FingersIdle()) return TaskStatus::Running;
 
     const Checkout::State state = checkout->CurrentState();
@@ -301,6 +360,21 @@ struct ServeTask : Task {
       return TaskStatus::Running;
     }
     idleSince = -1.0;
+    // A sale that stops moving (the same state, units and money for a while) is given up.
+    const std::tuple<int, std::size_t, long, const void*> now{int(state), checkout->ProductList().size(),
+                                                              std::lround(double(checkout->GiveAmount()) * 100.0), head};
+    if (now != lastSale) {
+      lastSale = now;
+      saleSince = w.time().time;
+    } else if (w.time().time - saleSince > 45.0) {
+      static const char* const kStates[] = {"waiting", "scanning", "prompt", "payment"};
+      char buf[160];
+      std::snprintf(buf, sizeof buf, "the sale stopped moving (%s, %zu units left, %d ready, change %.2f given %.2f, %s)", kStates[int(state)],
+                    checkout->ProductList().size(), ReadyCount(), double(checkout->ChangeAmount()), double(checkout->GiveAmount()),
+                    checkout->GetPaymentType() == PaymentType::Card ? "card" : "cash");
+      error = buf;
+      return TaskStatus::Failed;
+    }
 
     switch (state) {
       case Checkout::State::Waiting:
@@ -377,6 +451,7 @@ struct StockTask : Task {
   int slotsTried = 0;
   bool thrown = false;
   int throws = 0;
+  int drops = 0;
 
   void Enter(World& w, int p) {
     phase = decltype(phase)(p);
@@ -414,6 +489,7 @@ struct StockTask : Task {
     BoxInteraction* bi = BoxInteraction::Instance;
     if (!in || !bi) return TaskStatus::Failed;
     if (!error.empty()) return TaskStatus::Failed;
+    if (frame == 0) phaseStarted = w.time().time;
     if (w.time().time - phaseStarted > 40.0) {
       static const char* const kPhases[] = {"pick up", "open", "choose a slot", "walk to the slot", "aim at the slot",
                                             "place", "walk to the bin", "aim at the bin", "throw"};
@@ -422,6 +498,8 @@ struct StockTask : Task {
     }
     switch (phase) {
       case PickUp: {
+        // The tap may take another box of the pile: stock that one.
+        if (bi->GetBox() && bi->GetBox() != box) box = bi->GetBox();
         if (Holding()) {
           Enter(w, Open);
           return TaskStatus::Running;
@@ -453,9 +531,17 @@ struct StockTask : Task {
       case ChooseSlot:
         slot = SlotFor(*box);
         if (!slot || ++slotsTried > 6) {
-          // Nowhere to put the rest: the box stays where it is dropped.
-          if (FingersIdle(w) && !Press(w, BoxInteractionUI::THROW_LABEL)) return TaskStatus::Done;
-          return Holding() ? TaskStatus::Running : TaskStatus::Done;
+          // Nowhere to put the rest: the box is set down where it is (a step back first when the
+          // throw is refused for something close in front).
+          if (!Holding()) return TaskStatus::Done;
+          if (FingersIdle(w) && in->Scripted().JoystickIdle()) {
+            if (drops++ % 2 == 0) {
+              if (!Press(w, BoxInteractionUI::THROW_LABEL)) return TaskStatus::Done;
+            } else {
+              in->Scripted().SetJoystick(Vec2(0.f, -1.f), 0.3f);
+            }
+          }
+          return TaskStatus::Running;
         }
         Enter(w, ToSlot);
         return TaskStatus::Running;
@@ -659,6 +745,249 @@ struct PriceTask : Task {
   }
 };
 
+
+// Orders boxes on the computer: opens it from the HUD, finds each product's row on the store tab
+// (dragging the list when the row is out of view), adds the boxes, and buys the cart.
+struct OrderTask : Task {
+  struct Want {
+    int productID;
+    int boxes;
+  };
+  explicit OrderTask(std::vector<Want> w) : Task("order stock"), wants(std::move(w)) {}
+  std::vector<Want> wants;
+  std::size_t current = 0;
+  int added = 0;          // boxes of the current product in the cart
+  int drags = 0;          // list drags while looking for the current row
+  enum { Open, Portal, Find, Cart, Buy, Leave } phase = Open;
+  double phaseStarted = 0.0;
+  double waitUntil = 0.0;
+  bool bought = false;
+
+  static bool InComputer() { return ComputerInteraction::Instance && ComputerInteraction::Instance->GetComputer(); }
+  static std::string AddLabel(int id) { return "Add##product:" + std::to_string(id); }
+  void Enter(World& w, int p) {
+    phase = decltype(phase)(p);
+    phaseStarted = w.time().time;
+  }
+  int CartBoxes(int id) const {
+    int n = 0;
+    if (ComputerStoreController* store = ComputerStoreController::Instance)
+      for (const CartProductQuantity& line : store->GetCartItemsList())
+        if (line.productID == id && line.productType == CartProduct::PRODUCT) n += line.quantity;
+    return n;
+  }
+  // The product rows on screen now (by their steppers, which locked rows show too): their ids, the
+  // list's visible band and where the wanted row is, if it is on screen.
+  struct Rows {
+    std::vector<int> ids;
+    float top = 1e9f, bottom = -1e9f, x = 0.f;
+    std::optional<ui::Rect> wanted;
+  };
+  Rows VisibleRows(World& w, int wantedID) const {
+    Rows rows;
+    UISystem* ui = Ui(w);
+    if (!ui) return rows;
+    static const std::string kPrefix = "+##product:";
+    for (const ButtonInfo& b : ui->Buttons()) {
+      if (b.id.rfind(kPrefix, 0) != 0 || b.visible.Empty()) continue;
+      const int id = std::atoi(b.id.c_str() + kPrefix.size());
+      rows.ids.push_back(id);
+      rows.top = std::min(rows.top, b.visible.min.y);
+      rows.bottom = std::max(rows.bottom, b.visible.max.y);
+      rows.x = b.visible.Center().x;
+      if (id == wantedID) rows.wanted = b.visible;
+    }
+    return rows;
+  }
+
+  TaskStatus Step(World& w) override {
+    InputSystem* in = In(w);
+    if (!in) return TaskStatus::Failed;
+    if (frame == 0) phaseStarted = w.time().time;
+    if (w.time().time - phaseStarted > 30.0) {
+      static const char* const kPhases[] = {"open the computer", "wait for the portal", "find a row", "open the cart", "buy", "leave"};
+      error = std::string("ordering: \"") + kPhases[int(phase)] + "\" took too long";
+      if (std::getenv("TB_AUTOPILOT_DEBUG")) {
+        if (InteractionController::Instance && InteractionController::Instance->InInteraction()) error += " [in an interaction]";
+        error += " [";
+        if (UISystem* ui = Ui(w))
+          for (const std::string& l : ui->VisibleButtonLabels()) error += l + " ";
+        error += "]";
+      }
+      // Leave the computer so the next task starts from the store.
+      if (InComputer()) Press(w, ComputerInteractionUI::LEAVE_LABEL);
+      return TaskStatus::Failed;
+    }
+    if (!in->Scripted().FingersIdle() || w.time().time < waitUntil) return TaskStatus::Running;
+    switch (phase) {
+      case Open:
+        if (InComputer()) {
+          Enter(w, Portal);
+          return TaskStatus::Running;
+        }
+        Press(w, OverlayUI::COMPUTER_LABEL);
+        waitUntil = w.time().time + 0.5;
+        return TaskStatus::Running;
+      case Portal: {
+        if (!InComputer()) {
+          Enter(w, Open);
+          return TaskStatus::Running;
+        }
+        if (!VisibleRows(w, -1).ids.empty()) {
+          Enter(w, Find);
+          return TaskStatus::Running;
+        }
+        // Another tab or page is up: the store tab's product page.
+        if (!Press(w, OrderPortalUI::STORE_LABEL)) Press(w, StoreTabUI::PRODUCTS_LABEL);
+        else waitUntil = w.time().time + 0.3;
+        if (ButtonVisible(w, StoreTabUI::PRODUCTS_LABEL)) Press(w, StoreTabUI::PRODUCTS_LABEL);
+        waitUntil = w.time().time + 0.4;
+        return TaskStatus::Running;
+      }
+      case Find: {
+        if (current >= wants.size()) {
+          Enter(w, ComputerStoreController::Instance && ComputerStoreController::Instance->GetTotalCountOfItemsInCart() > 0 ? Cart : Leave);
+          return TaskStatus::Running;
+        }
+        const Want& want = wants[current];
+        if (CartBoxes(want.productID) >= want.boxes) {
+          ++current;
+          drags = 0;
+          phaseStarted = w.time().time;
+          return TaskStatus::Running;
+        }
+        const std::string label = AddLabel(want.productID);
+        if (Press(w, label.c_str())) {
+          waitUntil = w.time().time + 0.15;
+          return TaskStatus::Running;
+        }
+        // Not on screen: drag the list towards the row (the rows follow the catalogue's order).
+        const Rows rows = VisibleRows(w, want.productID);
+        if (rows.ids.empty()) {
+          Enter(w, Portal);
+          return TaskStatus::Running;
+        }
+        if (++drags > 24 || (LicenseController::Instance && !LicenseController::Instance->IsProductUnlocked(want.productID))) {
+          ++current;  // a locked row shows no add button; or the row cannot be found
+          drags = 0;
+          return TaskStatus::Running;
+        }
+        const float middle = (rows.top + rows.bottom) * 0.5f;
+        float dy;
+        if (rows.wanted) {
+          dy = middle - rows.wanted->Center().y;  // half in view: bring it to the middle
+        } else {
+          const int lowest = *std::min_element(rows.ids.begin(), rows.ids.end());
+          dy = (want.productID < lowest ? 1.f : -1.f) * (rows.bottom - rows.top) * 0.6f;
+        }
+        dy = std::clamp(dy, -300.f, 300.f);
+        if (std::fabs(dy) < 4.f) dy = -40.f;
+        // Start the drag on the row's left part, clear of its buttons.
+        const Vec2 from(rows.x - 420.f, dy > 0.f ? rows.top + 30.f : rows.bottom - 30.f);
+        in->Scripted().Drag(Vec2(std::max(from.x, 40.f), from.y), Vec2(0.f, dy), 16);
+        waitUntil = w.time().time + 1.2;  // let the list glide to rest
+        return TaskStatus::Running;
+      }
+      case Cart:
+        if (ButtonVisible(w, CartTabUI::BUY_LABEL)) {
+          Enter(w, Buy);
+          return TaskStatus::Running;
+        }
+        Press(w, StoreTabUI::CART_LABEL);
+        waitUntil = w.time().time + 0.5;
+        return TaskStatus::Running;
+      case Buy:
+        if (!InComputer()) return TaskStatus::Done;  // paid: the computer closes itself
+        if (bought) {
+          // Refused (not enough cash): close the cart and leave.
+          Press(w, CartTabUI::CLOSE_LABEL);
+          Enter(w, Leave);
+          error = "the purchase was refused";
+          return TaskStatus::Running;
+        }
+        if (Press(w, CartTabUI::BUY_LABEL)) bought = true;
+        waitUntil = w.time().time + 1.0;
+        return TaskStatus::Running;
+      case Leave:
+        if (!InComputer()) return error.empty() ? TaskStatus::Done : TaskStatus::Failed;
+        if (ButtonVisible(w, CartTabUI::CLOSE_LABEL)) Press(w, CartTabUI::CLOSE_LABEL);
+        else Press(w, ComputerInteractionUI::LEAVE_LABEL);
+        waitUntil = w.time().time + 0.5;
+        return TaskStatus::Running;
+    }
+    return TaskStatus::Running;
+  }
+};
+
+
+// What to order: a box for every slot with room for a box of its product, and a product for every
+// empty slot (one the store does not show yet, of the slot's display kind), as far as the cash
+// allows after keeping the day's rent aside. At most `maxBoxes` boxes, one carry trip each.
+std::vector<OrderTask::Want> PlanOrder(int maxBoxes) {
+  std::vector<OrderTask::Want> wants;
+  DisplayManager* dm = DisplayManager::Instance;
+  IDManager* ids = IDManager::Instance;
+  LicenseController* licences = LicenseController::Instance;
+  MoneyController* money = MoneyController::Instance;
+  if (!dm || !ids || !licences || !money) return wants;
+  const float rent = SectionController::Instance ? SectionController::Instance->GetCurrentRent() : 0.f;
+  float budget = money->Money() - (rent * 1.5f + 5.f);
+  int boxes = 0;
+  auto add = [&](const ProductSO& p) {
+    const float cost = ComputerStoreController::LineCost({p.ID, 1, CartProduct::PRODUCT});
+    if (boxes >= maxBoxes || cost <= 0.f || cost > budget) return false;
+    budget -= cost;
+    ++boxes;
+    for (auto& w : wants)
+      if (w.productID == p.ID) return ++w.boxes, true;
+    wants.push_back({p.ID, 1});
+    return true;
+  };
+  // Units on display and room left, per product.
+  std::map<int, int> room;
+  std::set<int> shown;
+  std::vector<DisplaySlot*> empty;
+  for (DisplaySlot* slot : dm->DisplaySlotList()) {
+    if (!slot || slot->MarkedForStocking()) continue;
+    const ProductSO* p = slot->GetProduct();
+    if (!p || slot->IsEmpty()) {
+      empty.push_back(slot);
+      continue;
+    }
+    shown.insert(p->ID);
+    room[p->ID] += std::max(0, p->gridLayoutInDisplay.productCount - slot->GetProductCount());
+  }
+  // Boxes already in the store (or in the hands) will fill some of that room.
+  if (BoxManager::Instance)
+    for (Box* b : BoxManager::Instance->GetBoxList())
+      if (b && !b->IsEmpty() && b->GetProduct()) {
+        shown.insert(b->GetProduct()->ID);
+        room[b->GetProduct()->ID] -= b->GetProductCount();
+      }
+  // Refills first: the products that already sell.
+  for (auto& [id, free] : room) {
+    const ProductSO* p = ids->GetProductFromID(id);
+    if (!p || p->gridLayoutInBox.productCount <= 0) continue;
+    while (free >= p->gridLayoutInBox.productCount && add(*p)) free -= p->gridLayoutInBox.productCount;
+  }
+  // Then something new for each empty slot, cheapest boxes first.
+  std::vector<const ProductSO*> fresh;
+  for (int id : licences->UnlockedProductsList())
+    if (const ProductSO* p = ids->GetProductFromID(id); p && !shown.count(id)) fresh.push_back(p);
+  std::stable_sort(fresh.begin(), fresh.end(), [](const ProductSO* a, const ProductSO* b) {
+    return ComputerStoreController::LineCost({a->ID, 1, CartProduct::PRODUCT}) < ComputerStoreController::LineCost({b->ID, 1, CartProduct::PRODUCT});
+  });
+  for (DisplaySlot* slot : empty) {
+    const FurnitureType kind = slot->GetFurnitureType();
+    for (auto it = fresh.begin(); it != fresh.end(); ++it)
+      if ((*it)->furnitureType == kind) {
+        if (add(**it)) fresh.erase(it);
+        break;
+      }
+  }
+  return wants;
+}
+
 }  // namespace
 
 // --- The autopilot -------------------------------------------------------------------------------
@@ -671,8 +1000,12 @@ void Autopilot::Hook(World& world) {
   if (hooked_ || !DayNightManager::Instance) return;
   hooked_ = true;
   subscriptions_.push_back(DayNightManager::Instance->OnCurrentDayEnded.Scoped([this] { OnDayEnded(); }));
-  const float minuteSeconds = DayNightManager::Instance->tickTimer > 0.f ? DayNightManager::Instance->tickTimer : 1.f;
-  stall_ = StallDetector(settings_.stallGameMinutes * minuteSeconds);
+  // A tick of `tickTimer` seconds moves the clock on `timeMultiplier` minutes.
+  const DayNightManager& clock = *DayNightManager::Instance;
+  const float minuteSeconds = clock.tickTimer > 0.f && clock.timeMultiplier > 0 ? clock.tickTimer / float(clock.timeMultiplier) : 1.f;
+  // While the store is closed the clock stands still; a minute of game time is then the least a
+  // walk across the store and back may take without anything changing.
+  stall_ = StallDetector(std::max(settings_.stallGameMinutes * minuteSeconds, settings_.minStallSeconds));
 }
 
 void Autopilot::OnDayEnded() {
@@ -703,6 +1036,12 @@ ProgressSignature Autopilot::Signature(World& world) const {
   if (auto* stats = DailyStatisticsManager::Instance) s.customersServed = stats->TotalCustomers();
   if (auto* l = StoreLevelController::Instance) s.experience = l->StoreExperience();
   s.storeOpen = StoreOpen();
+  // The clock running with the store open is the game moving on (towards the day's end).
+  if (auto* d = DayNightManager::Instance) s.minute = d->CurrentTime();
+  if (auto* boxes = BoxManager::Instance) s.boxes = int(boxes->GetBoxList().size());
+  if (auto* dm = DisplayManager::Instance)
+    for (DisplaySlot* slot : dm->DisplaySlotList())
+      if (slot) s.unitsOnDisplay += slot->GetProductCount();
   if (UISystem* ui = Ui(world)) {
     std::size_t h = 0;
     for (const std::string& label : ui->VisibleButtonLabels()) h = h * 31 + std::hash<std::string>{}(label);
@@ -728,12 +1067,17 @@ std::unique_ptr<Task> Autopilot::Decide(World& world) {
   static const char* const kDialogs[] = {
       TutorialUI::CONFIRM_LABEL, TutorialUI::CLOSE_LABEL, HouseAdUI::CLOSE_LABEL, DaySummaryUI::NO_LOAN_LABEL,
       DaySummaryUI::CONTINUE_LABEL, DaySummaryUI::DAY_SUMMARY_LABEL, DaySummaryUI::SKIP_TO_MORNING_LABEL};
-  for (const char* label : kDialogs)
+  for (const char* label : kDialogs) {
+    // The summary waits for the day's end (a day closed early keeps its number and runs again).
+    if (label == DaySummaryUI::DAY_SUMMARY_LABEL && DayNightManager::Instance && !DayNightManager::Instance->DayEnded()) continue;
     if (ButtonVisible(world, label)) return std::make_unique<PressTask>(label);
+  }
 
   // Nothing to do in the world while the loading screen is up or before the first morning.
   if (LoadingUI::Instance && LoadingUI::Instance->IsShown()) return std::make_unique<WaitTask>(0.25);
-  if (DayNightManager::Instance && DayNightManager::Instance->CurrentTime() < 360) return std::make_unique<WaitTask>(0.25);
+  // (The clock reads 0 before the first morning, and again once a day has ended.)
+  if (DayNightManager* d = DayNightManager::Instance; d && d->CurrentTime() < 360 && !d->DayEnded() && !StoreOpen())
+    return std::make_unique<WaitTask>(0.25);
 
   const int step = TutorialStep();
   if (TutorialManager::Instance && step == 0) return std::make_unique<WaitTask>(0.25);  // its panel comes up
@@ -741,6 +1085,10 @@ std::unique_ptr<Task> Autopilot::Decide(World& world) {
     return std::make_unique<LookAroundTask>();
   if (TutorialManager::Instance && step == PlayerController::TUTORIAL_MOVE_STEP)
     return std::make_unique<WalkAroundTask>();
+
+  // A box in the hands is dealt with before anything else (nothing else can be used meanwhile).
+  if (BoxInteraction::Instance && BoxInteraction::Instance->GetBox())
+    return std::make_unique<StockTask>(BoxInteraction::Instance->GetBox());
 
   // Customers waiting at a counter that has no cashier.
   if (CheckoutManager::Instance)
@@ -774,6 +1122,33 @@ std::unique_ptr<Task> Autopilot::Decide(World& world) {
     }
   }
 
+  // Stock to order, once the boxes in the store are on the shelves and nothing is on its way.
+  const bool tutorialOrder = TutorialManager::Instance && (step == ComputerInteraction::TUTORIAL_STEP || step == ComputerInteraction::TUTORIAL_STEP + 1);
+  const bool tutorialOver = !TutorialManager::Instance || step >= TutorialManager::FINISHED_STEP;
+  const DeliveryController* delivery = DeliveryController::Instance;
+  const bool deliveryIdle = !delivery || (delivery->PendingCount() == 0 && delivery->ArrivingCount() == 0);
+  if ((tutorialOrder || tutorialOver) && deliveryIdle && world.time().time >= nextOrderTime_) {
+    std::vector<OrderTask::Want> wants = PlanOrder(8);
+    if (wants.empty() && tutorialOrder) {
+      // The tutorial's last steps: open the computer and order something, whatever the reserve.
+      if (IDManager::Instance && LicenseController::Instance && MoneyController::Instance) {
+        const ProductSO* cheapest = nullptr;
+        float best = 1e9f;
+        for (int id : LicenseController::Instance->UnlockedProductsList())
+          if (const ProductSO* p = IDManager::Instance->GetProductFromID(id)) {
+            const float cost = ComputerStoreController::LineCost({p->ID, 1, CartProduct::PRODUCT});
+            if (cost < best) best = cost, cheapest = p;
+          }
+        if (cheapest && best <= MoneyController::Instance->Money()) wants.push_back({cheapest->ID, 1});
+      }
+    }
+    if (!wants.empty() || step == ComputerInteraction::TUTORIAL_STEP) {
+      nextOrderTime_ = world.time().time + 30.0;
+      return std::make_unique<OrderTask>(std::move(wants));
+    }
+    nextOrderTime_ = world.time().time + 10.0;  // nothing worth ordering now: look again later
+  }
+
   // Open the store with the sign while there is day left.
   DayNightManager* day = DayNightManager::Instance;
   const bool signStep = step >= StoreStatusSign::TUTORIAL_SIGN_STEP;
@@ -785,6 +1160,20 @@ std::unique_ptr<Task> Autopilot::Decide(World& world) {
 
   if (settings_.speedUp && StoreOpen() && ButtonVisible(world, SpeedUpTimeController::SPEED_UP_LABEL))
     return std::make_unique<PressTask>(SpeedUpTimeController::SPEED_UP_LABEL);
+
+  // Nothing to do: wait beside the first counter, off the shelves' fronts where customers stand.
+  if (CheckoutManager::Instance && !CheckoutManager::Instance->CheckoutList().empty()) {
+    const Checkout* first = CheckoutManager::Instance->CheckoutList().front();
+    if (first && first->leaveTransform && world.time().time >= nextRestTime_) {
+      const Vec3 rest = first->leaveTransform->Position();
+      Vec3 d = rest - Steering::PlayerPosition();
+      d.y = 0.f;
+      if (glm::length(d) > 1.0f) {
+        nextRestTime_ = world.time().time + 10.0;  // one try at a time, should the walk fail
+        return std::make_unique<WalkTask>(rest, 0.5f);
+      }
+    }
+  }
   return std::make_unique<WaitTask>(0.25);
 }
 

@@ -37,6 +37,7 @@ struct AutopilotSettings {
   std::ostream* out = nullptr;      // day reports (standard output when null)
   std::ostream* err = nullptr;      // the reason for stopping early (standard error when null)
   double stallGameMinutes = 60.0;   // a game hour without change stops the run
+  double minStallSeconds = 60.0;    // ... but never less than this much game time
   bool speedUp = true;              // press "Speed Up" while waiting for customers
   bool verbose = false;             // name each task as it starts (on the error stream)
 };
@@ -88,6 +89,8 @@ class Autopilot : public WorldSystem {
   std::set<const void*> failedBoxes_;
   std::set<int> failedPrices_;
   int lastDay_ = -1;
+  double nextOrderTime_ = 0.0;
+  double nextRestTime_ = 0.0;  // game time before which the planner does not order again
 };
 
 }  // namespace tb

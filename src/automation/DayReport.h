@@ -24,6 +24,7 @@ struct ProgressSignature {
   std::int64_t cashCents = 0;
   int energy = 0;
   int day = 0;
+  int minute = 0;  // the clock (it only runs while the store is open)
   int tutorialStep = 0;
   int customersServed = 0;
   int experience = 0;

@@ -28,6 +28,12 @@ namespace {
 constexpr double kPriceEpsilon = 5e-4;
 // Arrival is judged with this much slack beyond the stopping distance.
 constexpr float kArrivalSlack = 0.05f;
+// A walker this close to its spot that has not come closer for this long counts as there: two
+// customers heading for the same shelf front would otherwise hold each other off for good.
+constexpr float kJostleReach = 0.75f;
+constexpr float kJostleSeconds = 2.f;
+// Not coming any closer to a shelf for this long, a customer gives that product up.
+constexpr float kGiveUpSeconds = 8.f;
 
 float HorizontalDistance(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
 
@@ -90,13 +96,33 @@ bool Customer::IsBlocked() const {
 bool Customer::HasArrived() const {
   const NavMeshAgent* a = Agent();
   if (!a || a->pathPending()) return false;
-  return HorizontalDistance(transform().Position(), a->destination()) <= a->stoppingDistance + kArrivalSlack;
+  const float d = HorizontalDistance(transform().Position(), a->destination());
+  if (d <= a->stoppingDistance + kArrivalSlack) return true;
+  return d <= kJostleReach && sinceCloser_ >= kJostleSeconds && a->destination() == approachGoal_;
+}
+
+void Customer::TrackApproach() {
+  const NavMeshAgent* a = Agent();
+  if (!a || a->pathPending() || !a->hasPath()) return;
+  const Vec3 goal = a->destination();
+  const float d = HorizontalDistance(transform().Position(), goal);
+  if (goal != approachGoal_) {
+    approachGoal_ = goal;
+    closest_ = d;
+    sinceCloser_ = 0.f;
+  } else if (d < closest_ - 0.02f || a->isStopped) {
+    closest_ = std::min(closest_, d);
+    sinceCloser_ = 0.f;
+  } else {
+    sinceCloser_ += world().time().deltaTime;
+  }
 }
 
 // --- Every frame --------------------------------------------------------------------------------
 
 void Customer::Update() {
   TurnTowardsVelocity();
+  TrackApproach();
   switch (currentState) {
     case State::None: break;
     case State::Idle: StepIdle(); break;
@@ -148,7 +174,17 @@ void Customer::StepMoveToStore() {
 }
 
 void Customer::StepMoveToDisplaySlot() {
-  if (!HasArrived()) return;
+  if (!HasArrived()) {
+    // Held up for long on the way (two walkers meeting head-on between shelves): this product is
+    // given up and the list goes on, which sends the walker elsewhere and frees the way.
+    if (sinceCloser_ >= kGiveUpSeconds && !shoppingList.empty()) {
+      shoppingList.erase(shoppingList.begin());
+      targetDisplaySlot = nullptr;
+      approachGoal_ = Vec3(0.f);
+      CheckShoppingList();
+    }
+    return;
+  }
   if (IsBlocked()) {
     // The shelf cannot be reached with this layout: the rest of the list is given up.
     if (!purchaseList.empty())

@@ -101,7 +101,8 @@ class Customer : public Component {
   bool CountedOut() const { return countedOut_; }
   // The agent has a planned path that cannot reach its destination.
   bool IsBlocked() const;
-  // Within the agent's stopping distance of where it is heading.
+  // Within the agent's stopping distance of where it is heading, or close to it and kept from
+  // coming any closer for a while (another walker on the spot).
   bool HasArrived() const;
   bool PaymentShown() const;
   // The last animation trigger set (for tests and scripts).
@@ -156,6 +157,12 @@ class Customer : public Component {
   Product* heldUnit_ = nullptr;  // the unit in the hand during a pick
   std::vector<int> pending_;     // delayed calls and turns of this visit
   std::string lastTrigger_;
+  // How the walk towards the agent's destination is going: the closest it has come and how long
+  // (game seconds) since it last came closer.
+  Vec3 approachGoal_{0.f};
+  float closest_ = 1e9f;
+  float sinceCloser_ = 0.f;
+  void TrackApproach();
 };
 
 }  // namespace tb

@@ -8,6 +8,7 @@
 #include "customers/Customer.h"
 #include "customers/CustomerController.h"
 #include "platform/core/GameObject.h"
+#include "platform/navigation/NavMeshAgent.h"
 #include "platform/script/ScriptRegistry.h"
 
 namespace tb::customer_script {
@@ -37,6 +38,11 @@ nlohmann::json CustomerJson(const Customer& c) {
                    {"paymentType", std::string(EnumName(c.GetPaymentType()))},
                    {"countedOut", c.CountedOut()},
                    {"blocked", c.IsBlocked()}};
+  if (const NavMeshAgent* a = c.gameObject().GetComponent<NavMeshAgent>()) {
+    const Vec3 d = a->destination();
+    j["destination"] = a->hasPath() ? nlohmann::json{d.x, d.y, d.z} : nlohmann::json();
+    j["stopped"] = a->isStopped;
+  }
   const std::string bubble = c.MessageText();
   j["bubble"] = bubble.empty() ? nlohmann::json() : nlohmann::json(bubble);
   int counter = -1;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -19,7 +20,7 @@ struct Played {
 
 Played Autoplay(const std::filesystem::path& saveDir) {
   std::filesystem::create_directories(saveDir);
-  const std::string cmd = std::string("'") + TILLBROOK_EXE + "' --headless --autoplay --days 3 --seed 1 --fixed-dt 0.05 --frames 250000 --save-dir '" +
+  const std::string cmd = std::string("'") + TILLBROOK_EXE + "' --headless --autoplay --days 3 --seed 1 --frames 250000 --save-dir '" +
                           saveDir.string() + "' 2>&1";
   Played r;
   FILE* p = popen(cmd.c_str(), "r");
@@ -33,16 +34,13 @@ Played Autoplay(const std::filesystem::path& saveDir) {
 
 std::vector<std::string> DayLines(const std::string& out) {
   std::vector<std::string> lines;
-  const std::regex day(R"(^Day \d+: .*$)");
-  for (std::sregex_iterator it(out.begin(), out.end(), day, std::regex_constants::match_default), end; it != end; ++it)
-    lines.push_back(it->str());
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("Day ", 0) == 0) lines.push_back(line);
   return lines;
 }
 
-// Switched off until the autopilot finishes a day in the real game: in the executable it still stops
-// on the loading/tutorial wait (exit 3, "nothing has changed for a game hour"), and serving at the
-// counter and ordering are not written yet. Remove DISABLED_ once `--autoplay --days 3` completes.
-TEST(Autoplay, DISABLED_ThreeDaysFromAnEmptySaveServeCustomersAndRepeatWithTheSameSeed) {
+TEST(Autoplay, ThreeDaysFromAnEmptySaveServeCustomersAndRepeatWithTheSameSeed) {
   const auto root = std::filesystem::temp_directory_path() / ("tb_autoplay_" + std::to_string(::getpid()));
   std::filesystem::remove_all(root);
   const Played first = Autoplay(root / "a");

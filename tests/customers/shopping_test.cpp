@@ -213,6 +213,43 @@ TEST_F(ShoppingTest, TwoCustomersGoingTheSameWayKeepOutOfEachOther) {
   EXPECT_GT(first->PurchasedUnits() + second->PurchasedUnits(), 0);
 }
 
+// --- Held up on the way ------------------------------------------------------------------------
+
+// Someone stands on the shelf's front and does not move. A customer kept just off the spot takes
+// its products from there; one kept well away gives the product up and goes on, instead of
+// waiting for good.
+struct HeldUpCase {
+  const char* name;
+  float standerRadius;  // the walker standing on the spot
+  bool buys;
+};
+
+class HeldUpTest : public ShoppingTest, public ::testing::WithParamInterface<HeldUpCase> {};
+
+TEST_P(HeldUpTest, AWalkerStandingOnTheShelfFrontDoesNotHoldTheCustomerForGood) {
+  OpenStore(*milk, 6);
+  GameObject* stander = world.CreateObject("Stander");
+  stander->transform.localPosition = slot->DisplayPosition();
+  auto* agent = stander->AddComponent<NavMeshAgent>();
+  agent->radius = GetParam().standerRadius;
+  agent->speed = 0.f;
+  Build();
+  Start();
+  Customer* customer = FirstCustomer();
+  ASSERT_TRUE(RunUntil([&] { return customer->CurrentState() == Customer::State::MoveToDisplaySlot; }, 20.f));
+  ASSERT_TRUE(RunUntil([&] { return customer->CurrentState() == Customer::State::MoveToExit || customer->CurrentState() == Customer::State::MoveToCheckout; }, 40.f))
+      << "still on its way to the shelf";
+  EXPECT_GT(glm::distance(customer->transform().Position(), slot->DisplayPosition()), 0.3f) << "it walked through the stander";
+  if (GetParam().buys)
+    EXPECT_GT(customer->PurchasedUnits(), 0);
+  else
+    EXPECT_EQ(customer->PurchasedUnits(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spots, HeldUpTest,
+                         ::testing::Values(HeldUpCase{"JustOffTheSpot", 0.3f, true}, HeldUpCase{"WellAway", 1.2f, false}),
+                         [](const ::testing::TestParamInfo<HeldUpCase>& info) { return std::string(info.param.name); });
+
 // --- The way out ----------------------------------------------------------------------------------
 
 TEST_F(ShoppingTest, ABlockedWayOutIsWaitedOutAndTheCustomerIsCountedOutOnce) {
