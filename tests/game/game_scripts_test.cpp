@@ -2,9 +2,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -151,4 +154,110 @@ TEST(RealGame, OneSaleFromTheShelfToTheCardTerminal) {
   const auto customer = a.All("customers").back();
   EXPECT_TRUE(customer["countedOut"].get<bool>());
   EXPECT_EQ(customer["state"], "MoveToExit");
+}
+
+TEST(RealGame, TheTutorialFromTheWelcomePanelToTheFirstDeliveryPaysEachStepOnce) {
+  Answers a = Play("tutorial.script");
+  ASSERT_EQ(a.code, 0);
+  // The script asks for the tutorial and then the energy after every step and a few times between.
+  const auto tutorial = a.All("tutorial");
+  const auto energy = a.All("energy");
+  ASSERT_EQ(tutorial.size(), energy.size());
+  struct Expected {
+    int step;
+    int checkouts;
+    int paid;  // energy gained since the answer before
+    bool arrow;
+    const char* title;
+  };
+  const Expected expected[] = {
+      {0, 0, 0, false, "Tutorial #0"},    // a fresh save
+      {1, 0, 0, false, "Tutorial #0"},    // the introduction confirmed
+      {1, 0, 0, false, "Tutorial #0"},    // 0.6 s of dragging is not yet enough
+      {2, 0, 0, false, "Tutorial #0"},    // 0.5 s more is: the time adds up
+      {3, 0, 50, true, "Tutorial #1"},    // walked: the tutorial's box, the arrow over it
+      {4, 0, 5, false, "Tutorial #2"},    // the box taken
+      {5, 0, 5, true, "Tutorial #3"},     // opened
+      {6, 0, 5, true, "Tutorial #4"},     // a product on the shelf
+      {7, 0, 5, true, "Tutorial #5"},     // the box in the bin
+      {8, 0, 5, true, "Tutorial #6"},     // a price confirmed
+      {9, 0, 5, true, "Tutorial #7"},     // the store opened with the sign
+      {10, 0, 5, false, "Tutorial #8"},   // at the counter
+      {10, 1, 0, false, "Tutorial #8"},   // the first checkout: counted, nothing paid
+      {11, 2, 5, true, "Tutorial #9"},    // the second
+      {11, 2, 0, true, "Tutorial #9"},    // a third checkout changes nothing
+      {12, 2, 5, false, "Tutorial #10"},  // the computer used
+      {13, 2, 0, false, ""},              // the ordered box delivered: the end pays nothing
+  };
+  ASSERT_EQ(tutorial.size(), std::size(expected));
+  for (std::size_t i = 0; i < tutorial.size(); ++i) {
+    SCOPED_TRACE("answer " + std::to_string(i) + ": " + tutorial[i].dump());
+    const Expected& e = expected[i];
+    EXPECT_EQ(tutorial[i]["step"], e.step);
+    EXPECT_EQ(tutorial[i]["checkouts"], e.checkouts);
+    EXPECT_EQ(tutorial[i]["finished"], e.step == 13);
+    EXPECT_EQ(!tutorial[i]["arrow"].is_null(), e.arrow);
+    EXPECT_EQ(tutorial[i]["title"], e.title);
+    if (i > 0) {
+      EXPECT_EQ(energy[i].get<int>() - energy[i - 1].get<int>(), e.paid);
+    }
+  }
+  EXPECT_EQ(tutorial[12]["description"], "Perform checkout (1/2)");
+  EXPECT_EQ(a.All("hudEnergy").back()["text"], std::to_string(energy.back().get<int>()));
+
+  // Every step was done through the object it names.
+  std::vector<std::string> targets;
+  for (const auto& t : a.All("target")) targets.push_back(t.is_null() ? "none" : t["kind"].get<std::string>());
+  EXPECT_EQ(targets, (std::vector<std::string>{"Box", "StoreStatusSign", "Checkout", "Computer"}));
+  EXPECT_TRUE(a.All("storeOpen").back().get<bool>());
+
+  // Step 2's box: product 1, full and closed, under the arrow; later emptied onto the shelf.
+  const auto boxes = a.All("boxes");
+  ASSERT_EQ(boxes.size(), 2u);
+  ASSERT_EQ(boxes[0].size(), 1u);
+  EXPECT_EQ(boxes[0][0]["product"], 1);
+  EXPECT_EQ(boxes[0][0]["count"], 9);
+  EXPECT_FALSE(boxes[0][0]["open"].get<bool>());
+  EXPECT_NEAR(tutorial[4]["arrow"][0].get<float>(), boxes[0][0]["position"][0].get<float>(), 1e-3f);
+  EXPECT_NEAR(tutorial[4]["arrow"][2].get<float>(), boxes[0][0]["position"][2].get<float>(), 1e-3f);
+  const auto shelfButtons = a.All("buttons").back();
+  EXPECT_NE(std::find(shelfButtons.begin(), shelfButtons.end(), "BoxInteractionUI/PLACE"), shelfButtons.end())
+      << "the PLACE button is hidden: " << shelfButtons.dump();
+  EXPECT_EQ(a.All("held_box").back()["count"], 0);
+  // The delivery of step 12: one new box of soup (the tutorial's went into the bin).
+  ASSERT_EQ(boxes[1].size(), 1u);
+  EXPECT_EQ(boxes[1][0]["product"], 1);
+  EXPECT_FALSE(boxes[1][0]["open"].get<bool>());
+
+  // The checkouts, as seed 1 plays them: a card, cash with change counted out, a card.
+  const auto counter = a.All("checkout");
+  ASSERT_EQ(counter.size(), 4u);
+  EXPECT_EQ(counter[0]["paymentType"], "Card");
+  EXPECT_FLOAT_EQ(counter[0]["total"].get<float>(), 4.35f);
+  ASSERT_EQ(counter[1]["paymentType"], "Cash");
+  ASSERT_FLOAT_EQ(counter[1]["received"].get<float>(), 50.f);
+  ASSERT_FLOAT_EQ(counter[1]["total"].get<float>(), 2.9f);
+  EXPECT_EQ(counter[1]["till"]["cash"]["change"], "$47.10");
+  EXPECT_EQ(counter[2]["till"]["cash"]["give"], "$47.10");
+  EXPECT_EQ(counter[2]["till"]["cash"]["giveColor"], nlohmann::json::parse("[0.0, 1.0, 0.0, 1.0]"));
+  EXPECT_EQ(counter[2]["stack"].size(), 6u);
+  const auto cash = a.All("cash");
+  ASSERT_EQ(cash.size(), 2u);
+  EXPECT_NEAR(cash[1].get<float>() - cash[0].get<float>(), 2.9f, 1e-3f);  // $50 in, $47.10 out
+  EXPECT_EQ(a.All("notification").back()["text"], "Checkout success!");
+  EXPECT_EQ(counter[3]["paymentType"], "Card");
+  EXPECT_EQ(a.All("statistics").back()["totalCustomers"], 3);
+
+  // No objective while the tutorial runs (the third checkout counted for nothing); then objective 1.
+  const auto objective = a.All("objective");
+  ASSERT_EQ(objective.size(), 2u);
+  EXPECT_EQ(objective[0]["step"], 0);
+  std::ifstream file(std::string(TB_ASSET_DIR) + "/catalogue.json");
+  const nlohmann::json first = nlohmann::json::parse(file, nullptr, false)["objectives"][0];
+  ASSERT_TRUE(first.is_object());
+  EXPECT_EQ(objective[1]["step"], 1);
+  EXPECT_EQ(objective[1]["progress"], 0);
+  EXPECT_EQ(objective[1]["title"], first["objective"]);
+  EXPECT_EQ(objective[1]["description"], first["info"].get<std::string>() + " (0/" + std::to_string(first["count"].get<int>()) + ")");
+  EXPECT_EQ(objective[1]["reward"], "+" + std::to_string(first["energy"].get<int>()));
 }
