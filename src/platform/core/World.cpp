@@ -82,6 +82,7 @@ void World::DestroyNow(GameObject* object) {
     auto it = std::find(components_.begin(), components_.end(), c);
     if (it != components_.end()) *it = nullptr;
     std::erase(pendingStart_, c);
+    std::replace(startBatch_.begin(), startBatch_.end(), c, static_cast<Component*>(nullptr));
   }
   for (auto& s : systems_) s->ObjectDestroyed(*object);
   tweens_.CancelTarget(&object->transform);
@@ -126,15 +127,17 @@ void World::ComponentBecameLive(Component* c) {
 
 void World::RunPendingStarts() {
   // Components made by another's Start are started in the same pass.
+  // The batch is a member so that an object destroyed by an earlier Start of the batch has its
+  // entries cleared (see DestroyNow) rather than left dangling.
+  if (startingNow_) return;
+  startingNow_ = true;
   for (int pass = 0; pass < 16 && !pendingStart_.empty(); ++pass) {
-    std::vector<Component*> batch;
-    batch.swap(pendingStart_);
+    startBatch_.clear();
+    startBatch_.swap(pendingStart_);
     bool any = false;
-    for (std::size_t i = 0; i < batch.size(); ++i) {
-      Component* c = batch[i];
+    for (std::size_t i = 0; i < startBatch_.size(); ++i) {
+      Component* c = startBatch_[i];
       if (!c || c->destroyed_ || c->started_) continue;
-      // Skip entries destroyed by an earlier Start in this batch.
-      if (std::find(components_.begin(), components_.end(), c) == components_.end()) continue;
       if (c->live_) {
         c->started_ = true;
         any = true;
@@ -145,6 +148,8 @@ void World::RunPendingStarts() {
     }
     if (!any) break;
   }
+  startBatch_.clear();
+  startingNow_ = false;
 }
 
 void World::Start() { RunPendingStarts(); }

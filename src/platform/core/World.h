@@ -127,6 +127,8 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;      // creation order; nulls are compacted at frame end
   std::vector<Component*> pendingStart_;
+  std::vector<Component*> startBatch_;  // the pending starts being run now
+  bool startingNow_ = false;
   std::vector<GameObject*> pendingDestroy_;
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   std::unordered_map<std::type_index, WorldSystem*> systemsByType_;

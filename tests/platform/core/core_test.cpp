@@ -103,6 +103,24 @@ TEST(WorldLifecycle, DestroyDuringFrameIsDeferredToItsEnd) {
   EXPECT_EQ(Count(log, "v.Update"), 1);
 }
 
+TEST(WorldLifecycle, AnObjectDestroyedByAnEarlierStartOfTheSameStepIsNeverStarted) {
+  std::vector<std::string> log;
+  World world;
+  struct Killer : Component {
+    GameObject* target = nullptr;
+    void Start() override { world().DestroyImmediate(target); }
+  };
+  auto* killer = world.CreateObject("killer")->AddComponent<Killer>();  // first in the start batch
+  GameObject* victim = world.CreateObject("victim");
+  victim->AddComponent<Recorder>(&log, "v");
+  killer->target = victim;
+  world.Start();
+  EXPECT_EQ(Count(log, "v.Start"), 0);
+  EXPECT_EQ(Count(log, "v.OnDestroy"), 1);
+  world.Step(0.02f);
+  EXPECT_EQ(Count(log, "v.Update"), 0);
+}
+
 TEST(WorldLifecycle, DestroyingAnObjectFromItsOwnDisableWaitsForTheActivationToFinish) {
   World world;
   struct SelfDestruct : Component {
