@@ -138,6 +138,7 @@ void BM_FrameRendered(benchmark::State& state) {
 BENCHMARK(BM_FrameRendered)->ArgsProduct({{0, 1, 2, 3}, {0, 20}})->Unit(benchmark::kMillisecond);
 
 // From nothing to the first frame: catalogue, save, models and sounds, the store, the start step.
+// Arg 0: headless; 1: with a window (the renderer's start and the first frame's uploads too).
 void BM_StartUpLargeSave(benchmark::State& state) {
   LargeSave();
   for (auto _ : state) {
@@ -146,6 +147,7 @@ void BM_StartUpLargeSave(benchmark::State& state) {
     state.ResumeTiming();
     {
       RigOptions o;
+      o.window = state.range(0) != 0;
       o.saveDir = save.dir.path;
       GameRig rig(o);
       if (!rig.ok) return state.SkipWithError(rig.error.c_str());
@@ -155,7 +157,7 @@ void BM_StartUpLargeSave(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_StartUpLargeSave)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartUpLargeSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // One day played by the autopilot from an empty save with 0.05 s frames.
 void BM_AutoplayDay(benchmark::State& state) {

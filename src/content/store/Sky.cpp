@@ -55,41 +55,44 @@ struct SkyLook {
 };
 
 TexturePtr PaintSky(const SkyLook& s) {
-  Image img(kW, kH);
-  for (int y = 0; y < kH; ++y) {
-    const float v = 1.f - (float(y) + 0.5f) / float(kH);  // 0 straight down, 1 straight up
-    const float e = (v - 0.5f) * kPi;                     // elevation, radians
-    for (int x = 0; x < kW; ++x) {
-      const float u = (float(x) + 0.5f) / float(kW);
-      Color c;
-      if (e < 0.f) {
-        c = Paint::Mix(s.horizon, s.ground, std::min(1.f, -e / 0.12f));
-      } else {
-        const float t = std::pow(std::min(1.f, e / (kPi * 0.5f)), 0.55f);
-        c = Paint::Mix(s.horizon, s.zenith, t);
-        // The glow: near the horizon, towards its heading.
-        float d = std::abs(u - s.glowHeading);
-        d = std::min(d, 1.f - d);
-        const float g = s.glow.a * std::exp(-e / 0.18f) * (0.35f + 0.65f * std::exp(-d * d / 0.02f));
-        c = Paint::Mix(c, Color(Vec3(s.glow), 1.f), g);
-        if (s.cloudAmount > 0.f && e > 0.015f) {
-          const float n = Clouds(u, e, s.seed);
-          const float fade = std::min(1.f, e / 0.12f) * std::max(0.f, 1.f - e / 1.15f);
-          const float cover = std::clamp((n - (1.f - s.cloudAmount)) * 3.2f, 0.f, 1.f) * fade;
-          // Lit tops, a little darker underneath.
-          const Color cloud = Paint::Mix(s.cloud, Paint::Shade(s.cloud, 0.82f), std::clamp((0.7f - n) * 2.f, 0.f, 1.f));
-          c = Paint::Mix(c, cloud, cover * 0.9f);
+  // Painted when the sky is first drawn.
+  auto t = Texture::Deferred([s] {
+    Image img(kW, kH);
+    for (int y = 0; y < kH; ++y) {
+      const float v = 1.f - (float(y) + 0.5f) / float(kH);  // 0 straight down, 1 straight up
+      const float e = (v - 0.5f) * kPi;                     // elevation, radians
+      for (int x = 0; x < kW; ++x) {
+        const float u = (float(x) + 0.5f) / float(kW);
+        Color c;
+        if (e < 0.f) {
+          c = Paint::Mix(s.horizon, s.ground, std::min(1.f, -e / 0.12f));
+        } else {
+          const float t = std::pow(std::min(1.f, e / (kPi * 0.5f)), 0.55f);
+          c = Paint::Mix(s.horizon, s.zenith, t);
+          // The glow: near the horizon, towards its heading.
+          float d = std::abs(u - s.glowHeading);
+          d = std::min(d, 1.f - d);
+          const float g = s.glow.a * std::exp(-e / 0.18f) * (0.35f + 0.65f * std::exp(-d * d / 0.02f));
+          c = Paint::Mix(c, Color(Vec3(s.glow), 1.f), g);
+          if (s.cloudAmount > 0.f && e > 0.015f) {
+            const float n = Clouds(u, e, s.seed);
+            const float fade = std::min(1.f, e / 0.12f) * std::max(0.f, 1.f - e / 1.15f);
+            const float cover = std::clamp((n - (1.f - s.cloudAmount)) * 3.2f, 0.f, 1.f) * fade;
+            // Lit tops, a little darker underneath.
+            const Color cloud = Paint::Mix(s.cloud, Paint::Shade(s.cloud, 0.82f), std::clamp((0.7f - n) * 2.f, 0.f, 1.f));
+            c = Paint::Mix(c, cloud, cover * 0.9f);
+          }
+          if (s.stars && e > 0.05f) {
+            const float r = Rand(x, y, s.seed + 99);
+            if (r > 0.9965f) c = Paint::Mix(c, Color(0.95f, 0.96f, 1.f, 1.f), (r - 0.9965f) / 0.0035f * std::min(1.f, e * 3.f));
+          }
         }
-        if (s.stars && e > 0.05f) {
-          const float r = Rand(x, y, s.seed + 99);
-          if (r > 0.9965f) c = Paint::Mix(c, Color(0.95f, 0.96f, 1.f, 1.f), (r - 0.9965f) / 0.0035f * std::min(1.f, e * 3.f));
-        }
+        c.a = 1.f;
+        img.Set(x, y, c);
       }
-      c.a = 1.f;
-      img.Set(x, y, c);
     }
-  }
-  auto t = Texture::FromImage(std::move(img));
+    return img;
+  });
   t->wrap = TextureWrap::Repeat;
   t->mipmaps = false;
   return t;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "content/models/Paint.h"
 
@@ -42,8 +43,9 @@ float Fbm(float u, float v, int basePeriod, std::uint32_t seed) {
   return sum / norm;
 }
 
-TexturePtr Finish(Image img) {
-  auto t = Texture::FromImage(std::move(img));
+// The surfaces are painted when the renderer first draws them.
+TexturePtr Finish(std::function<Image()> paint) {
+  auto t = Texture::Deferred(std::move(paint));
   t->wrap = TextureWrap::Repeat;
   return t;
 }
@@ -53,97 +55,109 @@ Color Vary(const Color& c, float amount, float n) { return Color(Vec3(c) * (1.f 
 }  // namespace
 
 TexturePtr FloorTiles() {
-  const int size = 256, tiles = 4, cell = size / tiles;
-  Image img(size, size);
-  const Color a{0.78f, 0.76f, 0.72f, 1.f}, b{0.7f, 0.68f, 0.64f, 1.f}, grout{0.52f, 0.5f, 0.47f, 1.f};
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      const int tx = x / cell, ty = y / cell, lx = x % cell, ly = y % cell;
-      Color c = ((tx + ty) % 2) ? a : b;
-      c = Vary(c, 0.06f, Rand(std::uint32_t(tx), std::uint32_t(ty), 5));
-      c = Vary(c, 0.05f, Fbm(float(x) / size, float(y) / size, 8, 11));
-      // A soft bevel at the tile's edge, then the grout line.
-      const int edge = std::min({lx, ly, cell - 1 - lx, cell - 1 - ly});
-      if (edge < 2) c = grout;
-      else if (edge < 4) c = Paint::Mix(grout, c, 0.6f);
-      img.Set(x, y, c);
-    }
-  return Finish(std::move(img));
+  return Finish([] {
+    const int size = 256, tiles = 4, cell = size / tiles;
+    Image img(size, size);
+    const Color a{0.78f, 0.76f, 0.72f, 1.f}, b{0.7f, 0.68f, 0.64f, 1.f}, grout{0.52f, 0.5f, 0.47f, 1.f};
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const int tx = x / cell, ty = y / cell, lx = x % cell, ly = y % cell;
+        Color c = ((tx + ty) % 2) ? a : b;
+        c = Vary(c, 0.06f, Rand(std::uint32_t(tx), std::uint32_t(ty), 5));
+        c = Vary(c, 0.05f, Fbm(float(x) / size, float(y) / size, 8, 11));
+        // A soft bevel at the tile's edge, then the grout line.
+        const int edge = std::min({lx, ly, cell - 1 - lx, cell - 1 - ly});
+        if (edge < 2) c = grout;
+        else if (edge < 4) c = Paint::Mix(grout, c, 0.6f);
+        img.Set(x, y, c);
+      }
+    return img;
+  });
 }
 
 TexturePtr CeilingTiles() {
-  const int size = 128, cell = 64;
-  Image img(size, size);
-  const Color tile{0.95f, 0.95f, 0.93f, 1.f}, rail{0.8f, 0.81f, 0.82f, 1.f};
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      const int lx = x % cell, ly = y % cell;
-      Color c = Vary(tile, 0.05f, Fbm(float(x) / size, float(y) / size, 16, 3));
-      if (std::min({lx, ly, cell - 1 - lx, cell - 1 - ly}) < 2) c = rail;
-      img.Set(x, y, c);
-    }
-  return Finish(std::move(img));
+  return Finish([] {
+    const int size = 128, cell = 64;
+    Image img(size, size);
+    const Color tile{0.95f, 0.95f, 0.93f, 1.f}, rail{0.8f, 0.81f, 0.82f, 1.f};
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const int lx = x % cell, ly = y % cell;
+        Color c = Vary(tile, 0.05f, Fbm(float(x) / size, float(y) / size, 16, 3));
+        if (std::min({lx, ly, cell - 1 - lx, cell - 1 - ly}) < 2) c = rail;
+        img.Set(x, y, c);
+      }
+    return img;
+  });
 }
 
 TexturePtr Brick() {
-  const int size = 256, rows = 16, cols = 4;
-  const int bh = size / rows, bw = size / cols;
-  Image img(size, size);
-  const Color brick{0.66f, 0.33f, 0.25f, 1.f}, mortar{0.82f, 0.78f, 0.72f, 1.f};
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      const int row = y / bh;
-      const int shifted = (x + (row % 2) * bw / 2) % size;
-      const int col = shifted / bw, lx = shifted % bw, ly = y % bh;
-      Color c = Vary(brick, 0.22f, Rand(std::uint32_t(col), std::uint32_t(row), 17));
-      c = Vary(c, 0.12f, Fbm(float(x) / size, float(y) / size, 16, 19));
-      if (ly < 2 || lx < 2) c = Vary(mortar, 0.08f, Rand(std::uint32_t(x), std::uint32_t(y), 23));
-      img.Set(x, y, c);
-    }
-  return Finish(std::move(img));
+  return Finish([] {
+    const int size = 256, rows = 16, cols = 4;
+    const int bh = size / rows, bw = size / cols;
+    Image img(size, size);
+    const Color brick{0.66f, 0.33f, 0.25f, 1.f}, mortar{0.82f, 0.78f, 0.72f, 1.f};
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const int row = y / bh;
+        const int shifted = (x + (row % 2) * bw / 2) % size;
+        const int col = shifted / bw, lx = shifted % bw, ly = y % bh;
+        Color c = Vary(brick, 0.22f, Rand(std::uint32_t(col), std::uint32_t(row), 17));
+        c = Vary(c, 0.12f, Fbm(float(x) / size, float(y) / size, 16, 19));
+        if (ly < 2 || lx < 2) c = Vary(mortar, 0.08f, Rand(std::uint32_t(x), std::uint32_t(y), 23));
+        img.Set(x, y, c);
+      }
+    return img;
+  });
 }
 
 TexturePtr Paving() {
-  const int size = 256, cell = 128;
-  Image img(size, size);
-  const Color slab{0.76f, 0.75f, 0.72f, 1.f}, joint{0.55f, 0.54f, 0.52f, 1.f};
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      Color c = Vary(slab, 0.05f, Rand(std::uint32_t(x / cell), std::uint32_t(y / cell), 29));
-      c = Vary(c, 0.14f, Fbm(float(x) / size, float(y) / size, 8, 31));
-      c = Vary(c, 0.08f, Rand(std::uint32_t(x), std::uint32_t(y), 37));
-      const int lx = x % cell, ly = y % cell;
-      if (std::min({lx, ly, cell - 1 - lx, cell - 1 - ly}) < 2) c = joint;
-      img.Set(x, y, c);
-    }
-  return Finish(std::move(img));
+  return Finish([] {
+    const int size = 256, cell = 128;
+    Image img(size, size);
+    const Color slab{0.76f, 0.75f, 0.72f, 1.f}, joint{0.55f, 0.54f, 0.52f, 1.f};
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        Color c = Vary(slab, 0.05f, Rand(std::uint32_t(x / cell), std::uint32_t(y / cell), 29));
+        c = Vary(c, 0.14f, Fbm(float(x) / size, float(y) / size, 8, 31));
+        c = Vary(c, 0.08f, Rand(std::uint32_t(x), std::uint32_t(y), 37));
+        const int lx = x % cell, ly = y % cell;
+        if (std::min({lx, ly, cell - 1 - lx, cell - 1 - ly}) < 2) c = joint;
+        img.Set(x, y, c);
+      }
+    return img;
+  });
 }
 
 TexturePtr Asphalt() {
-  const int size = 256;
-  Image img(size, size);
-  const Color base{0.3f, 0.31f, 0.33f, 1.f};
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      Color c = Vary(base, 0.25f, Fbm(float(x) / size, float(y) / size, 4, 41));
-      c = Vary(c, 0.3f, Rand(std::uint32_t(x), std::uint32_t(y), 43));
-      img.Set(x, y, c);
-    }
-  return Finish(std::move(img));
+  return Finish([] {
+    const int size = 256;
+    Image img(size, size);
+    const Color base{0.3f, 0.31f, 0.33f, 1.f};
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        Color c = Vary(base, 0.25f, Fbm(float(x) / size, float(y) / size, 4, 41));
+        c = Vary(c, 0.3f, Rand(std::uint32_t(x), std::uint32_t(y), 43));
+        img.Set(x, y, c);
+      }
+    return img;
+  });
 }
 
 TexturePtr Grass() {
-  const int size = 256;
-  Image img(size, size);
-  const Color a{0.36f, 0.58f, 0.28f, 1.f}, b{0.46f, 0.66f, 0.32f, 1.f};
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      const float n = Fbm(float(x) / size, float(y) / size, 4, 47);
-      Color c = Paint::Mix(a, b, n);
-      c = Vary(c, 0.25f, Rand(std::uint32_t(x), std::uint32_t(y), 53));
-      img.Set(x, y, c);
-    }
-  return Finish(std::move(img));
+  return Finish([] {
+    const int size = 256;
+    Image img(size, size);
+    const Color a{0.36f, 0.58f, 0.28f, 1.f}, b{0.46f, 0.66f, 0.32f, 1.f};
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const float n = Fbm(float(x) / size, float(y) / size, 4, 47);
+        Color c = Paint::Mix(a, b, n);
+        c = Vary(c, 0.25f, Rand(std::uint32_t(x), std::uint32_t(y), 53));
+        img.Set(x, y, c);
+      }
+    return img;
+  });
 }
 
 }  // namespace tb::StoreTextures

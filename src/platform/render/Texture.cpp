@@ -35,6 +35,21 @@ Image Valid(Image img) {
 
 Texture::Texture(Image image) : image_(Valid(std::move(image))), uid_(NextTextureUid()) {}
 
+TexturePtr Texture::Deferred(std::function<Image()> paint) {
+  auto t = std::make_shared<Texture>(Image(1, 1, Colors::White));
+  t->paint_ = std::move(paint);
+  return t;
+}
+
+const Image& Texture::image() const {
+  if (paint_) {
+    auto paint = std::move(paint_);
+    paint_ = nullptr;
+    image_ = Valid(paint());
+  }
+  return image_;
+}
+
 TexturePtr Texture::Create(int width, int height, const std::uint8_t* rgba) {
   Image img(std::max(width, 0), std::max(height, 0));
   if (rgba && !img.Empty()) std::copy(rgba, rgba + img.pixels.size(), img.pixels.begin());
@@ -44,6 +59,7 @@ TexturePtr Texture::Create(int width, int height, const std::uint8_t* rgba) {
 TexturePtr Texture::FromImage(Image image) { return std::make_shared<Texture>(std::move(image)); }
 
 void Texture::SetPixels(Image image) {
+  paint_ = nullptr;
   image_ = Valid(std::move(image));
   MarkChanged();
 }
