@@ -64,6 +64,7 @@ void Steering::SetGoal(const Vec3& goal) {
   error_.clear();
   started_ = world_.time().time;
   lastProgressTime_ = started_;
+  framesSinceProgress_ = 0;
   bestDistance_ = 1e9f;
   status_ = Finite3(goal) ? SteerStatus::Walking : SteerStatus::Failed;
   if (status_ == SteerStatus::Failed) error_ = "the goal is not a point";
@@ -125,13 +126,17 @@ SteerStatus Steering::Step() {
   // A screen that hides the joystick holds the walk: that is no lack of progress.
   if (!in->Joystick().Enabled()) {
     lastProgressTime_ = now;
+    framesSinceProgress_ = 0;
     return status_;
   }
   // No progress for a while (a customer in the way, a box on the floor): a new path.
+  // (Counted in frames too: with slow frames a turn of the view takes more game time.)
+  ++framesSinceProgress_;
   if (toGoal < bestDistance_ - 0.1f) {
     bestDistance_ = toGoal;
     lastProgressTime_ = now;
-  } else if (now - lastProgressTime_ > settings_.stuckSeconds) {
+    framesSinceProgress_ = 0;
+  } else if (now - lastProgressTime_ > settings_.stuckSeconds && framesSinceProgress_ > settings_.stuckFrames) {
     if (++replans_ > settings_.maxReplans) {
       in->Scripted().SetJoystick(Vec2(0.f), 0.f);
       error_ = "stuck on the way";
@@ -140,6 +145,7 @@ SteerStatus Steering::Step() {
     }
     needsPlan_ = true;
     lastProgressTime_ = now;
+    framesSinceProgress_ = 0;
     bestDistance_ = toGoal;
   }
   if (needsPlan_) {

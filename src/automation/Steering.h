@@ -36,6 +36,7 @@ struct SteerSettings {
   float turnInPlace = 55.f;    // degrees: past this the body stops and turns first
   float aimTolerance = 3.f;    // degrees of yaw error left alone while walking
   float stuckSeconds = 1.5f;   // game seconds without getting 0.1 m nearer: a new path
+  int stuckFrames = 60;        // ... and at least this many frames
   int maxReplans = 4;          // new paths before giving up
   float timeoutSeconds = 90.f; // a walk never lasts longer than this
 };
@@ -88,6 +89,7 @@ class Steering {
   int replans_ = 0;
   double started_ = 0.0;
   double lastProgressTime_ = 0.0;
+  int framesSinceProgress_ = 0;
   float bestDistance_ = 0.f;
 };
 

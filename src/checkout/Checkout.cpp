@@ -140,6 +140,19 @@ void Checkout::RemoveCustomer(Customer* customer) {
   if (!CompletingSale()) ReseatQueue(index);
 }
 
+bool Checkout::LetPass(Customer* customer) {
+  auto it = std::find(customerList.begin(), customerList.end(), customer);
+  if (it == customerList.end() || CompletingSale()) return false;
+  const std::size_t index = static_cast<std::size_t>(it - customerList.begin());
+  if (index + 1 >= customerList.size() || index + 1 >= checkoutPositionTransformArray.size()) return false;
+  Customer* behind = customerList[index + 1];
+  if (!behind || behind->CurrentState() != Customer::State::None) return false;
+  // The head's sale has not begun while it is on its way, so nothing is on the counter yet.
+  std::swap(customerList[index], customerList[index + 1]);
+  ReseatQueue(index);
+  return true;
+}
+
 void Checkout::ReseatQueue(std::size_t from) {
   for (std::size_t k = from; k < customerList.size() && k < checkoutPositionTransformArray.size(); ++k)
     if (customerList[k]) customerList[k]->MoveToCheckoutPosition(checkoutPositionTransformArray[k], k == 0);

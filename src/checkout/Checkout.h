@@ -95,6 +95,9 @@ class Checkout : public Component, public IInteractable {
   void AddCustomer(Customer* customer);
   // Takes a customer out of the queue without a sale (it went away); the rest move up.
   void RemoveCustomer(Customer* customer);
+  // `customer` has been held up on its way to its queue spot: when the one right behind it already
+  // stands at its own spot (in the way, most likely), the two change places in the queue.
+  bool LetPass(Customer* customer);
   const std::vector<Customer*>& CustomerList() const { return customerList; }
   Customer* GetCurrentCustomer() const { return customerList.empty() ? nullptr : customerList.front(); }
   // The queue has a free spot.

@@ -283,7 +283,17 @@ void Customer::ReachFor(Product* unit, DisplayHeight height) {
 }
 
 void Customer::StepMoveToCheckout() {
-  if (!HasArrived()) return;
+  if (!HasArrived()) {
+    // Held up on the way to the queue, most likely by the one behind already standing at its spot.
+    if (sinceCloser_ >= kGiveUpSeconds) {
+      Checkout* queue = checkout;
+      if (!queue && CheckoutManager::Instance)  // put in a queue by the counter itself
+        for (Checkout* c : CheckoutManager::Instance->CheckoutList())
+          if (c && std::find(c->CustomerList().begin(), c->CustomerList().end(), this) != c->CustomerList().end()) queue = c;
+      if (queue && queue->LetPass(this)) approachGoal_ = Vec3(0.f);
+    }
+    return;
+  }
   if (checkoutTransform) {
     world().tweens().CancelTarget(&transform());
     pending_.push_back(world().tweens().RotateLocal(transform(), checkoutTransform->Rotation(), TURN_TO_CHECKOUT_TIME));

@@ -318,6 +318,29 @@ TEST_F(CounterTest, ACustomerTakenOutOfTheQueueLetsThoseBehindMoveUpAndLeavesThe
   EXPECT_TRUE(last->ShouldCheckout());
 }
 
+TEST_F(CounterTest, AHeadHeldUpOnItsWayChangesPlacesWithTheOneAlreadyStandingBehindIt) {
+  Open();
+  Checkout* k = counter[0];
+  Customer* ahead = NewCustomer(PaymentType::Cash);  // far off, and it cannot walk
+  Customer* behind = NewCustomer(PaymentType::Cash);
+  k->AddCustomer(ahead);
+  k->AddCustomer(behind);
+  Transform* head = k->checkoutPositionTransformArray[0];
+  Transform* second = k->checkoutPositionTransformArray[1];
+  behind->transform().SetPosition(second->Position());  // it got to its spot first
+  Seconds(1.f);
+  ASSERT_EQ(behind->CurrentState(), Customer::State::None);
+  EXPECT_EQ(k->CustomerList(), (std::vector<Customer*>{ahead, behind})) << "a moment's hold-up changes nothing";
+  Seconds(9.f);
+  EXPECT_EQ(k->CustomerList(), (std::vector<Customer*>{behind, ahead}));
+  EXPECT_EQ(behind->CheckoutTransform(), head);
+  EXPECT_TRUE(behind->ShouldCheckout());
+  EXPECT_EQ(ahead->CheckoutTransform(), second);
+  EXPECT_FALSE(ahead->ShouldCheckout());
+  Seconds(10.f);  // the one now behind is still held up, but nobody stands behind it
+  EXPECT_EQ(k->CustomerList(), (std::vector<Customer*>{behind, ahead}));
+}
+
 TEST_F(CounterTest, ACounterWithACashierIsOffThePlayersLayer) {
   Open();
   const int interactable = world.layers().NameToLayer(LayerNames::Interactable);
