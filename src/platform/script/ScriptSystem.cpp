@@ -449,8 +449,11 @@ void ScriptSystem::AddBuiltins() {
     return c.Fail("usage: interact tap | interact hold SECONDS");
   });
 
-  commands_.emplace_back("press", fingerAction([this, argCount](ActionContext& c, InputSystem& in) {
-    if (!argCount(c, 1, 1, "press \"LABEL\"")) return ActionStatus::Failed;
+  // press "LABEL" taps the button; press "LABEL" SECONDS holds it down that long.
+  commands_.emplace_back("press", fingerAction([this, argCount, seconds](ActionContext& c, InputSystem& in) {
+    if (!argCount(c, 1, 2, "press \"LABEL\" [SECONDS]")) return ActionStatus::Failed;
+    double held = 0;
+    if (c.args.size() == 2 && !seconds(c, c.args[1], held)) return ActionStatus::Failed;
     if (!presser_) return c.Fail("press: there are no on-screen buttons to press");
     const std::optional<Vec2> p = presser_(c.args[0]);
     if (!p || !std::isfinite(p->x) || !std::isfinite(p->y)) {
@@ -461,7 +464,10 @@ void ScriptSystem::AddBuiltins() {
       }
       return c.Fail(message);
     }
-    in.Scripted().Tap(*p);
+    if (c.args.size() == 2)
+      in.Scripted().Press(*p, float(held));
+    else
+      in.Scripted().Tap(*p);
     return ActionStatus::Continue;
   }));
 

@@ -27,6 +27,7 @@ struct FakeWidgets : WorldSystem {
   std::vector<Vec2> worldTaps;   // presses the 3D view saw end
   std::vector<double> worldHeld; // and how long (game seconds) each was held
   std::vector<Vec2> lifted;      // every finger lifted off the screen
+  std::vector<double> buttonHeld;  // how long (game seconds) each button press was held
 
   Button* At(Vec2 p) {
     for (auto& [label, b] : buttons)
@@ -41,6 +42,7 @@ struct FakeWidgets : WorldSystem {
       Button* b = At(t.startPosition);
       if (b && b == At(t.position)) {
         ++b->fired;
+        buttonHeld.push_back(world.time().time - t.startGameTime);
         for (auto& [label, bb] : buttons)
           if (&bb == b) log.push_back(label);
       }
@@ -114,6 +116,17 @@ TEST(Script, PressesAButtonWaitsAndPrintsWhatTheQueryReturns) {
   EXPECT_TRUE(w.script->Finished());
 }
 
+TEST(Script, PressWithSecondsHoldsTheButtonDownThatLong) {
+  ScriptWorld w;
+  w.ui->buttons["PLACE"] = {{1000, 600}, {1200, 680}};
+  w.Run("press \"PLACE\"\npress \"PLACE\" 1.5\n");
+  EXPECT_EQ(w.script->ExitCode(), 0) << w.err.str();
+  ASSERT_EQ(w.ui->buttonHeld.size(), 2u);
+  EXPECT_LT(w.ui->buttonHeld[0], 0.1);  // a tap
+  EXPECT_NEAR(w.ui->buttonHeld[1], 1.5, 2.5 * kDt);
+  EXPECT_TRUE(w.ui->worldTaps.empty());
+}
+
 TEST(Script, FailingLinesStopWithTheirLineNumberAndCodeTwo) {
   struct Case {
     const char* name;
@@ -125,6 +138,7 @@ TEST(Script, FailingLinesStopWithTheirLineNumberAndCodeTwo) {
       {"missing button", "press \"Buy\"", "no button \"Buy\" on screen (buttons: \"OK\")"},
       {"bad number", "look left 0", "look: DX and DY are pixels"},
       {"too many words", "wait 1 2", "usage: wait SECONDS"},
+      {"bad hold", "press \"OK\" long", "not a duration"},
       {"negative wait", "wait -1", "not a duration"},
       {"joystick out of range", "joystick 2 0 1", "-1 to 1"},
       {"tap off screen", "tap 2000 10", "outside the screen"},
