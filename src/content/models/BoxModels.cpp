@@ -110,7 +110,7 @@ BoxAnchors BuildBoxModel(GameObject& root, BoxSize size, ModelLibrary& library) 
 
   MaterialPtr printed = library.CachedMaterial(key, [&] {
     auto m = library.Material(MaterialKind::Solid)->Clone();
-    m->texture = PaintBoxTexture(size, out.size, library.LabelFont());
+    m->texture = ModelLibrary::PaintLater([size, extent = out.size, lib = &library] { return PaintBoxTexture(size, extent, lib->LabelFont()); });
     m->smoothness = 0.05f;
     return m;
   });

@@ -33,6 +33,15 @@ ModelLibrary::ModelLibrary(ContentSpecs specs) : specs_(std::move(specs)) {
 
 ModelLibrary::~ModelLibrary() = default;
 
+TexturePtr ModelLibrary::PaintLater(std::function<TexturePtr()> paint, TextureWrap wrap) {
+  auto texture = Texture::Deferred([paint = std::move(paint)] {
+    const TexturePtr painted = paint();
+    return painted ? painted->image() : Image();
+  });
+  texture->wrap = wrap;
+  return texture;
+}
+
 const Font* ModelLibrary::LabelFont() {
   if (!fontTried_) {
     fontTried_ = true;

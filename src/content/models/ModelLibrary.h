@@ -49,6 +49,10 @@ class ModelLibrary {
 
   const MaterialPtr& Material(MaterialKind kind) const { return materials_[std::size_t(kind)]; }
 
+  // A printed surface (label, box print, banknote) painted by `paint` when it is first drawn, so a
+  // game without a renderer never paints it. `paint` may use this library (its label font).
+  static TexturePtr PaintLater(std::function<TexturePtr()> paint, TextureWrap wrap = TextureWrap::Repeat);
+
   // A cache of meshes and textured materials by key, filled on first use by `make`.
   MeshPtr CachedMesh(const std::string& key, const std::function<MeshPtr()>& make);
   MaterialPtr CachedMaterial(const std::string& key, const std::function<MaterialPtr()>& make);

@@ -60,7 +60,7 @@ MeshRenderer* BuildBanknoteModel(GameObject& root, int index, ModelLibrary& lib)
   });
   MaterialPtr mat = lib.CachedMaterial(key, [&] {
     auto m = lib.Material(MaterialKind::Solid)->Clone();
-    m->texture = PaintNote(i, lib.LabelFont());
+    m->texture = ModelLibrary::PaintLater([i, models = &lib] { return PaintNote(i, models->LabelFont()); });
     m->smoothness = 0.05f;
     return m;
   });

@@ -338,7 +338,9 @@ ProductLook GetProductLook(const ProductSO& product, ModelLibrary& library) {
   look.material = library.CachedMaterial(key, [&] {
     auto m = library.Material(MaterialKind::Solid)->Clone();
     m->smoothness = IsRound(product.model.shape) ? 0.45f : 0.25f;
-    m->texture = PaintProductLabel(product.model, product.productName, library.LabelFont());
+    m->texture = ModelLibrary::PaintLater([model = product.model, name = product.productName, lib = &library] {
+      return PaintProductLabel(model, name, lib->LabelFont());
+    });
     return m;
   });
   return look;

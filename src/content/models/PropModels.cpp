@@ -181,7 +181,7 @@ NewspaperAnchors BuildNewspaperStand(GameObject& root, ModelLibrary& lib) {
   for (int i = 0; i < 3; ++i) {
     a.frontPages.push_back(lib.CachedMaterial("newspaper:page:" + std::to_string(i), [&] {
       auto m = lib.Material(MaterialKind::Solid)->Clone();
-      m->texture = PaintFrontPage(i, lib.LabelFont());
+      m->texture = ModelLibrary::PaintLater([i, models = &lib] { return PaintFrontPage(i, models->LabelFont()); });
       return m;
     }));
   }
