@@ -19,6 +19,7 @@
 #include "customers/CustomerController.h"
 #include "day/DayNightManager.h"
 #include "day/StoreStatus.h"
+#include "platform/render/Font.h"
 
 namespace tb::bench {
 namespace {
@@ -144,6 +145,7 @@ void BM_StartUpLargeSave(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     SaveCopy save;
+    Font::ForgetBakes();  // a launch bakes its fonts afresh
     state.ResumeTiming();
     {
       RigOptions o;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "platform/render/TextMesh.h"
 
@@ -68,7 +69,31 @@ std::string Font::DefaultPath(bool bold) {
               : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }
 
+namespace {
+std::map<std::pair<std::string, float>, std::unique_ptr<const Font>>& Bakes() {
+  static std::map<std::pair<std::string, float>, std::unique_ptr<const Font>> bakes;
+  return bakes;
+}
+}  // namespace
+
+void Font::ForgetBakes() { Bakes().clear(); }
+
 std::unique_ptr<Font> Font::Load(const std::string& path, std::string* error, float pixelHeight) {
+  // Baking is the slow part (a distance field per glyph), and the game asks for the same font at
+  // the same size more than once: the first bake of each is kept for the life of the process and
+  // later loads are copies of it.
+  auto& baked = Bakes();
+  const auto key = std::make_pair(path, std::clamp(pixelHeight, 8.f, 256.f));
+  auto it = baked.find(key);
+  if (it == baked.end()) {
+    std::unique_ptr<Font> fresh = Bake(path, error, pixelHeight);
+    if (!fresh) return nullptr;
+    it = baked.emplace(key, std::move(fresh)).first;
+  }
+  return std::unique_ptr<Font>(new Font(*it->second));  // shares the file data and glyph info
+}
+
+std::unique_ptr<Font> Font::Bake(const std::string& path, std::string* error, float pixelHeight) {
   auto fail = [&](std::string why) -> std::unique_ptr<Font> {
     if (error) *error = std::move(why);
     return nullptr;
@@ -76,12 +101,13 @@ std::unique_ptr<Font> Font::Load(const std::string& path, std::string* error, fl
   std::ifstream in(path, std::ios::binary);
   if (!in) return fail("cannot open font " + path);
   std::unique_ptr<Font> font(new Font());
-  font->fontData_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (font->fontData_.size() < 12) return fail("font file too short: " + path);
+  auto data = std::make_shared<std::vector<std::uint8_t>>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (data->size() < 12) return fail("font file too short: " + path);
+  font->fontData_ = data;
 
   auto info = std::make_shared<stbtt_fontinfo>();
-  const int offset = stbtt_GetFontOffsetForIndex(font->fontData_.data(), 0);
-  if (offset < 0 || !stbtt_InitFont(info.get(), font->fontData_.data(), offset))
+  const int offset = stbtt_GetFontOffsetForIndex(data->data(), 0);
+  if (offset < 0 || !stbtt_InitFont(info.get(), data->data(), offset))
     return fail("not a TrueType font: " + path);
   pixelHeight = std::clamp(pixelHeight, 8.f, 256.f);
   font->scale_ = stbtt_ScaleForPixelHeight(info.get(), pixelHeight);

@@ -37,6 +37,8 @@ class Font {
                                     float pixelHeight = 48.f);
   // The fonts the game ships with (DejaVu Sans, regular and bold).
   static std::string DefaultPath(bool bold);
+  // Drops the kept bakes (fonts already loaded stay valid): for measuring a cold start.
+  static void ForgetBakes();
 
   TextLayout Layout(std::string_view utf8, TextAlignment align, TextVerticalAlignment valign) const;
   bool HasGlyph(char32_t c) const { return glyphs_.count(c) != 0; }
@@ -55,9 +57,11 @@ class Font {
     float advance; // pixels
   };
   Font() = default;
+  Font(const Font&) = default;
+  static std::unique_ptr<Font> Bake(const std::string& path, std::string* error, float pixelHeight);
   const Glyph* Find(char32_t c) const;
 
-  std::vector<std::uint8_t> fontData_;
+  std::shared_ptr<const std::vector<std::uint8_t>> fontData_;  // the file, which info_ reads
   std::shared_ptr<void> info_;  // stbtt_fontinfo, kept for kerning
   float scale_ = 1.f;
   float ascent_ = 0.f, descent_ = 0.f, lineGap_ = 0.f;  // pixels
