@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # The screenshot tour: plays the game to each screen worth looking at and writes a PNG of it, at
-# 2400 x 1080 (a phone held sideways) and at 1280 x 720. Each picture is its own short run of
-# `tillbrook --script` from an empty save, ending with --screenshot.
+# 2400 x 1080 (a phone held sideways) and at 1280 x 720. The pictures are taken along a few roads,
+# each one run of `tillbrook --script` from an empty save that plays as a player would (taps,
+# drags, the joystick, on-screen buttons) and takes its pictures with the script's `screenshot`.
 #
 #   scripts/tour.sh [OUT_DIR]          (default: tour/ in the current directory)
 #   TILLBROOK=path/to/tillbrook scripts/tour.sh
-#   TOUR_ONLY='summary|settings' scripts/tour.sh     (only the shots whose names match)
+#   TOUR_ONLY='summary|settings' scripts/tour.sh     (only the roads with a picture matching)
 #   TOUR_SIZES=1280x720 scripts/tour.sh              (only these sizes)
 #
 # Needs no display: SDL's offscreen driver (Mesa's software renderer) is used unless
-# SDL_VIDEODRIVER is already set. A shot whose script cannot reach its screen is reported and
-# skipped; the tour goes on and ends non-zero if any shot was skipped.
+# SDL_VIDEODRIVER is already set. A road whose script cannot reach a screen is reported with the
+# script's message, and so is every picture it did not write; the tour goes on and ends non-zero.
 set -uo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -26,6 +27,7 @@ if [[ -z "$exe" || ! -x "$exe" ]]; then
 fi
 out="${1:-tour}"
 mkdir -p "$out"
+out="$(cd "$out" && pwd)"
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
@@ -33,8 +35,10 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failed=0
 
-# The start every shot shares: past the loading screen, the tutorial's first panel confirmed, the
-# first two steps (look, walk) done.
+# In the roads below, `shot NAME` stands for the script line `screenshot OUT/NAME_SIZE.png`.
+
+# Past the loading screen and the tutorial's introduction, the first two steps (look, walk) done;
+# the tutorial's box stands by the delivery point and its arrow floats over it.
 read -r -d '' intro <<'SCRIPT'
 wait 5
 press "Start##tutorial"
@@ -46,47 +50,197 @@ joystick 0 -1 1.2
 wait 1
 SCRIPT
 
-# name | script (\n between lines)
-shots=(
+# The first play, step by step as the tutorial asks (seed 1): the box picked up, opened at the wall
+# shelf and emptied onto a slot, the empty box thrown into the bin, the soup priced, the store
+# opened, the first counter taken; the first customer pays by card, the second in cash (the exact
+# amount, so there is no change to count out).
+read -r -d '' road_first_play <<SCRIPT
+wait 5
+shot 02_tutorial_panel
+${intro#wait 5}
+face -4.2 0.4 -3
+wait 0.5
+shot 03_tutorial_arrow
+teleport -4.2 -2.1 0 -58
+frames 3
+interact tap
+wait 0.5
+press "Close"
+press "OPEN"
+wait 1
+teleport -5.6 -3.6 90 -25
+wait 1
+press "PLACE" 0.9
+wait 0.5
+shot 06_held_box
+press "PLACE" 2.5
+wait 0.5
+teleport -5.0 -0.8 90 -20
+wait 1
+press "THROW"
+wait 2
+teleport -5.9 -3.6 90 -12
+wait 0.5
+shot 16_shelf_closeup
+teleport -5.6 -3.6 90 -25
+wait 0.5
+press "SET PRICE"
+wait 1
+press "TYPE PRICE"
+wait 0.5
+type "1.45"
+wait 0.3
+shot 07_price_screen
+press "OK"
+wait 0.5
+press "CONFIRM PRICE"
+wait 1
+teleport -1.6 0.4 0 -10
+frames 3
+interact tap
+wait 0.5
+teleport 3.45 -1.1 45 -35
+frames 3
+interact tap
+wait 1
+wait 20
+scan all
+wait 2
+takePayment
+wait 2
+type "4.35"
+wait 0.3
+shot 12_checkout_card
+press "OK"
+wait 3
+wait 11
+scan all
+wait 1
+takePayment
+wait 2
+shot 11_checkout_cash
+SCRIPT
+
+# The HUD by day, the computer's store tab (products and furniture), the cart with lines and
+# empty, the manage tab, and the settings. The portal's pictures wait for the one-line message of
+# the last tap to fade, so they show the screen as it stays.
+read -r -d '' road_computer <<SCRIPT
+${intro}
+press "Close"
+wait 1
+shot 04_hud_day
+press "Computer"
+wait 1.5
+press "+##product:1"
+press "Add##product:1"
+press "Add##product:3"
+wait 2.7
+shot 08_computer_store
+press "Furniture"
+wait 0.6
+shot 08b_computer_furniture
+press "Products"
+wait 0.6
+press "Cart"
+wait 0.5
+shot 09_computer_cart
+press "Clear##cart"
+wait 2.7
+shot 09b_computer_cart_empty
+press "Close##cart"
+wait 0.5
+press "Manage"
+wait 1
+shot 10_computer_manage
+press "Leave"
+wait 1
+press "Settings"
+wait 1
+shot 15_settings
+SCRIPT
+
+# A day spent badly: nearly all the cash on boxes, the store opened, the evening skipped to, the
+# night looked at through the front windows, the day's end, its summary and the bankruptcy.
+read -r -d '' road_day <<SCRIPT
+${intro}
+press "Close"
+wait 1
+press "Computer"
+wait 1.5
+press "+##product:1"
+press "+##product:1"
+press "+##product:1"
+press "+##product:1"
+press "Add##product:1"
+press "Cart"
+wait 0.5
+press "Buy##cart"
+wait 4
+setTime 1290
+wait 1
+operateSign
+wait 1
+setTime 1350
+wait 3
+teleport 1.5 -5.5 200 4
+wait 1
+shot 05_hud_night
+setTime 1435
+wait 3
+press "Day Summary"
+wait 1
+shot 13_day_summary
+press "Continue"
+wait 1
+shot 14_bankruptcy
+SCRIPT
+
+# name | what it plays: "frames N" runs that many frames and takes the last one, anything else is
+# a script whose `shot` lines take the pictures.
+roads=(
   "01_loading|frames 12"
-  "02_tutorial_panel|wait 5"
-  "03_tutorial_arrow|${intro}"
-  "04_hud_day|${intro}\npress \"Close##tutorial\"\nwait 1"
-  "05_hud_night|${intro}\npress \"Close##tutorial\"\noperateSign\nsetTime 1350\nwait 5"
-  "06_held_box|${intro}\npress \"Close##tutorial\"\nteleport TutorialBoxSpawn\nbox_take\nteleport TutorialDisplay\nwait 1"
-  "07_price_screen|${intro}\npress \"Close##tutorial\"\nteleport TutorialDisplay\npress \"SET PRICE\"\npress \"TYPE PRICE\"\nwait 1"
-  "08_computer_store|${intro}\npress \"Close##tutorial\"\npress \"Computer\"\nwait 4\npress \"Store\"\nwait 1"
-  "09_computer_cart|${intro}\npress \"Close##tutorial\"\npress \"Computer\"\nwait 4\npress \"Store\"\npress \"Cart\"\nwait 1"
-  "10_computer_manage|${intro}\npress \"Close##tutorial\"\npress \"Computer\"\nwait 4\npress \"Manage\"\nwait 1"
-  "11_checkout_cash|${intro}\npress \"Close##tutorial\"\noperateSign\nwalkto TutorialCheckout\nwait 60\nscan all\ntakePayment\nwait 1"
-  "12_checkout_card|${intro}\npress \"Close##tutorial\"\noperateSign\nwalkto TutorialCheckout\nwait 120\nscan all\ntakePayment\nwait 1"
-  "13_day_summary|${intro}\npress \"Close##tutorial\"\noperateSign\nsetTime 1438\nwait 6\npress \"Day Summary\"\nwait 1"
-  "14_bankruptcy|${intro}\npress \"Close##tutorial\"\noperateSign\nsetTime 1438\nwait 6\npress \"Day Summary\"\npress \"Continue\"\nwait 1\npress \"Take Loan\""
-  "15_settings|${intro}\npress \"Close##tutorial\"\npress \"Settings\"\nwait 1"
+  "first_play|${road_first_play}"
+  "computer|${road_computer}"
+  "day|${road_day}"
 )
 
 for size in ${TOUR_SIZES:-2400x1080 1280x720}; do
-  for entry in "${shots[@]}"; do
+  for entry in "${roads[@]}"; do
     name="${entry%%|*}"
     body="${entry#*|}"
-    [[ -n "${TOUR_ONLY:-}" && ! "$name" =~ $TOUR_ONLY ]] && continue
-    png="$out/${name}_${size}.png"
+    if [[ "$body" == frames\ * ]]; then
+      shots=("$name")
+    else
+      mapfile -t shots < <(printf '%s\n' "$body" | sed -n 's/^shot //p')
+    fi
+    if [[ -n "${TOUR_ONLY:-}" ]]; then
+      wanted=0
+      for s in "$name" "${shots[@]}"; do [[ "$s" =~ $TOUR_ONLY ]] && wanted=1; done
+      ((wanted)) || continue
+    fi
     save="$work/save_${name}_${size}"
     mkdir -p "$save"
-    args=(--save-dir "$save" --seed 1 --fixed-dt 0.0166667 --size "$size" --screenshot "$png")
+    for s in "${shots[@]}"; do rm -f "$out/${s}_${size}.png"; done
+    args=(--save-dir "$save" --seed 1 --fixed-dt 0.0166667 --size "$size")
     if [[ "$body" == frames\ * ]]; then
-      args+=(--frames "${body#frames }")
+      args+=(--frames "${body#frames }" --screenshot "$out/${name}_${size}.png")
     else
-      printf '%b\n' "$body" > "$work/$name.txt"
+      printf '%s\n' "$body" | sed "s|^shot \(.*\)$|screenshot \"$out/\1_${size}.png\"|" > "$work/$name.txt"
       args+=(--script "$work/$name.txt")
     fi
-    rm -f "$png"
-    if ! "$exe" "${args[@]}" > "$work/$name.log" 2>&1 || [[ ! -s "$png" ]]; then
-      echo "tour: $name at $size: skipped ($(grep -m1 -E 'tillbrook|:[0-9]+:' "$work/$name.log" || echo 'no picture'))" >&2
+    if ! "$exe" "${args[@]}" > "$work/$name.log" 2>&1; then
+      echo "tour: $name at $size: $(grep -m1 -E 'tillbrook|:[0-9]+:' "$work/$name.log" || echo 'failed')" >&2
       failed=1
-    else
-      echo "$png"
     fi
+    for s in "${shots[@]}"; do
+      png="$out/${s}_${size}.png"
+      if [[ -s "$png" ]]; then
+        echo "$png"
+      else
+        echo "tour: $s at $size: skipped (no picture)" >&2
+        failed=1
+      fi
+    done
   done
 done
 exit "$failed"

@@ -49,6 +49,50 @@ void DayNightManager::SetCurrentTime(int minutes) {
   dayLightTime = float(currentTime);
 }
 
+namespace {
+// Lamps burn from the evening to the next morning.
+bool LampsOn(int minute) {
+  return minute >= DayNightManager::EVENING_TIME || minute < DayNightManager::STARTING_TIME;
+}
+}  // namespace
+
+void DayNightManager::JumpToTime(int minutes) {
+  const bool lampsBefore = LampsOn(currentTime);
+  SetCurrentTime(minutes);
+  tickCounter = 0.f;
+  ShowSkyOf(currentTime);
+  LightingStep();
+  if (LampsOn(currentTime) != lampsBefore) {
+    if (LampsOn(currentTime))
+      OnEvening.Raise();
+    else
+      OnMorning.Raise();
+  }
+  OnTick.Raise();
+}
+
+void DayNightManager::ShowSkyOf(int minute) {
+  if (skyTween_ >= 0) world().tweens().Cancel(skyTween_);
+  if (sunTween_ >= 0) world().tweens().Cancel(sunTween_);
+  skyTween_ = sunTween_ = -1;
+  SkySet set = Night();
+  if (minute >= SUNRISE_TIME && minute < STARTING_TIME)
+    set = Sunrise();
+  else if (minute >= STARTING_TIME && minute < EVENING_TIME)
+    set = Day();
+  else if (minute >= EVENING_TIME && minute < NIGHT_TIME)
+    set = Sunset();
+  const bool night = minute < SUNRISE_TIME || minute >= NIGHT_TIME;
+  sunDirection = night ? NIGHT_SUN_DIRECTION : DAY_SUN_DIRECTION;
+  if (skyboxMaterial) {
+    skyboxMaterial->SetTexture("_Texture1", set.texture);
+    skyboxMaterial->SetTexture("_Texture2", set.texture);
+    skyboxMaterial->SetFloat("_Blend", 0.f);
+  }
+  SetAmbient(set.ambient);
+  if (directionalLight) directionalLight->color = set.light;
+}
+
 void DayNightManager::Awake() {
   if (!dayNightPreset && IDManager::Instance && IDManager::Instance->catalogue())
     dayNightPreset = &IDManager::Instance->catalogue()->lightPreset;
@@ -108,7 +152,7 @@ void DayNightManager::Start() {
       char* end = nullptr;
       const long minutes = std::strtol(ctx.args[0].c_str(), &end, 10);
       if (!end || *end || minutes < 0 || minutes > 100000) return ctx.Fail("setTime: not a minute: " + ctx.args[0]);
-      SetCurrentTime(int(minutes));
+      JumpToTime(int(minutes));
       return ActionStatus::Done;
     }));
   }

@@ -79,6 +79,11 @@ class DayNightManager : public SingletonComponent<DayNightManager> {
   // Puts the clock at `minutes` (and the light's clock with it) without ticking: for scenes,
   // tests and scripts that start somewhere in the day.
   void SetCurrentTime(int minutes);
+  // Puts the clock at `minutes` as a jump the player sees at once (the script's setTime): the sky,
+  // ambient and sun show that time of day without a blend, the lamps follow when the jump crosses
+  // the evening or the morning, and OnTick is raised so the HUD and the day summary catch up.
+  // Whether the clock then runs is unchanged: it still only moves while the store is open.
+  void JumpToTime(int minutes);
   // The day has ended and the player has not yet chosen a new morning or the night.
   bool DayEnded() const { return dayEnded; }
   void SetDayEnded(bool ended) { dayEnded = ended; }
@@ -133,6 +138,7 @@ class DayNightManager : public SingletonComponent<DayNightManager> {
   void BlendSky(const SkySet& from, const SkySet& to);
   void TurnSun(float from, float to);
   void SetAmbient(const Color& c);
+  void ShowSkyOf(int minute);
   void OperateSign();
   SkySet Night() const { return {skyboxNight, nightAmbientColor, nightLightColor}; }
   SkySet Day() const { return {skyboxDay, dayAmbientColor, dayLightColor}; }

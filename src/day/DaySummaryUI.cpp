@@ -27,6 +27,8 @@ struct DaySummaryUI::Script {
 
 namespace {
 
+constexpr float kSummaryHeight = 810.f;
+
 std::string DayLabel(int day) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "Day %02d", day);
@@ -272,7 +274,7 @@ void DaySummaryUI::DrawSummary(ui::Ui& ui) {
   ui.Scrim();
   PanelStyle card = PanelStyle::Card();
   card.interactable = summaryShown_ && !closing_ && !bankruptShown_;
-  auto panel = ui.Panel("Summary", {Anchor::Top, {0.f, -hud::kModalTop}, {1120.f, 810.f}}, card);
+  auto panel = ui.Panel("Summary", {Anchor::Top, {0.f, -hud::kModalTop}, {1120.f, kSummaryHeight}}, card);
 
   ui.Text(texts_.currentDayText, {Anchor::Top, {0.f, -30.f}, {800.f, 80.f}}, TextStyle::Title());
   ui.Text("Today's results", {Anchor::Top, {0.f, -104.f}, {800.f, 40.f}}, TextStyle::Of(TextSize::Body, Palette::InkMuted));
@@ -343,7 +345,9 @@ void DaySummaryUI::DrawBankrupt(ui::Ui& ui) {
   ui.Scrim();
   PanelStyle card = PanelStyle::Card();
   card.interactable = bankruptShown_;
-  auto panel = ui.Panel("Bankrupt", {Anchor::Top, {0.f, -hud::kModalTop - 60.f}, {1000.f, 540.f}}, card);
+  // Centred on the summary under it, so the summary's title shows whole above it rather than cut.
+  constexpr float kHeight = 540.f;
+  auto panel = ui.Panel("Bankrupt", {Anchor::Top, {0.f, -hud::kModalTop - (kSummaryHeight - kHeight) * 0.5f}, {1000.f, kHeight}}, card);
   ui.Text("Bankrupt!", {Anchor::Top, {0.f, -44.f}, {800.f, 84.f}}, TextStyle::Title(Palette::Danger));
   TextStyle body = TextStyle::Of(TextSize::Body, Palette::Ink);
   body.wrap = true;

@@ -1,6 +1,7 @@
 #include "ordering/BoxPurchaseSingleUI.h"
 
 #include "ordering/ComputerStoreController.h"
+#include "ordering/OrderPortalUI.h"
 #include "ordering/PortalStyle.h"
 #include "platform/ui/Ui.h"
 #include "settings/SoundController.h"
@@ -59,7 +60,8 @@ void BoxPurchaseSingleUI::Draw(ui::Ui& ui) {
   portal::RowCard(ui);
   const std::string key = Key(boxSize);
   const float h = portal::Size(ui).y;
-  portal::Swatch(ui, {Anchor::Left, {18.f, 0.f}, {h - 36.f, h - 36.f}}, Rgb(0xC8A27A), "Box");
+  const Sprite icon = OrderPortalUI::Instance ? OrderPortalUI::Instance->BoxSprite(int(boxSize)) : Sprite{};
+  portal::Swatch(ui, {Anchor::Left, {18.f, 0.f}, {h - 36.f, h - 36.f}}, Rgb(0xC8A27A), "Box", icon);
   {
     const float w = portal::NameWidth(ui);
     auto names = ui.Group("Names", {Anchor::Left, {h + 6.f, 0.f}, {w, h - 24.f}});

@@ -15,6 +15,9 @@ constexpr float kRowHeight = 118.f;
 void Sound(AudioName name) {
   if (SoundController::Instance) SoundController::Instance->PlayAudioClip(name);
 }
+ui::ButtonStyle Greyed() {
+  return ui::ButtonStyle::Colored(ui::Palette::Disabled, ui::Palette::DisabledInk).Silent();
+}
 }  // namespace
 
 // --- CartItemSingleUI --------------------------------------------------------------------------
@@ -168,9 +171,12 @@ void CartTabUI::OnGUI(ui::Ui& ui) {
 
   const float y = 36.f;
   if (ui.Button(CLEAR_LABEL, {Anchor::BottomLeft, {40.f, y}, {260.f, 104.f}}, ButtonStyle::Danger().Silent())) Clear();
-  ButtonStyle voucher = ButtonStyle::Accent().Silent();
+  // With nothing in the cart there is nothing to pay for: Buy and the voucher look greyed. They
+  // still answer a tap, with the cart's own "Cart empty!" refusal.
+  const bool empty = rows.empty();
+  ButtonStyle voucher = empty ? Greyed() : ButtonStyle::Accent().Silent();
   if (hud::NamedButton(ui, VOUCHER_LABEL, "Voucher -25% (ad)", {Anchor::BottomRight, {-380.f, y}, {460.f, 104.f}}, voucher)) ApplyVoucher();
-  ButtonStyle buy = ButtonStyle::Primary().Silent();
+  ButtonStyle buy = empty ? Greyed() : ButtonStyle::Primary().Silent();
   buy.glyph = Glyph::Cart;
   if (ui.Button(BUY_LABEL, {Anchor::BottomRight, {-40.f, y}, {320.f, 104.f}}, buy)) Buy();
 }

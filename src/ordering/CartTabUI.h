@@ -1,7 +1,8 @@
 // CartTabUI: the cart pop-over over the store tab: one row per cart line with "-" and "+" (one
 // unit each), the total, and "Buy", "Voucher", "Clear" and "Close". Buying or the voucher with too
 // little cash switches the portal to its bank tab. The pop-over fades in and out over 0.2 s and
-// closes after a successful purchase.
+// closes after a successful purchase. While the cart is empty, Buy and Voucher look greyed (a tap
+// still gets the cart's "Cart empty!").
 //
 // Buttons: "Buy##cart", "Voucher##cart", "Clear##cart", "Close##cart"; per row "-##cart:<key>"
 // and "+##cart:<key>" with <key> "product:<ID>", "furniture:<ID>" or "box:<size>".

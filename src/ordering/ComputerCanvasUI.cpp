@@ -1,5 +1,7 @@
 #include "ordering/ComputerCanvasUI.h"
 
+#include <optional>
+
 #include "ordering/OrderPortalUI.h"
 #include "ordering/PortalStyle.h"
 #include "platform/core/World.h"
@@ -83,7 +85,10 @@ void ComputerCanvasUI::OnInteractionEnded() {
 void ComputerCanvasUI::OnGUI(ui::Ui& ui) {
   using namespace ui;
   if (!inUse || !screenSaverShown || screenSaverAlpha <= 0.001f) return;
-  // The screen saver covers the whole monitor and keeps touches off what is under it.
+  // While loading, the screen saver covers the whole monitor and keeps touches off what is under
+  // it. Once the portal is up the saver only fades away over it: the portal takes the touches.
+  std::optional<Ui::Scope> through;
+  if (OrderPortalShown()) through.emplace(ui.PassThrough());
   PanelStyle saver = PanelStyle::Card(portal::kDesktop, 0.f);
   saver.shadow = false;
   saver.alpha = screenSaverAlpha;

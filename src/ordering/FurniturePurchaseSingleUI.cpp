@@ -2,6 +2,7 @@
 
 #include "core/Definitions.h"
 #include "ordering/ComputerStoreController.h"
+#include "ordering/OrderPortalUI.h"
 #include "ordering/PortalStyle.h"
 #include "platform/ui/Ui.h"
 #include "settings/SoundController.h"
@@ -71,7 +72,8 @@ void FurniturePurchaseSingleUI::Draw(ui::Ui& ui) {
   if (!furniture) return;
   const std::string key = Key(furniture->ID);
   const float h = portal::Size(ui).y;
-  portal::Swatch(ui, {Anchor::Left, {18.f, 0.f}, {h - 36.f, h - 36.f}}, KindColor(*furniture), furniture->furnitureName);
+  const Sprite icon = OrderPortalUI::Instance ? OrderPortalUI::Instance->IconSprite(furniture->productIcon) : Sprite{};
+  portal::Swatch(ui, {Anchor::Left, {18.f, 0.f}, {h - 36.f, h - 36.f}}, KindColor(*furniture), furniture->furnitureName, icon);
   {
     const float w = portal::NameWidth(ui);
     auto names = ui.Group("Names", {Anchor::Left, {h + 6.f, 0.f}, {w, h - 24.f}});

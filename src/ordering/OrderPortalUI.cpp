@@ -33,6 +33,16 @@ OrderPortalUI::~OrderPortalUI() {
   if (Instance == this) Instance = nullptr;
 }
 
+ui::Sprite OrderPortalUI::IconSprite(int productIcon) const {
+  if (!productIconSprite || productIcon < 0) return {};
+  return productIconSprite(productIcon);
+}
+
+ui::Sprite OrderPortalUI::BoxSprite(int boxSize) const {
+  if (boxSize < 0 || boxSize >= int(boxSpriteArray.size())) return {};
+  return boxSpriteArray[std::size_t(boxSize)];
+}
+
 std::string_view OrderPortalUI::TabName(Tab tab) {
   switch (tab) {
     case Tab::Store: return STORE_LABEL;

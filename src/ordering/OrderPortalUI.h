@@ -6,6 +6,7 @@
 // whenever the player leaves the computer.
 #pragma once
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "ordering/StoreTabUI.h"
 #include "platform/core/Event.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Style.h"
 
 namespace tb {
 
@@ -31,6 +33,13 @@ class OrderPortalUI : public Screen {
   StoreTabUI storeTabUI;
   ManageTabUI manageTabUI;
   BankTabUI bankTabUI;
+
+  // The pictures of the rows, set by the scene: a product's or a furniture piece's icon by its
+  // `productIcon` handle, and one picture per BoxSize value. Rows without one show a swatch.
+  std::function<ui::Sprite(int productIcon)> productIconSprite;
+  std::vector<ui::Sprite> boxSpriteArray;
+  ui::Sprite IconSprite(int productIcon) const;
+  ui::Sprite BoxSprite(int boxSize) const;
 
   // Plays the click; switches tabs unless `newTab` is open already.
   void OpenTab(Tab newTab);

@@ -18,8 +18,13 @@ Vec2 Size(const Ui& ui) {
 
 void RowCard(Ui& ui, bool locked) { ui.Solid(Place::Fill(), locked ? kRowLocked : kRow, 26.f); }
 
-void Swatch(Ui& ui, const Place& place, Color color, std::string_view label) {
+void Swatch(Ui& ui, const Place& place, Color color, std::string_view label, const Sprite& icon) {
   auto g = ui.Group("Swatch", place);
+  if (icon.texture != 0) {
+    ui.Solid(Place::Fill(), Palette::PanelAlt, 22.f);
+    ui.Image(icon, Place::Fill(4.f));
+    return;
+  }
   ui.Solid(Place::Fill(), color, 22.f);
   std::string initials;
   for (char c : label) {

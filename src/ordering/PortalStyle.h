@@ -45,8 +45,9 @@ std::string Money(float amount);
 Vec2 Size(const ui::Ui& ui);
 // A white row card filling the current container.
 void RowCard(ui::Ui& ui, bool locked = false);
-// A square swatch with the first letters of `label` (the product's picture when there is no icon).
-void Swatch(ui::Ui& ui, const ui::Place& place, Color color, std::string_view label);
+// A row's picture: `icon` on a light tile, or, when there is no icon (headless, or none made), a
+// square swatch of `color` with the first letters of `label`.
+void Swatch(ui::Ui& ui, const ui::Place& place, Color color, std::string_view label, const ui::Sprite& icon = {});
 // Two stacked texts: a small muted caption over a bold value.
 void Caption(ui::Ui& ui, const ui::Place& place, std::string_view caption, std::string_view value,
              Color valueColor = ui::Palette::Ink, ui::Align align = ui::Align::Center);

@@ -2,6 +2,7 @@
 
 #include "core/Definitions.h"
 #include "ordering/ComputerStoreController.h"
+#include "ordering/OrderPortalUI.h"
 #include "ordering/PortalStyle.h"
 #include "ordering/RecyclableProductScroller.h"
 #include "platform/ui/Ui.h"
@@ -87,7 +88,8 @@ void ProductPurchaseSingleUI::Draw(ui::Ui& ui) {
   const float h = portal::Size(ui).y;
 
   // Left: the picture and the names.
-  portal::Swatch(ui, {Anchor::Left, {18.f, 0.f}, {h - 36.f, h - 36.f}}, product->model.color, product->productName);
+  const Sprite icon = OrderPortalUI::Instance ? OrderPortalUI::Instance->IconSprite(product->productIcon) : Sprite{};
+  portal::Swatch(ui, {Anchor::Left, {18.f, 0.f}, {h - 36.f, h - 36.f}}, product->model.color, product->productName, icon);
   {
     const float w = portal::NameWidth(ui);
     auto names = ui.Group("Names", {Anchor::Left, {h + 6.f, 0.f}, {w, h - 24.f}});

@@ -76,7 +76,10 @@ void StoreTabUI::Draw(ui::Ui& ui) {
     DrawPageButton(ui, furnituresTabUI, 28.f + 260.f + 16.f);
 
     float x = -24.f;
-    ButtonStyle buy = ButtonStyle::Primary();
+    // Greyed while there is nothing to pay for, like the cart's own Buy; it still opens the cart.
+    const ComputerStoreController* store = ComputerStoreController::Instance;
+    const bool empty = !store || store->GetCartItemsList().empty();
+    ButtonStyle buy = empty ? ButtonStyle::Colored(Palette::Disabled, Palette::DisabledInk) : ButtonStyle::Primary();
     if (ui.Button(BUY_LABEL, {Anchor::Right, {x, 0.f}, {180.f, 96.f}}, buy))
       if (CartTabUI* cart = Cart()) cart->OpenCartTab();
     x -= 180.f + 16.f;

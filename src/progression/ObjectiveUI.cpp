@@ -5,6 +5,7 @@
 #include "progression/ObjectiveManager.h"
 #include "progression/TutorialManager.h"
 #include "shell/HudStyle.h"
+#include "shell/OverlayUI.h"
 
 namespace tb {
 
@@ -66,7 +67,17 @@ void ObjectiveUI::Clear() { SetTexts({}, {}, {}); }
 void ObjectiveUI::OnGUI(ui::Ui& ui) {
   using namespace ui;
   if (titleText.empty()) return;
-  auto chip = hud::Chip(ui, "Objective", {Anchor::TopLeft, {hud::kEdge, -kTop}, {kWidth, kHeight}});
+  // The panel belongs to the HUD's top-left group: it goes with it while the day summary is open
+  // and slides out with it while the computer is in use.
+  const OverlayUI* overlay = OverlayUI::Instance;
+  if (overlay && (!overlay->TopLeftShown() || !overlay->IsShown())) return;
+  const float x = hud::kEdge + (overlay ? overlay->TopLeftX() : 0.f);
+  // A card of its own, nearly opaque: its two lines of instructions must stay readable over
+  // whatever the view shows behind them (signs, shelves, the bright ceiling).
+  PanelStyle card = PanelStyle::Hud();
+  card.background = Rgb(0x1B2128, 0.95f);
+  card.radius = 30.f;
+  auto chip = ui.Panel("Objective", {Anchor::TopLeft, {x, -kTop}, {kWidth, kHeight}}, card);
   ui.Text(titleText, {Anchor::TopLeft, {30.f, -18.f}, {kWidth - 180.f, 56.f}}, TextStyle::Hud(TextSize::Large, Align::Left));
   TextStyle body = TextStyle::Hud(TextSize::Body, Align::Left);
   body.bold = false;

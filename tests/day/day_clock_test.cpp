@@ -303,6 +303,62 @@ TEST(DaySky, SkippingToMorningFromLateNightReplaysTheSunriseOnce) {
   EXPECT_EQ(w.clock->CurrentDay(), 1) << "the counter rose at midnight, not in the morning";
 }
 
+// A jump of the clock (the script's setTime) shows its time of day at once, open or closed.
+TEST(DaySky, AJumpShowsItsTimeOfDayAtOnceWithoutStartingAClosedClock) {
+  std::vector<GameObject*> lamps;
+  DayWorld w({.beforeStart = [&](World& world) {
+    DayNightManager* clock = DayNightManager::Instance;
+    clock->skyboxNight = Texture::SolidColor(Colors::Black);
+    clock->skyboxSunrise = Texture::SolidColor(Colors::Red);
+    clock->skyboxDay = Texture::SolidColor(Colors::White);
+    clock->skyboxSunset = Texture::SolidColor(Colors::Yellow);
+    auto* night = world.CreateObject("NightLight")->AddComponent<NightLight>();
+    GameObject* lamp = world.CreateObject("Lamp");
+    lamp->AddComponent<Light>(LightType::Point);
+    lamps.push_back(lamp);
+    night->lightList = lamps;
+  }});
+  DayNightManager* c = w.clock;
+  const struct {
+    int minute;
+    const char* shown;
+    std::shared_ptr<Texture> sky;
+    Color ambient, light;
+    float sunDirection;
+    bool lamps;
+  } cases[] = {
+      {1350, "22:30", c->skyboxNight, c->nightAmbientColor, c->nightLightColor, DayNightManager::NIGHT_SUN_DIRECTION, true},
+      {600, "10:00", c->skyboxDay, c->dayAmbientColor, c->dayLightColor, DayNightManager::DAY_SUN_DIRECTION, false},
+      {1100, "18:20", c->skyboxSunset, c->sunsetAmbientColor, c->sunsetLightColor, DayNightManager::DAY_SUN_DIRECTION, true},
+      {240, "04:00", c->skyboxSunrise, c->sunriseAmbientColor, c->sunriseLightColor, DayNightManager::DAY_SUN_DIRECTION, true},
+      {30, "00:30", c->skyboxNight, c->nightAmbientColor, c->nightLightColor, DayNightManager::NIGHT_SUN_DIRECTION, true},
+      {360, "06:00", c->skyboxDay, c->dayAmbientColor, c->dayLightColor, DayNightManager::DAY_SUN_DIRECTION, false},
+  };
+  w.StartMorning();
+  w.Seconds(DayNightManager::SKY_BLEND_TIME + 0.1f);  // the first morning's blend is over
+  ASSERT_FALSE(w.status->IsOpen());
+  for (const auto& k : cases) {
+    c->JumpToTime(k.minute);
+    EXPECT_EQ(w.dayInfo->TimeText(), k.shown) << k.minute;
+    EXPECT_EQ(c->Sky()->GetTexture("_Texture1"), k.sky) << k.minute;
+    EXPECT_FALSE(c->SkyBlending()) << k.minute;
+    EXPECT_NEAR(glm::length(c->AmbientColor() - k.ambient), 0.f, 1e-4f) << k.minute;
+    EXPECT_NEAR(glm::length(w.sun->color - k.light), 0.f, 1e-4f) << k.minute;
+    EXPECT_FLOAT_EQ(c->sunDirection, k.sunDirection) << k.minute;
+    EXPECT_EQ(lamps[0]->activeSelf(), k.lamps) << k.minute;
+    // The store is still closed: nothing moves until it opens.
+    w.Seconds(3.f);
+    EXPECT_EQ(c->CurrentTime(), k.minute);
+    EXPECT_EQ(w.dayInfo->TimeText(), k.shown);
+    EXPECT_EQ(c->Sky()->GetTexture("_Texture1"), k.sky) << k.minute;
+  }
+  // A jump to the end of customer time with nobody in the store offers the day summary, as the
+  // tick onto that minute would.
+  EXPECT_FALSE(w.summary->DaySummaryButtonShown());
+  c->JumpToTime(1290);
+  EXPECT_TRUE(w.summary->DaySummaryButtonShown());
+}
+
 TEST(SpeedUp, DoublesTimeForItsRealSecondsAndStopsAtOnce) {
   DayWorld w({.beforeStart = [](World&) { SpeedUpTimeController::Instance->speedUpTimer = 10.f; }});
   w.StartMorning();

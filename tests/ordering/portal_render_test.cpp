@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -126,6 +127,44 @@ TEST_F(PortalRender, ThePortalCoversTheViewAndLockedRowsShowTheirLock) {
   const Pixel lock = At({lockX - add->rect.Width() * 0.35f, stepper->rect.Center().y - add->rect.Height() * 0.3f});
   EXPECT_NEAR(lock.r, lock.g, 8);  // grey, not green
   EXPECT_NEAR(lock.g, lock.b, 8);
+}
+
+TEST_F(PortalRender, AnEmptyCartsBuyButtonLooksGreyedAndTurnsGreenWithALine) {
+  GlWindow window(1280, 720);
+  if (!window.ok()) GTEST_SKIP() << "no GL context";
+  StoreGame& g = Begin(1280, 720);
+  g.money->SetMoney(500.f);
+  g.UseComputer();
+  Frames(80);
+  // A point on the button's face, left of its label.
+  auto face = [&](const char* id) {
+    const ButtonInfo* b = Button(id);
+    EXPECT_NE(b, nullptr) << id;
+    if (!b) return Pixel{0, 0, 0};
+    return At({b->rect.min.x + b->rect.Width() * 0.06f, b->rect.min.y + b->rect.Height() * 0.3f});
+  };
+  // Grey: the channels within a few steps of each other (the greyed face is a cool grey).
+  auto spread = [](Pixel p) { return std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}); };
+  EXPECT_LT(spread(face(StoreTabUI::BUY_LABEL)), 16) << "the store tab's Buy: grey, not green";
+  Press("Cart");
+  Frames(20);
+  EXPECT_LT(spread(face(CartTabUI::BUY_LABEL)), 16) << "grey, not green";
+  EXPECT_LT(spread(face(CartTabUI::VOUCHER_LABEL)), 16) << "grey, not orange";
+  // Still a button: the tap is answered with the refusal.
+  Press(CartTabUI::BUY_LABEL);
+  EXPECT_EQ(g.LastMessage(), "Cart empty!");
+
+  g.cart->AddItemToCart({1, 1, CartProduct::PRODUCT}, false);
+  Frames(4);
+  const Pixel buy = face(CartTabUI::BUY_LABEL);
+  EXPECT_GT(buy.g, buy.r + 40);
+  EXPECT_GT(buy.g, buy.b + 40);
+  const Pixel voucher = face(CartTabUI::VOUCHER_LABEL);
+  EXPECT_GT(voucher.r, voucher.b + 80);
+  Press(CartTabUI::CLOSE_LABEL);
+  Frames(20);
+  const Pixel storeBuy = face(StoreTabUI::BUY_LABEL);
+  EXPECT_GT(storeBuy.g, storeBuy.r + 40);
 }
 
 // Not a check: pictures of the screens for looking at by eye.

@@ -36,6 +36,12 @@ TEST_F(PortalTest, TheMonitorLoadsThenShowsThePortalAndLeavingPutsTheScreenSaver
   g->Seconds(0.8f);
   EXPECT_TRUE(g->portal->IsShown());
   EXPECT_GT(g->canvas->ScreenSaverAlpha(), 0.f);  // fading out over the portal
+  // The fading screen saver no longer stands between the player and the tabs.
+  g->Press("Manage");
+  EXPECT_TRUE(g->canvas->ScreenSaverShown());
+  EXPECT_EQ(g->portal->CurrentTab(), OrderPortalUI::Tab::Manage);
+  g->Press("Store");
+  EXPECT_EQ(g->portal->CurrentTab(), OrderPortalUI::Tab::Store);
   g->Seconds(0.45f);
   EXPECT_FALSE(g->canvas->ScreenSaverShown());
   EXPECT_TRUE(g->HasButton("Store"));

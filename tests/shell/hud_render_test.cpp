@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "day/DayWorld.h"
+#include "progression/ObjectiveUI.h"
+#include "shell/HudStyle.h"
 #include "settings/SettingsController.h"
 #include "settings/SettingsUI.h"
 #include "platform/render/Image.h"
@@ -92,6 +94,34 @@ TEST(HudRender, TheFaderBlacksOutTheScreenAndTheLoadingScreenCoversIt) {
     const Rgb black = Pixel(640, 500, 720);
     EXPECT_LT(black.r + black.g + black.b, 12);
   }
+}
+
+// The objective panel belongs to the top-left group of the HUD: while the day summary has that
+// group hidden, the panel is gone too instead of peeking out from under the summary.
+TEST(HudRender, TheObjectivePanelGoesWithTheTopLeftGroup) {
+  GlWindow window(1280, 720);
+  if (!window.ok()) GTEST_SKIP() << "no GL context";
+  ObjectiveUI* objective = nullptr;
+  DayWorld w({.screen = {1280.f, 720.f}, .beforeStart = [&](World& world) {
+                objective = world.CreateObject("ObjectiveUI")->AddComponent<ObjectiveUI>();
+              }});
+  objective->SetTexts("Objective 1", "Sell 3 products", "+5");
+  Draw(w, 3, 1280, 720);
+  ASSERT_TRUE(w.ui->HasRenderer());
+  // Inside the panel, right of its texts: the panel's dark card over the store's colour.
+  const float s = w.ui->Scale();
+  const float top = hud::kEdge + 2.f * (hud::kChipHeight + hud::kGap) + hud::kRoundButton + 2.f * hud::kGap;
+  const int x = int((hud::kEdge + 560.f) * s), y = int((top + 150.f) * s);
+  const Rgb card = Pixel(x, y, 720);
+  EXPECT_LT(card.g, 60) << "the panel is drawn, nearly opaque";
+
+  w.overlay->HideTopLeft();
+  Draw(w, 2, 1280, 720);
+  const Rgb hidden = Pixel(x, y, 720);
+  EXPECT_NEAR(hidden.g, 158, 6) << "the store shows where the panel was";
+  w.overlay->ShowTopLeft();
+  Draw(w, 2, 1280, 720);
+  EXPECT_LT(Pixel(x, y, 720).g, 60);
 }
 
 // Not a check: pictures of every screen, for looking at by eye.

@@ -216,7 +216,9 @@ GameScene AssembleGame(World& world, SaveStore& store, Catalogue& catalogue, Gam
   priceUI->SetSortOrder(kTakeoverScreenOrder);
   priceUI->productIconSprite = iconSprite;
   AddScreen<CheckoutInteractionUI>(*screens, "CheckoutInteractionUI")->SetSortOrder(kTakeoverScreenOrder);
-  AddScreen<OrderPortalUI>(*screens, "OrderPortalUI");
+  auto* orderPortal = AddScreen<OrderPortalUI>(*screens, "OrderPortalUI");
+  orderPortal->productIconSprite = iconSprite;
+  for (const TexturePtr& picture : icons.boxPictures) orderPortal->boxSpriteArray.push_back(IconLibrary::SpriteOf(picture, render));
   AddScreen<CartTabUI>(*screens, "CartTabUI");
   AddScreen<ComputerCanvasUI>(*screens, "ComputerCanvasUI");
   AddScreen<ComputerInteractionUI>(*screens, "ComputerInteractionUI");

@@ -77,6 +77,10 @@ ui::Sprite IconLibrary::SpriteOf(const TexturePtr& texture, RenderSystem* render
   ui::Sprite sprite;
   if (!texture || !render) return sprite;
   sprite.texture = render->TextureHandle(texture);
+  // The upload puts the picture's top row at v = 1 (GL's rows run bottom up) while the widgets
+  // draw uv0 at the top left: take v from 1 down to 0 so the picture stands upright.
+  sprite.uv0 = {0.f, 1.f};
+  sprite.uv1 = {1.f, 0.f};
   sprite.size = Vec2(float(texture->width()), float(texture->height()));
   return sprite;
 }

@@ -1,4 +1,5 @@
 // Icons: rendered from the models off screen, painted without a window, one per product and box size.
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -99,6 +100,25 @@ TEST(IconsTest, RenderedIconsShowTheModelOnAClearBackground) {
     for (std::size_t i = 0; i < icons.size(); ++i) all.push_back(icons.Get(int(i)));
     all.insert(all.end(), icons.boxPictures.begin(), icons.boxPictures.end());
     MaybeWriteSheet(all, "icon_sheet");
+
+    // A picture red on top and blue below: the widget sprite's first uv (drawn at the top left)
+    // must sample red, and its second (the bottom right) blue, so pictures stand upright.
+    Image split(8, 8, Color(0.f, 0.f, 1.f, 1.f));
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 8; ++x) split.Set(x, y, Color(1.f, 0.f, 0.f, 1.f));
+    const ui::Sprite sprite = IconLibrary::SpriteOf(Texture::FromImage(std::move(split)), render);
+    ASSERT_NE(sprite.texture, 0u);
+    std::vector<unsigned char> texels(8 * 8 * 4);
+    glBindTexture(GL_TEXTURE_2D, sprite.texture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    auto sample = [&](Vec2 uv) {  // GL's row 0 is v = 0
+      const int x = std::clamp(int(uv.x * 8.f), 0, 7), y = std::clamp(int(uv.y * 8.f), 0, 7);
+      const unsigned char* t = &texels[std::size_t(y * 8 + x) * 4];
+      return glm::ivec3(t[0], t[1], t[2]);
+    };
+    EXPECT_EQ(sample(sprite.uv0), glm::ivec3(255, 0, 0)) << "the top of the picture is drawn at the top";
+    EXPECT_EQ(sample(sprite.uv1), glm::ivec3(0, 0, 255));
   }
 }
 
