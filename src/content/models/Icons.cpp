@@ -88,7 +88,8 @@ ui::Sprite IconLibrary::SpriteOf(const TexturePtr& texture, RenderSystem* render
 ui::Sprite IconLibrary::Sprite(int handle, RenderSystem* render) const { return SpriteOf(Get(handle), render); }
 
 TexturePtr MakeProductIcon(const ProductSO& product, ModelLibrary& models, RenderSystem* render) {
-  if (!CanRender(render)) return PaintIcon(product, models);
+  // Without a renderer nobody sees the picture until it is drawn: it is painted then.
+  if (!CanRender(render)) return ModelLibrary::PaintLater([p = &product, m = &models] { return PaintIcon(*p, *m); });
   const ProductLook look = GetProductLook(product, models);
   OffscreenRequest req = Framed(look.mesh->bounds());
   req.mesh = look.mesh;
@@ -117,11 +118,12 @@ void MakeProductIcons(Catalogue& catalogue, ModelLibrary& models, RenderSystem* 
       if (!img.Empty()) tex = Texture::FromImage(std::move(img));
     }
     if (!tex) {
-      Image img(kIconSize, kIconSize, Colors::Clear);
-      Paint::FillRoundedRect(img, {16.f, 16.f, 96.f, 96.f}, 14.f, StoreColors::Brand);
-      if (const Font* font = models.LabelFont())
-        Paint::Text(img, *font, f.furnitureName, {22.f, 40.f, 84.f, 48.f}, Colors::White);
-      tex = Texture::FromImage(std::move(img));
+      tex = Texture::Deferred([name = f.furnitureName, m = &models] {
+        Image img(kIconSize, kIconSize, Colors::Clear);
+        Paint::FillRoundedRect(img, {16.f, 16.f, 96.f, 96.f}, 14.f, StoreColors::Brand);
+        if (const Font* font = m->LabelFont()) Paint::Text(img, *font, name, {22.f, 40.f, 84.f, 48.f}, Colors::White);
+        return img;
+      });
     }
     f.productIcon = icons.Add(tex);
   }
@@ -144,7 +146,7 @@ void MakeBoxPictures(ModelLibrary& models, RenderSystem* render, IconLibrary& ic
       world->DestroyImmediate(go);
       if (!img.Empty()) tex = Texture::FromImage(std::move(img));
     }
-    if (!tex) tex = PaintBoxPicture(size, models);
+    if (!tex) tex = ModelLibrary::PaintLater([size, m = &models] { return PaintBoxPicture(size, *m); });
     icons.boxPictures.push_back(tex);
   }
 }
