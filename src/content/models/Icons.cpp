@@ -1,6 +1,8 @@
 #include "content/models/Icons.h"
 
 #include <algorithm>
+#include <deque>
+#include <functional>
 
 #include "content/models/BoxModels.h"
 #include "content/models/FurnitureModels.h"
@@ -9,6 +11,7 @@
 #include "content/models/Palette.h"
 #include "content/models/ProductModels.h"
 #include "core/Catalogue.h"
+#include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/render/Font.h"
@@ -53,6 +56,38 @@ TexturePtr PaintBoxPicture(BoxSize size, ModelLibrary& models) {
   return Texture::FromImage(std::move(img));
 }
 
+// Takes the pictures a few a frame, so that the game's first frame comes at once and the renders
+// happen behind the loading screen. Each picture starts as its painted stand-in (the same size)
+// and is replaced in place, under the same texture, when its render is done.
+class IconRenderQueue : public Component {
+ public:
+  static constexpr int RENDERS_PER_FRAME = 4;
+  std::deque<std::function<void()>> jobs;
+  void Update() override {
+    for (int i = 0; i < RENDERS_PER_FRAME && !jobs.empty(); ++i) {
+      std::function<void()> job = std::move(jobs.front());
+      jobs.pop_front();
+      job();
+    }
+    if (jobs.empty()) world().Destroy(&gameObject());
+  }
+};
+
+// The queue of this world (made on first use); null without a world, when pictures are taken at once.
+IconRenderQueue* QueueOf(World* world) {
+  if (!world) return nullptr;
+  if (GameObject* existing = world->Find("IconRenderQueue"))
+    if (auto* q = existing->GetComponent<IconRenderQueue>(); q && !existing->destroyed()) return q;
+  return world->CreateObject("IconRenderQueue")->AddComponent<IconRenderQueue>();
+}
+
+// Puts a finished render into the stand-in and uploads it again (the widgets keep its handle).
+void Replace(const TexturePtr& standIn, Image img, RenderSystem* render) {
+  if (img.Empty()) return;
+  standIn->SetPixels(std::move(img));
+  render->TextureHandle(standIn);
+}
+
 OffscreenRequest Framed(const Bounds& bounds) {
   OffscreenRequest req;
   req.width = req.height = kIconSize;
@@ -87,67 +122,104 @@ ui::Sprite IconLibrary::SpriteOf(const TexturePtr& texture, RenderSystem* render
 
 ui::Sprite IconLibrary::Sprite(int handle, RenderSystem* render) const { return SpriteOf(Get(handle), render); }
 
-TexturePtr MakeProductIcon(const ProductSO& product, ModelLibrary& models, RenderSystem* render) {
-  // Without a renderer nobody sees the picture until it is drawn: it is painted then.
-  if (!CanRender(render)) return ModelLibrary::PaintLater([p = &product, m = &models] { return PaintIcon(*p, *m); });
+namespace {
+
+Image RenderProduct(const ProductSO& product, ModelLibrary& models, RenderSystem* render) {
   const ProductLook look = GetProductLook(product, models);
   OffscreenRequest req = Framed(look.mesh->bounds());
   req.mesh = look.mesh;
   req.material = look.material;
+  return render->RenderToImage(req);
+}
+
+// Furniture and boxes are rendered from a model built for the picture and taken down again.
+Image RenderFurniture(World& world, const FurnitureSO& f, ModelLibrary& models, RenderSystem* render) {
+  GameObject* go = world.CreateObject("Icon " + f.model);
+  const FurnitureAnchors a = BuildFurnitureModel(*go, f.model, models);
+  go->SetActive(false);
+  OffscreenRequest req = Framed(a.bounds);
+  req.root = go;
   Image img = render->RenderToImage(req);
-  if (img.Empty()) return PaintIcon(product, models);
-  auto tex = Texture::FromImage(std::move(img));
+  world.DestroyImmediate(go);
+  return img;
+}
+
+Image RenderBox(World& world, BoxSize size, ModelLibrary& models, RenderSystem* render) {
+  GameObject* go = world.CreateObject("Icon box");
+  BuildBoxModel(*go, size, models);
+  go->SetActive(false);
+  const Vec3 o = models.specs().Box(size).outer;
+  OffscreenRequest req = Framed({-o * 0.5f, o * 0.5f});
+  req.root = go;
+  Image img = render->RenderToImage(req);
+  world.DestroyImmediate(go);
+  return img;
+}
+
+// The painted stand-ins, painted when first drawn.
+TexturePtr PaintedIcon(const ProductSO& p, ModelLibrary& models) {
+  return ModelLibrary::PaintLater([product = &p, m = &models] { return PaintIcon(*product, *m); }, TextureWrap::Clamp);
+}
+
+TexturePtr PaintedFurniture(const FurnitureSO& f, ModelLibrary& models) {
+  auto tex = Texture::Deferred([name = f.furnitureName, m = &models] {
+    Image img(kIconSize, kIconSize, Colors::Clear);
+    Paint::FillRoundedRect(img, {16.f, 16.f, 96.f, 96.f}, 14.f, StoreColors::Brand);
+    if (const Font* font = m->LabelFont()) Paint::Text(img, *font, name, {22.f, 40.f, 84.f, 48.f}, Colors::White);
+    return img;
+  });
   tex->wrap = TextureWrap::Clamp;
   return tex;
 }
 
+TexturePtr PaintedBox(BoxSize size, ModelLibrary& models) {
+  return ModelLibrary::PaintLater([size, m = &models] { return PaintBoxPicture(size, *m); }, TextureWrap::Clamp);
+}
+
+// A stand-in now, and its render queued (or taken at once when there is no world to queue it in).
+TexturePtr Picture(TexturePtr standIn, RenderSystem* render, IconRenderQueue* queue, std::function<Image()> take) {
+  if (!CanRender(render)) return standIn;
+  if (queue) {
+    queue->jobs.push_back([standIn, render, take = std::move(take)] { Replace(standIn, take(), render); });
+  } else {
+    Replace(standIn, take(), render);
+  }
+  return standIn;
+}
+
+}  // namespace
+
+TexturePtr MakeProductIcon(const ProductSO& product, ModelLibrary& models, RenderSystem* render) {
+  return Picture(PaintedIcon(product, models), render, nullptr, [&] { return RenderProduct(product, models, render); });
+}
+
 void MakeProductIcons(Catalogue& catalogue, ModelLibrary& models, RenderSystem* render, IconLibrary& icons) {
-  for (ProductSO& p : catalogue.products) p.productIcon = icons.Add(MakeProductIcon(p, models, render));
-  // Furniture: rendered from a model built for the picture and taken down again.
   World* world = World::Current();
+  IconRenderQueue* queue = CanRender(render) ? QueueOf(world) : nullptr;
+  for (ProductSO& p : catalogue.products)
+    p.productIcon = icons.Add(Picture(PaintedIcon(p, models), render, queue, [product = &p, m = &models, render] {
+      return RenderProduct(*product, *m, render);
+    }));
   for (FurnitureSO& f : catalogue.furniture) {
-    TexturePtr tex;
-    if (CanRender(render) && world) {
-      GameObject* go = world->CreateObject("Icon " + f.model);
-      const FurnitureAnchors a = BuildFurnitureModel(*go, f.model, models);
-      go->SetActive(false);
-      OffscreenRequest req = Framed(a.bounds);
-      req.root = go;
-      Image img = render->RenderToImage(req);
-      world->DestroyImmediate(go);
-      if (!img.Empty()) tex = Texture::FromImage(std::move(img));
-    }
-    if (!tex) {
-      tex = Texture::Deferred([name = f.furnitureName, m = &models] {
-        Image img(kIconSize, kIconSize, Colors::Clear);
-        Paint::FillRoundedRect(img, {16.f, 16.f, 96.f, 96.f}, 14.f, StoreColors::Brand);
-        if (const Font* font = m->LabelFont()) Paint::Text(img, *font, name, {22.f, 40.f, 84.f, 48.f}, Colors::White);
-        return img;
-      });
-    }
-    f.productIcon = icons.Add(tex);
+    std::function<Image()> take;
+    if (world) take = [world, piece = &f, m = &models, render] { return RenderFurniture(*world, *piece, *m, render); };
+    f.productIcon = icons.Add(take ? Picture(PaintedFurniture(f, models), render, queue, std::move(take)) : PaintedFurniture(f, models));
   }
 }
 
 void MakeBoxPictures(ModelLibrary& models, RenderSystem* render, IconLibrary& icons) {
   icons.boxPictures.clear();
   World* world = World::Current();
+  IconRenderQueue* queue = CanRender(render) ? QueueOf(world) : nullptr;
   for (int i = 0; i < EnumCount<BoxSize>(); ++i) {
     const auto size = static_cast<BoxSize>(i);
-    TexturePtr tex;
-    if (CanRender(render) && world) {
-      GameObject* go = world->CreateObject("Icon box");
-      BuildBoxModel(*go, size, models);
-      go->SetActive(false);
-      const Vec3 o = models.specs().Box(size).outer;
-      OffscreenRequest req = Framed({-o * 0.5f, o * 0.5f});
-      req.root = go;
-      Image img = render->RenderToImage(req);
-      world->DestroyImmediate(go);
-      if (!img.Empty()) tex = Texture::FromImage(std::move(img));
+    if (!world) {
+      icons.boxPictures.push_back(PaintedBox(size, models));
+      continue;
     }
-    if (!tex) tex = ModelLibrary::PaintLater([size, m = &models] { return PaintBoxPicture(size, *m); });
-    icons.boxPictures.push_back(tex);
+    icons.boxPictures.push_back(Picture(PaintedBox(size, models), render, queue, [world, size, m = &models, render] {
+      return RenderBox(*world, size, *m, render);
+    }));
   }
 }
 

@@ -72,6 +72,13 @@ TEST(IconsTest, RenderedIconsShowTheModelOnAClearBackground) {
     MakeProductIcons(cat, lib, render, icons);
     MakeBoxPictures(lib, render, icons);
     ASSERT_EQ(icons.size(), cat.products.size() + cat.furniture.size());
+    // The renders are taken a few a frame over the first frames, each replacing its stand-in.
+    const TexturePtr first = icons.Get(cat.products[0].productIcon);
+    const std::uint64_t standIn = first->version();
+    world.Start();
+    for (int i = 0; i < 60 && world.Find("IconRenderQueue"); ++i) world.Step(1.f / 60.f);
+    ASSERT_EQ(world.Find("IconRenderQueue"), nullptr) << "the pictures are still being taken";
+    EXPECT_NE(first->version(), standIn) << "the first picture was never replaced by its render";
     std::set<int> handles;
     for (const ProductSO& p : cat.products) {
       SCOPED_TRACE(p.productName);
