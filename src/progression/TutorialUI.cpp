@@ -82,12 +82,14 @@ void TutorialUI::OnGUI(ui::Ui& ui) {
   if (openBoxShown) hint("OpenBox", {Anchor::BottomRight, {-330.f, 430.f}, {520.f, 100.f}}, "Press OPEN to open the box", Glyph::Down);
 
   if (followInstructionsShown && !introductionShown) {
-    auto panel = ui.Panel("FollowInstructions", {Anchor::Bottom, {0.f, 60.f}, {1040.f, 250.f}}, PanelStyle::Card());
-    ui.Text("Follow the instructions", {Anchor::TopLeft, {40.f, -26.f}, {800.f, 64.f}}, TextStyle::Of(TextSize::Large, Palette::Ink, Align::Left, true));
+    // Under the level bar, clear of the view's centre and of the action buttons at the bottom
+    // right (PLACE, SET PRICE), which the next steps ask for.
+    auto panel = ui.Panel("FollowInstructions", {Anchor::Top, {0.f, -130.f}, {960.f, 250.f}}, PanelStyle::Card());
+    ui.Text("Follow the instructions", {Anchor::TopLeft, {40.f, -26.f}, {720.f, 64.f}}, TextStyle::Of(TextSize::Large, Palette::Ink, Align::Left, true));
     TextStyle body = TextStyle::Of(TextSize::Body, Palette::InkMuted, Align::Left);
     body.wrap = true;
     ui.Text("The panel at the top left says what to do next; the floating arrow shows where.",
-            {Anchor::BottomLeft, {40.f, 30.f}, {780.f, 120.f}}, body);
+            {Anchor::BottomLeft, {40.f, 30.f}, {700.f, 120.f}}, body);
     if (ui.Button(CLOSE_LABEL, {Anchor::Right, {-36.f, 0.f}, {170.f, 96.f}}, ButtonStyle::Primary().Silent())) CloseFollowInstructions();
   }
 
