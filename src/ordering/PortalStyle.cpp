@@ -86,4 +86,16 @@ int PurchaseControls(Ui& ui, std::string_view key, std::string_view priceCaption
   return result;
 }
 
+bool BuyOrOwned(Ui& ui, std::string_view label, bool buyShown, bool buyInteractable, bool owned) {
+  const Place place{Anchor::Right, {-24.f, 0.f}, {220.f, 96.f}};
+  if (buyShown) return ui.Button(label, place, ButtonStyle::Primary().Silent().Interactable(buyInteractable));
+  if (owned) {
+    auto badge = ui.Group("Owned", place);
+    ui.Solid(Place::Fill(), Rgb(0xE3F3DD), 24.f);
+    ui.Icon(Glyph::Check, {Anchor::Left, {24.f, 0.f}, {40.f, 40.f}}, Palette::Primary);
+    ui.Text("Owned", {Anchor::Right, {-24.f, 0.f}, {130.f, 60.f}}, TextStyle::Of(TextSize::Body, Palette::Primary, Align::Center, true));
+  }
+  return false;
+}
+
 }  // namespace tb::portal

@@ -54,5 +54,8 @@ void Caption(ui::Ui& ui, const ui::Place& place, std::string_view caption, std::
 // "-" amount "+": returns -1 or +1 when a side was pressed, else 0. `key` names the buttons:
 // "-##<key>" and "+##<key>".
 int Stepper(ui::Ui& ui, const ui::Place& place, std::string_view key, std::string_view amountText);
+// A purchase row's right end: the buy button `label` while `buyShown` (pressable when
+// `buyInteractable`), else an "Owned" badge when `owned`. True when the button was pressed.
+bool BuyOrOwned(ui::Ui& ui, std::string_view label, bool buyShown, bool buyInteractable, bool owned);
 
 }  // namespace tb::portal

@@ -87,15 +87,7 @@ void LicensePurchaseSingleUI::Draw(ui::Ui& ui) {
   const Color levelColor = requiredStoreLevelColor == Colors::Red ? Palette::Danger : Palette::Primary;
   ui.Text(requiredStoreLevelText, {Anchor::Right, {-280.f, 22.f}, {400.f, 44.f}}, TextStyle::Of(TextSize::Body, levelColor, Align::Right, true));
   ui.Text(costText, {Anchor::Right, {-280.f, -28.f}, {400.f, 50.f}}, TextStyle::Of(TextSize::Large, Palette::Ink, Align::Right, true));
-  if (purchaseShown) {
-    ButtonStyle buy = ButtonStyle::Primary().Silent().Interactable(purchaseInteractable);
-    if (ui.Button(PurchaseLabel(), {Anchor::Right, {-24.f, 0.f}, {220.f, 96.f}}, buy)) Purchase();
-  } else if (ownedShown) {
-    auto owned = ui.Group("Owned", {Anchor::Right, {-24.f, 0.f}, {220.f, 96.f}});
-    ui.Solid(Place::Fill(), Rgb(0xE3F3DD), 24.f);
-    ui.Icon(Glyph::Check, {Anchor::Left, {24.f, 0.f}, {40.f, 40.f}}, Palette::Primary);
-    ui.Text("Owned", {Anchor::Right, {-24.f, 0.f}, {130.f, 60.f}}, TextStyle::Of(TextSize::Body, Palette::Primary, Align::Center, true));
-  }
+  if (portal::BuyOrOwned(ui, PurchaseLabel(), purchaseShown, purchaseInteractable, ownedShown)) Purchase();
 }
 
 }  // namespace tb
