@@ -107,6 +107,18 @@ Vec3 SlotFront(const DisplaySlot& slot, float lift = 0.f) {
   return c + out * 0.22f + Vec3(0.f, lift, 0.f);
 }
 
+// Steers towards `goal` within `radius`, making the steering on the first call (later calls keep
+// the first goal).
+SteerStatus SteerTowards(std::unique_ptr<Steering>& steer, World& w, const Vec3& goal, float radius) {
+  if (!steer) {
+    SteerSettings s;
+    s.arriveRadius = radius;
+    steer = std::make_unique<Steering>(w, s);
+    steer->SetGoal(goal);
+  }
+  return steer->Step();
+}
+
 }  // namespace
 
 struct Autopilot::Task {
@@ -208,13 +220,7 @@ struct UseObjectTask : Task {
     const Vec3 target = where();
     switch (phase) {
       case Walk: {
-        if (!steer) {
-          SteerSettings s;
-          s.arriveRadius = reach;
-          steer = std::make_unique<Steering>(w, s);
-          steer->SetGoal(stand ? stand() : target);
-        }
-        const SteerStatus st = steer->Step();
+        const SteerStatus st = SteerTowards(steer, w, stand ? stand() : target, reach);
         if (st == SteerStatus::Failed) {
           error = steer->Error();
           return TaskStatus::Failed;
@@ -281,13 +287,7 @@ struct WalkTask : Task {
   float radius;
   std::unique_ptr<Steering> steer;
   TaskStatus Step(World& w) override {
-    if (!steer) {
-      SteerSettings s;
-      s.arriveRadius = radius;
-      steer = std::make_unique<Steering>(w, s);
-      steer->SetGoal(goal);
-    }
-    const SteerStatus st = steer->Step();
+    const SteerStatus st = SteerTowards(steer, w, goal, radius);
     if (st == SteerStatus::Failed) {
       error = steer->Error();
       return TaskStatus::Failed;
@@ -473,13 +473,7 @@ struct StockTask : Task {
 
   // Steers to `where` within `reach`; true once there.
   bool WalkTo(World& w, const Vec3& where, float reach) {
-    if (!steer) {
-      SteerSettings s;
-      s.arriveRadius = reach;
-      steer = std::make_unique<Steering>(w, s);
-      steer->SetGoal(where);
-    }
-    const SteerStatus st = steer->Step();
+    const SteerStatus st = SteerTowards(steer, w, where, reach);
     if (st == SteerStatus::Failed) error = steer->Error();
     return st == SteerStatus::Arrived;
   }
@@ -654,13 +648,7 @@ struct PriceTask : Task {
     if (!in->Scripted().FingersIdle()) return TaskStatus::Running;
     switch (phase) {
       case ToSlot:
-        if (!steer) {
-          SteerSettings s;
-          s.arriveRadius = 0.6f;
-          steer = std::make_unique<Steering>(w, s);
-          steer->SetGoal(slot->DisplayPosition());
-        }
-        if (steer->Step() == SteerStatus::Failed) {
+        if (SteerTowards(steer, w, slot->DisplayPosition(), 0.6f) == SteerStatus::Failed) {
           error = steer->Error();
           return TaskStatus::Failed;
         }
@@ -756,7 +744,6 @@ struct OrderTask : Task {
   explicit OrderTask(std::vector<Want> w) : Task("order stock"), wants(std::move(w)) {}
   std::vector<Want> wants;
   std::size_t current = 0;
-  int added = 0;          // boxes of the current product in the cart
   int drags = 0;          // list drags while looking for the current row
   enum { Open, Portal, Find, Cart, Buy, Leave } phase = Open;
   double phaseStarted = 0.0;
@@ -837,10 +824,8 @@ struct OrderTask : Task {
           Enter(w, Find);
           return TaskStatus::Running;
         }
-        // Another tab or page is up: the store tab's product page.
-        if (!Press(w, OrderPortalUI::STORE_LABEL)) Press(w, StoreTabUI::PRODUCTS_LABEL);
-        else waitUntil = w.time().time + 0.3;
-        if (ButtonVisible(w, StoreTabUI::PRODUCTS_LABEL)) Press(w, StoreTabUI::PRODUCTS_LABEL);
+        // Another tab or page is up: the store tab (whose page buttons then show), its product page.
+        if (!Press(w, StoreTabUI::PRODUCTS_LABEL)) Press(w, OrderPortalUI::STORE_LABEL);
         waitUntil = w.time().time + 0.4;
         return TaskStatus::Running;
       }
@@ -920,6 +905,8 @@ struct OrderTask : Task {
 };
 
 
+float BoxCost(const ProductSO& p) { return ComputerStoreController::LineCost({p.ID, 1, CartProduct::PRODUCT}); }
+
 // What to order: a box for every slot with room for a box of its product, and a product for every
 // empty slot (one the store does not show yet, of the slot's display kind), as far as the cash
 // allows after keeping the day's rent aside. At most `maxBoxes` boxes, one carry trip each.
@@ -934,7 +921,7 @@ std::vector<OrderTask::Want> PlanOrder(int maxBoxes) {
   float budget = money->Money() - (rent * 1.5f + 5.f);
   int boxes = 0;
   auto add = [&](const ProductSO& p) {
-    const float cost = ComputerStoreController::LineCost({p.ID, 1, CartProduct::PRODUCT});
+    const float cost = BoxCost(p);
     if (boxes >= maxBoxes || cost <= 0.f || cost > budget) return false;
     budget -= cost;
     ++boxes;
@@ -974,9 +961,7 @@ std::vector<OrderTask::Want> PlanOrder(int maxBoxes) {
   std::vector<const ProductSO*> fresh;
   for (int id : licences->UnlockedProductsList())
     if (const ProductSO* p = ids->GetProductFromID(id); p && !shown.count(id)) fresh.push_back(p);
-  std::stable_sort(fresh.begin(), fresh.end(), [](const ProductSO* a, const ProductSO* b) {
-    return ComputerStoreController::LineCost({a->ID, 1, CartProduct::PRODUCT}) < ComputerStoreController::LineCost({b->ID, 1, CartProduct::PRODUCT});
-  });
+  std::stable_sort(fresh.begin(), fresh.end(), [](const ProductSO* a, const ProductSO* b) { return BoxCost(*a) < BoxCost(*b); });
   for (DisplaySlot* slot : empty) {
     const FurnitureType kind = slot->GetFurnitureType();
     for (auto it = fresh.begin(); it != fresh.end(); ++it)
@@ -986,6 +971,20 @@ std::vector<OrderTask::Want> PlanOrder(int maxBoxes) {
       }
   }
   return wants;
+}
+
+// One box of the cheapest product on sale to the store, when the cash covers it.
+std::vector<OrderTask::Want> CheapestBox() {
+  if (!IDManager::Instance || !LicenseController::Instance || !MoneyController::Instance) return {};
+  const ProductSO* cheapest = nullptr;
+  float best = 1e9f;
+  for (int id : LicenseController::Instance->UnlockedProductsList())
+    if (const ProductSO* p = IDManager::Instance->GetProductFromID(id)) {
+      const float cost = BoxCost(*p);
+      if (cost < best) best = cost, cheapest = p;
+    }
+  if (!cheapest || best > MoneyController::Instance->Money()) return {};
+  return {{cheapest->ID, 1}};
 }
 
 }  // namespace
@@ -1129,19 +1128,8 @@ std::unique_ptr<Task> Autopilot::Decide(World& world) {
   const bool deliveryIdle = !delivery || (delivery->PendingCount() == 0 && delivery->ArrivingCount() == 0);
   if ((tutorialOrder || tutorialOver) && deliveryIdle && world.time().time >= nextOrderTime_) {
     std::vector<OrderTask::Want> wants = PlanOrder(8);
-    if (wants.empty() && tutorialOrder) {
-      // The tutorial's last steps: open the computer and order something, whatever the reserve.
-      if (IDManager::Instance && LicenseController::Instance && MoneyController::Instance) {
-        const ProductSO* cheapest = nullptr;
-        float best = 1e9f;
-        for (int id : LicenseController::Instance->UnlockedProductsList())
-          if (const ProductSO* p = IDManager::Instance->GetProductFromID(id)) {
-            const float cost = ComputerStoreController::LineCost({p->ID, 1, CartProduct::PRODUCT});
-            if (cost < best) best = cost, cheapest = p;
-          }
-        if (cheapest && best <= MoneyController::Instance->Money()) wants.push_back({cheapest->ID, 1});
-      }
-    }
+    // The tutorial's last steps: open the computer and order something, whatever the reserve.
+    if (wants.empty() && tutorialOrder) wants = CheapestBox();
     if (!wants.empty() || step == ComputerInteraction::TUTORIAL_STEP) {
       nextOrderTime_ = world.time().time + 30.0;
       return std::make_unique<OrderTask>(std::move(wants));
