@@ -22,7 +22,7 @@
 #include "stock/Product.h"
 #include "day/DailyStatisticsManager.h"
 #include "day/DayNightManager.h"
-#include "day/DaySummaryUI.h"
+#include "shell/DaySummaryUI.h"
 #include "day/SpeedUpTimeController.h"
 #include "day/StoreStatus.h"
 #include "day/StoreStatusSign.h"
@@ -47,12 +47,12 @@
 #include "player/InteractionUI.h"
 #include "pricing/PriceController.h"
 #include "pricing/SetPriceUI.h"
-#include "ordering/CartTabUI.h"
-#include "ordering/ComputerInteractionUI.h"
+#include "portal/CartTabUI.h"
+#include "portal/ComputerInteractionUI.h"
 #include "ordering/ComputerStoreController.h"
 #include "ordering/DeliveryController.h"
-#include "ordering/OrderPortalUI.h"
-#include "ordering/StoreTabUI.h"
+#include "portal/OrderPortalUI.h"
+#include "portal/StoreTabUI.h"
 #include "player/ComputerInteraction.h"
 #include "core/IDManager.h"
 #include "progression/LicenseController.h"
@@ -91,7 +91,7 @@ bool FingersIdle(World& w) {
   return !in || in->Scripted().FingersIdle();
 }
 
-int TutorialStep() { return TutorialManager::Instance ? TutorialManager::Instance->Step() : TutorialManager::FINISHED_STEP; }
+int CurrentTutorialStep() { return TutorialManager::Instance ? TutorialManager::Instance->Step() : TutorialManager::FINISHED_STEP; }
 
 bool StoreOpen() { return StoreStatus::Instance && StoreStatus::Instance->IsOpen(); }
 
@@ -167,7 +167,7 @@ struct LookAroundTask : Task {
   LookAroundTask() : Task("look around") {}
   int drags = 0;
   TaskStatus Step(World& w) override {
-    if (TutorialStep() != PlayerController::TUTORIAL_LOOK_STEP) return TaskStatus::Done;
+    if (CurrentTutorialStep() != static_cast<int>(TutorialStep::LookAround)) return TaskStatus::Done;
     if (!FingersIdle(w)) return TaskStatus::Running;
     if (drags >= 12) return TaskStatus::Done;  // the planner looks again if the step is still open
     Steering steer(w);
@@ -184,7 +184,7 @@ struct WalkAroundTask : Task {
   TaskStatus Step(World& w) override {
     InputSystem* in = In(w);
     if (!in) return TaskStatus::Failed;
-    if (TutorialStep() != PlayerController::TUTORIAL_MOVE_STEP) {
+    if (CurrentTutorialStep() != static_cast<int>(TutorialStep::MoveAround)) {
       in->Scripted().SetJoystick(Vec2(0.f), 0.f);
       return TaskStatus::Done;
     }
@@ -656,7 +656,7 @@ struct PriceTask : Task {
         return TaskStatus::Running;
       case Aim: {
         // Any slot holding the product will do: the price is the product's.
-        const DisplaySlot* aimed = InteractionController::Instance ? InteractionController::Instance->GetDisplaySlot() : nullptr;
+        const auto* aimed = InteractionController::Instance ? dynamic_cast<const DisplaySlot*>(InteractionController::Instance->GetDisplaySlot()) : nullptr;
         if (ButtonVisible(w, InteractionUI::SET_PRICE_LABEL) && aimed && aimed->ProductID() == slot->ProductID()) {
           phase = Open;
           return TaskStatus::Running;
@@ -1031,7 +1031,7 @@ ProgressSignature Autopilot::Signature(World& world) const {
     s.energy = m->Energy();
   }
   if (auto* d = DayNightManager::Instance) s.day = d->CurrentDay();
-  s.tutorialStep = TutorialStep();
+  s.tutorialStep = CurrentTutorialStep();
   if (auto* stats = DailyStatisticsManager::Instance) s.customersServed = stats->TotalCustomers();
   if (auto* l = StoreLevelController::Instance) s.experience = l->StoreExperience();
   s.storeOpen = StoreOpen();
@@ -1078,11 +1078,11 @@ std::unique_ptr<Task> Autopilot::Decide(World& world) {
   if (DayNightManager* d = DayNightManager::Instance; d && d->CurrentTime() < 360 && !d->DayEnded() && !StoreOpen())
     return std::make_unique<WaitTask>(0.25);
 
-  const int step = TutorialStep();
+  const int step = CurrentTutorialStep();
   if (TutorialManager::Instance && step == 0) return std::make_unique<WaitTask>(0.25);  // its panel comes up
-  if (TutorialManager::Instance && step == PlayerController::TUTORIAL_LOOK_STEP)
+  if (TutorialManager::Instance && step == static_cast<int>(TutorialStep::LookAround))
     return std::make_unique<LookAroundTask>();
-  if (TutorialManager::Instance && step == PlayerController::TUTORIAL_MOVE_STEP)
+  if (TutorialManager::Instance && step == static_cast<int>(TutorialStep::MoveAround))
     return std::make_unique<WalkAroundTask>();
 
   // A box in the hands is dealt with before anything else (nothing else can be used meanwhile).
@@ -1122,7 +1122,7 @@ std::unique_ptr<Task> Autopilot::Decide(World& world) {
   }
 
   // Stock to order, once the boxes in the store are on the shelves and nothing is on its way.
-  const bool tutorialOrder = TutorialManager::Instance && (step == ComputerInteraction::TUTORIAL_STEP || step == ComputerInteraction::TUTORIAL_STEP + 1);
+  const bool tutorialOrder = TutorialManager::Instance && (step == static_cast<int>(TutorialStep::UseComputer) || step == static_cast<int>(TutorialStep::OrderProduct));
   const bool tutorialOver = !TutorialManager::Instance || step >= TutorialManager::FINISHED_STEP;
   const DeliveryController* delivery = DeliveryController::Instance;
   const bool deliveryIdle = !delivery || (delivery->PendingCount() == 0 && delivery->ArrivingCount() == 0);
@@ -1130,7 +1130,7 @@ std::unique_ptr<Task> Autopilot::Decide(World& world) {
     std::vector<OrderTask::Want> wants = PlanOrder(8);
     // The tutorial's last steps: open the computer and order something, whatever the reserve.
     if (wants.empty() && tutorialOrder) wants = CheapestBox();
-    if (!wants.empty() || step == ComputerInteraction::TUTORIAL_STEP) {
+    if (!wants.empty() || step == static_cast<int>(TutorialStep::UseComputer)) {
       nextOrderTime_ = world.time().time + 30.0;
       return std::make_unique<OrderTask>(std::move(wants));
     }
@@ -1139,7 +1139,7 @@ std::unique_ptr<Task> Autopilot::Decide(World& world) {
 
   // Open the store with the sign while there is day left.
   DayNightManager* day = DayNightManager::Instance;
-  const bool signStep = step >= StoreStatusSign::TUTORIAL_SIGN_STEP;
+  const bool signStep = step >= static_cast<int>(TutorialStep::OpenStore);
   if (day && signStep && !StoreOpen() && !day->DayEnded() && !day->NewDayPending() && day->CurrentTime() < 1290 && day->storeStatusSign) {
     StoreStatusSign* sign = day->storeStatusSign;
     return std::make_unique<UseObjectTask>(

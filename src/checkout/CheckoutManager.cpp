@@ -8,15 +8,10 @@
 #include "checkout/Checkout.h"
 #include "checkout/CheckoutScript.h"
 #include "core/SaveController.h"
+#include "customers/CustomerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/script/ScriptRegistry.h"
-
-#if __has_include("staff/Cashier.h") && __has_include("staff/CashierGenerator.h")
-#include "staff/Cashier.h"
-#include "staff/CashierGenerator.h"
-#define TB_CHECKOUT_HAS_CASHIERS 1
-#endif
 
 namespace tb {
 
@@ -33,15 +28,16 @@ void CheckoutManager::Awake() {
 }
 
 void CheckoutManager::Start() {
+  if (CustomerController::Instance) CustomerController::Instance->checkoutQueues = this;
   if (ScriptRegistry* reg = ScriptRegistry::Of(world())) {
     script_ = new Script;
     script_->entries = checkout_script::Register(*reg, *this);
   }
-  // A saved game with a hired cashier gets it back.
-  if (HasCashier() && IsCheckoutWithNoCashier()) SpawnCashier();
 }
 
 void CheckoutManager::OnDestroy() {
+  if (CustomerController::Instance && CustomerController::Instance->checkoutQueues == this)
+    CustomerController::Instance->checkoutQueues = nullptr;
   delete script_;
   script_ = nullptr;
 }
@@ -51,6 +47,10 @@ Checkout* CheckoutManager::GetAvailableCheckout() const {
     if (checkout && checkout->IsAvailable()) return checkout;
   return nullptr;
 }
+
+ICheckoutQueue* CheckoutManager::GetAvailableQueue() const { return GetAvailableCheckout(); }
+
+std::vector<ICheckoutQueue*> CheckoutManager::Queues() const { return {checkoutList.begin(), checkoutList.end()}; }
 
 Checkout* CheckoutManager::GetCheckoutWithNoCashier() const {
   for (Checkout* checkout : checkoutList)
@@ -78,33 +78,12 @@ void CheckoutManager::SetHasCashier(bool value) {
     detachedHasCashier_ = value;
 }
 
-void CheckoutManager::SpawnCashier() {
-#ifdef TB_CHECKOUT_HAS_CASHIERS
-  Checkout* checkout = GetCheckoutWithNoCashier();
-  if (!checkout || !CashierGenerator::Instance) return;
-  SetHasCashier(true);
-  checkout->SetHasCashier(true);
-  Transform* spot = checkout->CashierTransform();
-  Cashier* cashier = CashierGenerator::Instance->SpawnCashier(spot->Position(), spot->Rotation());
-  if (!cashier) return;
-  cashier->AssignCheckout(checkout);
-  cashierList.push_back(cashier);
-#endif
-}
+void CheckoutManager::FireAllCashiers() { SetHasCashier(false); }
 
 void CheckoutManager::RemoveCashier(Cashier* cashier, Checkout* checkout) {
   SetHasCashier(false);
   std::erase(cashierList, cashier);
   if (checkout) checkout->SetHasCashier(false);
-}
-
-void CheckoutManager::FireAllCashiers() {
-#ifdef TB_CHECKOUT_HAS_CASHIERS
-  const std::vector<Cashier*> cashiers = cashierList;
-  for (Cashier* cashier : cashiers)
-    if (cashier) cashier->TryFire();
-#endif
-  SetHasCashier(false);
 }
 
 }  // namespace tb

@@ -4,28 +4,36 @@
 //
 // Create it with the scene's counters (their objects already built):
 //   game->AddComponent<CheckoutManager>(std::vector<Checkout*>{counterA, counterB});
-// HasCashier is the saved flag ProgressionContainer.HasCashier; a saved game with it set gets its
-// cashier back in the start step.
+// HasCashier is the saved flag ProgressionContainer.HasCashier. Hiring (and bringing a saved
+// game's cashier back) belongs to the staff, which sit above the counters.
 #pragma once
 
 #include <vector>
 
+#include "customers/CheckoutQueue.h"
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 
 namespace tb {
 
 class Cashier;
 class Checkout;
 
-class CheckoutManager : public SingletonComponent<CheckoutManager> {
+class CheckoutManager : public SingletonComponent<CheckoutManager>, public ICheckoutQueues {
  public:
   explicit CheckoutManager(std::vector<Checkout*> defaultCheckouts = {});
   ~CheckoutManager() override;
 
   std::vector<Checkout*> defaultCheckoutArray;
 
+  // A counter checked a customer out (raised by the counter once the customer leaves it).
+  Event<> OnCheckoutCompleted;
+
   // The first registered counter with a free queue spot; null when every queue is full.
   Checkout* GetAvailableCheckout() const;
+  // The same, for the customers (the manager registers itself with the CustomerController).
+  ICheckoutQueue* GetAvailableQueue() const override;
+  std::vector<ICheckoutQueue*> Queues() const override;
   // The first registered counter without a cashier; null when none.
   Checkout* GetCheckoutWithNoCashier() const;
   bool IsCheckoutWithNoCashier() const { return GetCheckoutWithNoCashier() != nullptr; }
@@ -38,12 +46,9 @@ class CheckoutManager : public SingletonComponent<CheckoutManager> {
   // The saved flag (false when there is no saved game).
   bool HasCashier() const;
   void SetHasCashier(bool value);
-  // Hires: sets the flag, gives the first counter without a cashier to a new cashier. Nothing when
-  // every counter has one or the game has no cashiers.
-  void SpawnCashier();
   // The cashier quit: the flag clears and the counter is the player's again.
   void RemoveCashier(Cashier* cashier, Checkout* checkout);
-  // Asks every cashier to quit (each finishes its sale first) and clears the flag.
+  // Clears the flag: no cashier is hired any more (the staff send theirs home).
   void FireAllCashiers();
   const std::vector<Cashier*>& CashierList() const { return cashierList; }
 

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "checkout/Checkout.h"
-#include "checkout/CheckoutManager.h"
-#include "checkout/PaymentUtility.h"
+#include "customers/CheckoutQueue.h"
+#include "core/PaymentUtility.h"
 #include "core/Definitions.h"
 #include "core/IDManager.h"
 #include "customers/CustomerController.h"
@@ -34,6 +33,9 @@ constexpr float kJostleReach = 0.75f;
 constexpr float kJostleSeconds = 2.f;
 // Not coming any closer to a shelf for this long, a customer gives that product up.
 constexpr float kGiveUpSeconds = 8.f;
+
+// The store's counters (set by the checkout), or null.
+ICheckoutQueues* Counters() { return CustomerController::Instance ? CustomerController::Instance->checkoutQueues : nullptr; }
 
 float HorizontalDistance(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
 
@@ -286,9 +288,9 @@ void Customer::StepMoveToCheckout() {
   if (!HasArrived()) {
     // Held up on the way to the queue, most likely by the one behind already standing at its spot.
     if (sinceCloser_ >= kGiveUpSeconds) {
-      Checkout* queue = checkout;
-      if (!queue && CheckoutManager::Instance)  // put in a queue by the counter itself
-        for (Checkout* c : CheckoutManager::Instance->CheckoutList())
+      ICheckoutQueue* queue = checkout;
+      if (!queue && Counters())  // put in a queue by the counter itself
+        for (ICheckoutQueue* c : Counters()->Queues())
           if (c && std::find(c->CustomerList().begin(), c->CustomerList().end(), this) != c->CustomerList().end()) queue = c;
       if (queue && queue->LetPass(this)) approachGoal_ = Vec3(0.f);
     }
@@ -438,7 +440,7 @@ void Customer::MoveToDisplaySlot() {
 }
 
 void Customer::MoveToCheckout() {
-  checkout = CheckoutManager::Instance ? CheckoutManager::Instance->GetAvailableCheckout() : nullptr;
+  checkout = Counters() ? Counters()->GetAvailableQueue() : nullptr;
   if (!checkout) {
     // Every queue is full: the customer leaves with what it took, unpaid.
     ExitStore();

@@ -20,7 +20,7 @@
 namespace tb {
 
 class Animator;
-class Checkout;
+class ICheckoutQueue;
 class CustomerMessage;
 class DisplaySlot;
 class GameObject;
@@ -90,7 +90,7 @@ class Customer : public Component {
   const std::vector<CartProductQuantity>& PurchaseList() const { return purchaseList; }
   int PurchasedUnits() const;
   DisplaySlot* TargetDisplaySlot() const { return targetDisplaySlot; }
-  Checkout* GetCheckout() const { return checkout; }
+  ICheckoutQueue* GetCheckout() const { return checkout; }
   Transform* CheckoutTransform() const { return checkoutTransform; }
   bool ShouldCheckout() const { return shouldCheckout; }
   // The speech bubble shown now, or null; its text (empty when none).
@@ -147,7 +147,7 @@ class Customer : public Component {
   State currentState = State::Idle;
   State previousState = State::None;
   AnimationState currentAnimationState = AnimationState::None;
-  Checkout* checkout = nullptr;
+  ICheckoutQueue* checkout = nullptr;
   Transform* checkoutTransform = nullptr;
   bool shouldCheckout = false;
   PaymentType paymentType = PaymentType::Cash;

@@ -5,7 +5,7 @@
 
 #include "customers/Customer.h"
 #include "customers/CustomerGenerator.h"
-#include "customers/CustomerLinks.h"
+#include "core/SaveController.h"
 #include "customers/CustomerScript.h"
 #include "day/DayNightManager.h"
 #include "platform/core/GameObject.h"
@@ -26,7 +26,6 @@ CustomerController::~CustomerController() { delete script_; }
 void CustomerController::Start() {
   if (DayNightManager::Instance)
     subscriptions_.push_back(DayNightManager::Instance->OnCurrentDayEnded.Scoped([this] { UpdateCustomerInfo(); }));
-  subscriptions_.push_back(customer_links::OnStoreLevelUpdated([this] { UpdateCustomerInfo(); }));
   UpdateCustomerInfo();
   if (ScriptRegistry* reg = ScriptRegistry::Of(world())) {
     script_ = new Script;
@@ -42,7 +41,9 @@ void CustomerController::OnDestroy() {
   script_ = nullptr;
 }
 
-int CustomerController::StoreLevel() const { return std::max(customer_links::StoreLevel(), 0); }
+int CustomerController::StoreLevel() const {
+  return std::max(SaveController::Instance ? SaveController::Instance->Progression.StoreLevel : 1, 0);
+}
 
 int CustomerController::CurrentMinute() const { return DayNightManager::Instance ? DayNightManager::Instance->CurrentTime() : 0; }
 

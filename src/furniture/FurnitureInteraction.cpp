@@ -9,9 +9,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "player/HoldController.h"
 #include "player/InteractionController.h"
-#include "settings/SoundController.h"
-#include "shell/NotificationController.h"
-#include "stock/TrashBin.h"
+#include "kit/SoundController.h"
+#include "kit/NotificationController.h"
 
 namespace tb {
 
@@ -72,10 +71,10 @@ void FurnitureInteraction::Update() {
     dir = len > 1e-5f ? dir / len : Vec3(0.f);
     hit = physics->Raycast(cam->Position(), dir, raycastDistance, furniturePlaceableLayer, QueryTriggers::Ignore);
   }
-  SetCurrentTrashBin(hit && hit->gameObject ? hit->gameObject->GetComponentInParent<TrashBin>() : nullptr);
+  SetCurrentTrashBin(hit && hit->gameObject ? hit->gameObject->GetComponentInParent<IRecycleTarget>() : nullptr);
 }
 
-void FurnitureInteraction::SetCurrentTrashBin(TrashBin* bin) {
+void FurnitureInteraction::SetCurrentTrashBin(IRecycleTarget* bin) {
   if (bin == currentTrashBin) return;
   if (currentTrashBin) currentTrashBin->StopInteraction();
   currentTrashBin = bin;

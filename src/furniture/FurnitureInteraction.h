@@ -9,13 +9,12 @@
 
 #include "platform/core/Layers.h"
 #include "platform/core/Math.h"
-#include "player/Interaction.h"
+#include "interaction/Interaction.h"
 
 namespace tb {
 
 class Furniture;
 class Transform;
-class TrashBin;
 
 class FurnitureInteraction : public Interaction {
  public:
@@ -42,7 +41,7 @@ class FurnitureInteraction : public Interaction {
   void ThrowFurniture();
 
   Furniture* GetFurniture() const { return furniture; }
-  TrashBin* CurrentTrashBin() const { return currentTrashBin; }
+  IRecycleTarget* CurrentTrashBin() const { return currentTrashBin; }
   // The yaw the piece gets when it is set down, degrees.
   float PlacingYaw() const { return placingYaw; }
 
@@ -54,11 +53,11 @@ class FurnitureInteraction : public Interaction {
   void Update() override;
 
  private:
-  void SetCurrentTrashBin(TrashBin* bin);
+  void SetCurrentTrashBin(IRecycleTarget* bin);
   void End();
 
   Furniture* furniture = nullptr;
-  TrashBin* currentTrashBin = nullptr;
+  IRecycleTarget* currentTrashBin = nullptr;
   float placingYaw = 0.f;
 };
 

@@ -7,7 +7,7 @@
 
 #include "core/SaveData.h"
 #include "platform/core/Component.h"
-#include "stock/SavedRecord.h"
+#include "core/SavedRecord.h"
 
 namespace tb {
 
