@@ -346,3 +346,52 @@ TEST(RealGame, OrderLinesCutShortByQuittingCountOnceAfterTheRestart) {
   EXPECT_EQ(cocoa, 4);
   fs::remove_all(SaveDir("delivery"));
 }
+
+TEST(RealGame, WithTheFirstQueueFullTheNextCustomerReachesTheSecondCounterAndBothLinesKeepTheirOrder) {
+  for (const char* seed : {"3", "4"}) {
+    SCOPED_TRACE(std::string("seed ") + seed);
+    // A store with both wall shelves full of priced soup, the tutorial done.
+    PrepareSave("queues", [](nlohmann::json& save) {
+      auto& displays = save["Progression"]["DisplayDataList"];
+      for (int d = 0; d < 2; ++d)
+        for (auto& slot : displays[d]["displayProductQuantityList"]) {
+          slot["productID"] = 1;
+          slot["displayProductArray"] = std::vector<int>(24, 1);
+        }
+      save["Price"]["PlayerProductPriceList"] = nlohmann::json::parse(R"([{"productID": 1, "price": 1.5}])");
+      save["Tutorial"]["Step"] = 13;
+    });
+    Answers a = Play("two_queues.script", {"--seed", seed}, "queues");
+    ASSERT_EQ(a.code, 0);
+    // Every snapshot: each line is the one before with newcomers at its end (nobody passed anybody).
+    std::vector<std::vector<int>> lines(2);
+    for (const auto& snapshot : a.All("checkouts")) {
+      ASSERT_EQ(snapshot.size(), 2u);
+      for (int c = 0; c < 2; ++c) {
+        const std::vector<int> now = snapshot[c]["queue"].get<std::vector<int>>();
+        ASSERT_GE(now.size(), lines[c].size()) << "nobody serves, so nobody leaves";
+        EXPECT_TRUE(std::equal(lines[c].begin(), lines[c].end(), now.begin())) << snapshot.dump();
+        lines[c] = now;
+      }
+    }
+    ASSERT_EQ(lines[0].size(), 4u) << "the first line fills up";
+    ASSERT_FALSE(lines[1].empty()) << "the next customer goes to the second counter";
+    // Everyone queued stands at (or right by) its own spot after 200 s.
+    std::map<int, nlohmann::json> byId;
+    const nlohmann::json everyone = a.All("customers").back();
+    for (const auto& c : everyone) byId[c["id"].get<int>()] = c;
+    for (int c = 0; c < 2; ++c)
+      for (int id : lines[c]) {
+        SCOPED_TRACE("customer " + std::to_string(id) + " at counter " + std::to_string(c));
+        const nlohmann::json& who = byId[id];
+        ASSERT_TRUE(who.is_object());
+        EXPECT_EQ(who["checkout"], c);
+        EXPECT_EQ(who["state"], "None");
+        ASSERT_TRUE(who["destination"].is_array());
+        const float dx = who["position"][0].get<float>() - who["destination"][0].get<float>();
+        const float dz = who["position"][2].get<float>() - who["destination"][2].get<float>();
+        EXPECT_LT(std::hypot(dx, dz), 0.75f);
+      }
+    fs::remove_all(SaveDir("queues"));
+  }
+}
