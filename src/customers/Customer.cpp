@@ -34,6 +34,8 @@ constexpr float kJostleReach = 0.75f;
 constexpr float kJostleSeconds = 2.f;
 // Not coming any closer to a shelf for this long, a customer gives that product up.
 constexpr float kGiveUpSeconds = 8.f;
+// A customer this close to its queue's entry turns up the line.
+constexpr float kQueueEntryReach = 0.5f;
 
 float HorizontalDistance(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
 
@@ -61,6 +63,7 @@ void Customer::OnEnable() {
   checkout = nullptr;
   checkoutTransform = nullptr;
   shouldCheckout = false;
+  approaching_ = false;
   currentAnimationState = AnimationState::None;
   previousState = State::None;
   currentState = State::Idle;
@@ -283,17 +286,16 @@ void Customer::ReachFor(Product* unit, DisplayHeight height) {
 }
 
 void Customer::StepMoveToCheckout() {
-  if (!HasArrived()) {
-    // Held up on the way to the queue, most likely by the one behind already standing at its spot.
-    if (sinceCloser_ >= kGiveUpSeconds) {
-      Checkout* queue = checkout;
-      if (!queue && CheckoutManager::Instance)  // put in a queue by the counter itself
-        for (Checkout* c : CheckoutManager::Instance->CheckoutList())
-          if (c && std::find(c->CustomerList().begin(), c->CustomerList().end(), this) != c->CustomerList().end()) queue = c;
-      if (queue && queue->LetPass(this)) approachGoal_ = Vec3(0.f);
+  if (approaching_) {
+    // At the line's entry (or kept off it for long): on up the line to the spot.
+    const bool there = HorizontalDistance(transform().Position(), queueEntry_) <= kQueueEntryReach;
+    if (there || HasArrived() || sinceCloser_ >= kGiveUpSeconds) {
+      approaching_ = false;
+      MoveToPosition();
     }
     return;
   }
+  if (!HasArrived()) return;
   if (checkoutTransform) {
     world().tweens().CancelTarget(&transform());
     pending_.push_back(world().tweens().RotateLocal(transform(), checkoutTransform->Rotation(), TURN_TO_CHECKOUT_TIME));
@@ -447,15 +449,22 @@ void Customer::MoveToCheckout() {
   checkout->AddCustomer(this);
 }
 
-void Customer::MoveToCheckoutPosition(Transform* spot, bool head) {
+void Customer::MoveToCheckoutPosition(Transform* spot, bool head, const Vec3* via) {
   checkoutTransform = spot;
   shouldCheckout = head;
+  if (via && spot) {
+    const Vec3 at = transform().Position();
+    queueEntry_ = *via;
+    approaching_ = HorizontalDistance(at, spot->Position()) > HorizontalDistance(*via, spot->Position());
+  }
   MoveToPosition();
 }
 
 void Customer::MoveToPosition() {
   currentState = State::MoveToCheckout;
-  if (checkoutTransform)
+  if (approaching_)
+    WalkTo(queueEntry_);
+  else if (checkoutTransform)
     WalkTo(checkoutTransform->Position());
   else
     Trigger("Walk");
@@ -469,6 +478,7 @@ void Customer::MoveToIdle() {
 
 void Customer::ExitStore() {
   currentState = State::MoveToExit;
+  approaching_ = false;
   if (!countedOut_) {
     countedOut_ = true;
     if (CustomerController::Instance) CustomerController::Instance->RemoveCustomer();
