@@ -104,20 +104,19 @@ bool Checkout::InView() const { return counterView && counterView->activeInHiera
 // --- The queue ----------------------------------------------------------------------------------
 
 void Checkout::AddCustomer(Customer* customer) {
-  if (!customer || !IsAvailable()) return;
-  if (std::find(customerList.begin(), customerList.end(), customer) != customerList.end()) return;
-  customerList.push_back(customer);
-  const std::size_t n = customerList.size();
-  customer->MoveToCheckoutPosition(checkoutPositionTransformArray[n - 1], n == 1);
+  // Round the back of this line when the straight way runs through another counter's line.
+  bool byEntry = false;
+  if (Transform* spot = queue_.NextSpot(); customer && spot && CheckoutManager::Instance)
+    for (const Checkout* other : CheckoutManager::Instance->CheckoutList())
+      if (other && other != this && other->Queue().Crosses(customer->transform().Position(), spot->Position(), QUEUE_CLEARANCE))
+        byEntry = true;
+  queue_.Add(customer, byEntry);
 }
 
 void Checkout::RemoveCustomer(Customer* customer) {
-  auto it = std::find(customerList.begin(), customerList.end(), customer);
-  if (it == customerList.end()) return;
-  const std::size_t index = static_cast<std::size_t>(it - customerList.begin());
-  const bool wasHead = index == 0;
-  customerList.erase(it);
-  if (wasHead && !CompletingSale()) {
+  const int index = queue_.Remove(customer);
+  if (index < 0) return;
+  if (index == 0 && !CompletingSale()) {
     // The sale in progress goes with its customer: the counter is cleared for the next one.
     for (int id : arrivalCalls_) world().tweens().Cancel(id);
     arrivalCalls_.clear();
@@ -137,25 +136,7 @@ void Checkout::RemoveCustomer(Customer* customer) {
     ShowWaiting(true);
   }
   // Those behind it move up; those ahead stay where they are.
-  if (!CompletingSale()) ReseatQueue(index);
-}
-
-bool Checkout::LetPass(Customer* customer) {
-  auto it = std::find(customerList.begin(), customerList.end(), customer);
-  if (it == customerList.end() || CompletingSale()) return false;
-  const std::size_t index = static_cast<std::size_t>(it - customerList.begin());
-  if (index + 1 >= customerList.size() || index + 1 >= checkoutPositionTransformArray.size()) return false;
-  Customer* behind = customerList[index + 1];
-  if (!behind || behind->CurrentState() != Customer::State::None) return false;
-  // The head's sale has not begun while it is on its way, so nothing is on the counter yet.
-  std::swap(customerList[index], customerList[index + 1]);
-  ReseatQueue(index);
-  return true;
-}
-
-void Checkout::ReseatQueue(std::size_t from) {
-  for (std::size_t k = from; k < customerList.size() && k < checkoutPositionTransformArray.size(); ++k)
-    if (customerList[k]) customerList[k]->MoveToCheckoutPosition(checkoutPositionTransformArray[k], k == 0);
+  if (!CompletingSale()) queue_.Reseat(static_cast<std::size_t>(index));
 }
 
 // --- Laying out and scanning --------------------------------------------------------------------
@@ -413,8 +394,7 @@ void Checkout::CheckoutCustomer() {
 }
 
 void Checkout::FinishSale(Customer* head) {
-  auto it = std::find(customerList.begin(), customerList.end(), head);
-  if (it != customerList.end()) customerList.erase(it);
+  queue_.Remove(head);
   for (Product* unit : productList) {
     if (!unit) continue;
     Transform& t = unit->transform();
@@ -425,7 +405,7 @@ void Checkout::FinishSale(Customer* head) {
   productList.clear();
   scannedList_.clear();
   readyList_.clear();
-  ReseatQueue();
+  queue_.Reseat();
 }
 
 // --- Units' colliders ---------------------------------------------------------------------------

@@ -14,11 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "checkout/CheckoutQueue.h"
 #include "checkout/Money.h"
 #include "core/Definitions.h"
 #include "core/Enums.h"
 #include "core/SaveData.h"
-#include "customers/CheckoutQueue.h"
+#include "customers/CheckoutCounters.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "interaction/Interaction.h"
@@ -34,7 +35,7 @@ class Product;
 class TextMesh;
 class Transform;
 
-class Checkout : public Component, public IInteractable, public ICheckoutQueue {
+class Checkout : public Component, public IInteractable, public ICheckoutCounter {
  public:
   enum class State { Waiting = 0, Scanning = 1, Prompt = 2, Payment = 3 };
 
@@ -52,6 +53,8 @@ class Checkout : public Component, public IInteractable, public ICheckoutQueue {
   static constexpr float PRODUCT_SHRINK_DELAY = 2.f;
   static constexpr float PRODUCT_SHRINK_TIME = 0.25f;
   static constexpr Color OUTLINE_COLOR{0.f, 1.f, 0.f, 1.f};
+  // A walker passing a standing customer closer than this has to push through it.
+  static constexpr float QUEUE_CLEARANCE = 0.7f;
 
   // --- Set by the scene --------------------------------------------------------------------------
   Outline* outline = nullptr;                 // the first Outline on the object when left unset
@@ -89,19 +92,17 @@ class Checkout : public Component, public IInteractable, public ICheckoutQueue {
   // The player leaves: the view goes back, the outlines go off, the player stands at the leave point.
   void Leave();
 
-  // --- The queue ---------------------------------------------------------------------------------
+  // --- The queue (CheckoutQueue) -------------------------------------------------------------------
   // Appends the customer and sends it to its spot (the head spot when it is alone). The caller
   // makes sure IsAvailable holds; a full queue or a customer already queued is left alone.
   void AddCustomer(Customer* customer) override;
   // Takes a customer out of the queue without a sale (it went away); the rest move up.
   void RemoveCustomer(Customer* customer);
-  // `customer` has been held up on its way to its queue spot: when the one right behind it already
-  // stands at its own spot (in the way, most likely), the two change places in the queue.
-  bool LetPass(Customer* customer) override;
-  const std::vector<Customer*>& CustomerList() const override { return customerList; }
-  Customer* GetCurrentCustomer() const { return customerList.empty() ? nullptr : customerList.front(); }
+  const std::vector<Customer*>& CustomerList() const { return queue_.Customers(); }
+  Customer* GetCurrentCustomer() const { return queue_.Head(); }
   // The queue has a free spot.
-  bool IsAvailable() const { return customerList.size() < checkoutPositionTransformArray.size(); }
+  bool IsAvailable() const { return queue_.IsAvailable(); }
+  const CheckoutQueue& Queue() const { return queue_; }
 
   // --- The sale ----------------------------------------------------------------------------------
   // The head customer lays out its purchases: every unit is counted at once and one comes out of
@@ -178,8 +179,6 @@ class Checkout : public Component, public IInteractable, public ICheckoutQueue {
   void GiveMoney(Money* money);
   void ReturnMoney(Money* money);
   void FinishSale(Customer* head);
-  // Sends every customer from queue position `from` on to its spot.
-  void ReseatQueue(std::size_t from = 0);
   Transform& Surface() const;
   Vec3 DrawerPosition() const;
   // The collider a unit is tapped by (made for a unit without one), switched per the unit's stage;
@@ -188,7 +187,7 @@ class Checkout : public Component, public IInteractable, public ICheckoutQueue {
   void SetUnitCollider(Product* unit, bool enabled);
   void ReleaseUnit(Product* unit);
 
-  std::vector<Customer*> customerList;
+  CheckoutQueue queue_{checkoutPositionTransformArray};
   std::vector<Product*> productList;
   std::vector<Product*> scannedList_;  // units of productList already scanned
   std::vector<Product*> readyList_;    // units of productList that have landed

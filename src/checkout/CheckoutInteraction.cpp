@@ -181,7 +181,7 @@ void CheckoutInteraction::ResetCashChange() {
 void CheckoutInteraction::GiveCashChange() {
   // Only a cash payment that has been taken can be settled (never a sale out of nothing).
   if (!AtSale(Checkout::State::Payment) || checkout->GetPaymentType() != PaymentType::Cash) return;
-  if (checkout->GiveAmount() < checkout->ChangeAmount()) {
+  if (MoneyController::ToCents(checkout->GiveAmount()) < MoneyController::ToCents(checkout->ChangeAmount())) {
     Refuse(PAYMENT_INCORRECT);
     return;
   }

@@ -28,7 +28,7 @@ void CheckoutManager::Awake() {
 }
 
 void CheckoutManager::Start() {
-  if (CustomerController::Instance) CustomerController::Instance->checkoutQueues = this;
+  if (CustomerController::Instance) CustomerController::Instance->checkoutCounters = this;
   if (ScriptRegistry* reg = ScriptRegistry::Of(world())) {
     script_ = new Script;
     script_->entries = checkout_script::Register(*reg, *this);
@@ -36,8 +36,8 @@ void CheckoutManager::Start() {
 }
 
 void CheckoutManager::OnDestroy() {
-  if (CustomerController::Instance && CustomerController::Instance->checkoutQueues == this)
-    CustomerController::Instance->checkoutQueues = nullptr;
+  if (CustomerController::Instance && CustomerController::Instance->checkoutCounters == this)
+    CustomerController::Instance->checkoutCounters = nullptr;
   delete script_;
   script_ = nullptr;
 }
@@ -48,9 +48,9 @@ Checkout* CheckoutManager::GetAvailableCheckout() const {
   return nullptr;
 }
 
-ICheckoutQueue* CheckoutManager::GetAvailableQueue() const { return GetAvailableCheckout(); }
+ICheckoutCounter* CheckoutManager::GetAvailableCounter() const { return GetAvailableCheckout(); }
 
-std::vector<ICheckoutQueue*> CheckoutManager::Queues() const { return {checkoutList.begin(), checkoutList.end()}; }
+std::vector<ICheckoutCounter*> CheckoutManager::AllCounters() const { return {checkoutList.begin(), checkoutList.end()}; }
 
 Checkout* CheckoutManager::GetCheckoutWithNoCashier() const {
   for (Checkout* checkout : checkoutList)

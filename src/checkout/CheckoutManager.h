@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "customers/CheckoutQueue.h"
+#include "customers/CheckoutCounters.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 
@@ -19,7 +19,7 @@ namespace tb {
 class Cashier;
 class Checkout;
 
-class CheckoutManager : public SingletonComponent<CheckoutManager>, public ICheckoutQueues {
+class CheckoutManager : public SingletonComponent<CheckoutManager>, public ICheckoutCounters {
  public:
   explicit CheckoutManager(std::vector<Checkout*> defaultCheckouts = {});
   ~CheckoutManager() override;
@@ -32,8 +32,8 @@ class CheckoutManager : public SingletonComponent<CheckoutManager>, public IChec
   // The first registered counter with a free queue spot; null when every queue is full.
   Checkout* GetAvailableCheckout() const;
   // The same, for the customers (the manager registers itself with the CustomerController).
-  ICheckoutQueue* GetAvailableQueue() const override;
-  std::vector<ICheckoutQueue*> Queues() const override;
+  ICheckoutCounter* GetAvailableCounter() const override;
+  std::vector<ICheckoutCounter*> AllCounters() const override;
   // The first registered counter without a cashier; null when none.
   Checkout* GetCheckoutWithNoCashier() const;
   bool IsCheckoutWithNoCashier() const { return GetCheckoutWithNoCashier() != nullptr; }

@@ -19,7 +19,17 @@ void MoneyController::SetMoney(float value) { progression().Money = value; }
 int MoneyController::Energy() const { return progression().Energy; }
 void MoneyController::SetEnergy(int value) { progression().Energy = value; }
 
-bool MoneyController::HasMoney(float amount) const { return amount <= Money(); }
+long long MoneyController::ToCents(double amount) {
+  if (!std::isfinite(amount)) return 0;
+  // Far beyond any balance the game reaches; keeps llround within range.
+  constexpr double kLimit = 1e15;
+  return std::llround(std::clamp(amount, -kLimit, kLimit) * 100.0);
+}
+
+bool MoneyController::HasMoney(float amount) const {
+  if (!std::isfinite(amount)) return false;
+  return ToCents(amount) <= ToCents(Money());
+}
 
 void MoneyController::UpdateMoney(float amount) {
   if (amount == 0.f || !std::isfinite(amount)) return;

@@ -5,6 +5,10 @@
 // Every change raises OnMoneyUpdated / OnEnergyUpdated with the signed amount, after the balance has
 // changed; a change of exactly 0 raises nothing. There is no clamping: a debit larger than the
 // balance leaves it negative.
+//
+// Cash and prices are float amounts (as the saved games hold them), so sums of them miss their
+// decimal value by a hair: 40 - 14.40 is 25.599998 while 8 x 3.20 is 25.600000. Every decision
+// whether the player can pay compares whole cents (ToCents), never the raw floats.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -22,8 +26,11 @@ class MoneyController : public SingletonComponent<MoneyController> {
   int Energy() const;
   void SetEnergy(int value);
 
-  // True when `amount` <= Money.
+  // True when `amount` <= Money, compared in whole cents. An amount that is not a finite number
+  // is never affordable.
   bool HasMoney(float amount) const;
+  // The amount in whole cents, halves away from zero (0 for an amount that is not finite).
+  static long long ToCents(double amount);
   // Adds `amount` (negative for a debit) and raises OnMoneyUpdated. Amounts that are not finite
   // numbers are ignored, so a bad value can never wipe the balance.
   void UpdateMoney(float amount);

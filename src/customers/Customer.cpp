@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "customers/CheckoutQueue.h"
+#include "customers/CheckoutCounters.h"
 #include "core/PaymentUtility.h"
 #include "core/Definitions.h"
 #include "core/IDManager.h"
@@ -33,9 +33,11 @@ constexpr float kJostleReach = 0.75f;
 constexpr float kJostleSeconds = 2.f;
 // Not coming any closer to a shelf for this long, a customer gives that product up.
 constexpr float kGiveUpSeconds = 8.f;
+// A customer this close to its queue's entry turns up the line.
+constexpr float kQueueEntryReach = 0.5f;
 
 // The store's counters (set by the checkout), or null.
-ICheckoutQueues* Counters() { return CustomerController::Instance ? CustomerController::Instance->checkoutQueues : nullptr; }
+ICheckoutCounters* Counters() { return CustomerController::Instance ? CustomerController::Instance->checkoutCounters : nullptr; }
 
 float HorizontalDistance(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
 
@@ -63,6 +65,7 @@ void Customer::OnEnable() {
   checkout = nullptr;
   checkoutTransform = nullptr;
   shouldCheckout = false;
+  approaching_ = false;
   currentAnimationState = AnimationState::None;
   previousState = State::None;
   currentState = State::Idle;
@@ -285,17 +288,16 @@ void Customer::ReachFor(Product* unit, DisplayHeight height) {
 }
 
 void Customer::StepMoveToCheckout() {
-  if (!HasArrived()) {
-    // Held up on the way to the queue, most likely by the one behind already standing at its spot.
-    if (sinceCloser_ >= kGiveUpSeconds) {
-      ICheckoutQueue* queue = checkout;
-      if (!queue && Counters())  // put in a queue by the counter itself
-        for (ICheckoutQueue* c : Counters()->Queues())
-          if (c && std::find(c->CustomerList().begin(), c->CustomerList().end(), this) != c->CustomerList().end()) queue = c;
-      if (queue && queue->LetPass(this)) approachGoal_ = Vec3(0.f);
+  if (approaching_) {
+    // At the line's entry (or kept off it for long): on up the line to the spot.
+    const bool there = HorizontalDistance(transform().Position(), queueEntry_) <= kQueueEntryReach;
+    if (there || HasArrived() || sinceCloser_ >= kGiveUpSeconds) {
+      approaching_ = false;
+      MoveToPosition();
     }
     return;
   }
+  if (!HasArrived()) return;
   if (checkoutTransform) {
     world().tweens().CancelTarget(&transform());
     pending_.push_back(world().tweens().RotateLocal(transform(), checkoutTransform->Rotation(), TURN_TO_CHECKOUT_TIME));
@@ -440,7 +442,7 @@ void Customer::MoveToDisplaySlot() {
 }
 
 void Customer::MoveToCheckout() {
-  checkout = Counters() ? Counters()->GetAvailableQueue() : nullptr;
+  checkout = Counters() ? Counters()->GetAvailableCounter() : nullptr;
   if (!checkout) {
     // Every queue is full: the customer leaves with what it took, unpaid.
     ExitStore();
@@ -449,15 +451,22 @@ void Customer::MoveToCheckout() {
   checkout->AddCustomer(this);
 }
 
-void Customer::MoveToCheckoutPosition(Transform* spot, bool head) {
+void Customer::MoveToCheckoutPosition(Transform* spot, bool head, const Vec3* via) {
   checkoutTransform = spot;
   shouldCheckout = head;
+  if (via && spot) {
+    const Vec3 at = transform().Position();
+    queueEntry_ = *via;
+    approaching_ = HorizontalDistance(at, spot->Position()) > HorizontalDistance(*via, spot->Position());
+  }
   MoveToPosition();
 }
 
 void Customer::MoveToPosition() {
   currentState = State::MoveToCheckout;
-  if (checkoutTransform)
+  if (approaching_)
+    WalkTo(queueEntry_);
+  else if (checkoutTransform)
     WalkTo(checkoutTransform->Position());
   else
     Trigger("Walk");
@@ -471,6 +480,7 @@ void Customer::MoveToIdle() {
 
 void Customer::ExitStore() {
   currentState = State::MoveToExit;
+  approaching_ = false;
   if (!countedOut_) {
     countedOut_ = true;
     if (CustomerController::Instance) CustomerController::Instance->RemoveCustomer();

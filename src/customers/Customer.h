@@ -20,7 +20,7 @@
 namespace tb {
 
 class Animator;
-class ICheckoutQueue;
+class ICheckoutCounter;
 class CustomerMessage;
 class DisplaySlot;
 class GameObject;
@@ -66,8 +66,10 @@ class Customer : public Component {
   // --- Called by the controller and the counter ---------------------------------------------------
   // Walks to the door.
   void MoveToStore(const Vec3& pos);
-  // Walks to a queue spot; `shouldCheckout` when it is the head spot.
-  void MoveToCheckoutPosition(Transform* checkoutTransform, bool shouldCheckout);
+  // Walks to a queue spot; `shouldCheckout` when it is the head spot. With `via` (the line's
+  // entry, given when joining), it walks there first unless its spot is nearer than the entry,
+  // and then up the line; when the line moves up on the way, it keeps going by the entry.
+  void MoveToCheckoutPosition(Transform* checkoutTransform, bool shouldCheckout, const Vec3* via = nullptr);
   // Holds out the card or the banknote.
   void PromptPayment();
   // Hands over the payment: the exact amount by card, a drawn sum in cash.
@@ -90,9 +92,11 @@ class Customer : public Component {
   const std::vector<CartProductQuantity>& PurchaseList() const { return purchaseList; }
   int PurchasedUnits() const;
   DisplaySlot* TargetDisplaySlot() const { return targetDisplaySlot; }
-  ICheckoutQueue* GetCheckout() const { return checkout; }
+  ICheckoutCounter* GetCheckout() const { return checkout; }
   Transform* CheckoutTransform() const { return checkoutTransform; }
   bool ShouldCheckout() const { return shouldCheckout; }
+  // On its way to the entry of its queue's line.
+  bool ApproachingQueue() const { return approaching_; }
   // The speech bubble shown now, or null; its text (empty when none).
   CustomerMessage* Message() const { return message_; }
   std::string MessageText() const;
@@ -147,7 +151,7 @@ class Customer : public Component {
   State currentState = State::Idle;
   State previousState = State::None;
   AnimationState currentAnimationState = AnimationState::None;
-  ICheckoutQueue* checkout = nullptr;
+  ICheckoutCounter* checkout = nullptr;
   Transform* checkoutTransform = nullptr;
   bool shouldCheckout = false;
   PaymentType paymentType = PaymentType::Cash;
@@ -160,6 +164,8 @@ class Customer : public Component {
   // How the walk towards the agent's destination is going: the closest it has come and how long
   // (game seconds) since it last came closer.
   Vec3 approachGoal_{0.f};
+  bool approaching_ = false;  // walking to the queue's entry before its spot
+  Vec3 queueEntry_{0.f};
   float closest_ = 1e9f;
   float sinceCloser_ = 0.f;
   void TrackApproach();

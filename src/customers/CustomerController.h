@@ -20,7 +20,7 @@
 namespace tb {
 
 class Customer;
-class ICheckoutQueues;
+class ICheckoutCounters;
 class Transform;
 
 class CustomerController : public SingletonComponent<CustomerController> {
@@ -45,7 +45,7 @@ class CustomerController : public SingletonComponent<CustomerController> {
   Transform* doorLocationTransform = nullptr;
   Transform* exitPointTransform = nullptr;
   // The store's counters, where the shoppers queue (the checkout's manager sets itself at start).
-  ICheckoutQueues* checkoutQueues = nullptr;
+  ICheckoutCounters* checkoutCounters = nullptr;
 
   // Raised each time the count drops from 1 to 0.
   Event<> OnAllCustomersRemoved;

@@ -40,16 +40,23 @@ const std::vector<CartProductQuantity>& DeliveryController::Orders() const {
 }
 const std::vector<CartProductQuantity>& DeliveryController::DeliveryOrders() const { return Orders(); }
 
-int DeliveryController::DeliveryCount() const {
+// The saved count holds the lines whose last piece has arrived; a line still arriving is added on
+// top. So a game closed in the middle of a line saves it as not yet delivered, and the rest of it,
+// delivered after the next start, counts it once.
+int DeliveryController::StoredCount() const {
   return SaveController::Instance ? SaveController::Instance->Progression.DeliveryCount : detachedCount_;
 }
 
-void DeliveryController::SetDeliveryCount(int count) {
+void DeliveryController::SetStoredCount(int count) {
   if (SaveController::Instance)
     SaveController::Instance->Progression.DeliveryCount = count;
   else
     detachedCount_ = count;
 }
+
+int DeliveryController::DeliveryCount() const { return StoredCount() + ArrivingCount(); }
+
+void DeliveryController::SetDeliveryCount(int count) { SetStoredCount(count - ArrivingCount()); }
 
 Vec3 DeliveryController::DeliveryPoint() const {
   return deliveryLocationTransform ? deliveryLocationTransform->Position() : deliveryPosition;
@@ -185,6 +192,7 @@ void DeliveryController::SpawnNext(int serial, bool batchEnd) {
   if (!more) {
     orders.erase(orders.begin() + static_cast<std::ptrdiff_t>(index));
     arrivingSerials_.erase(it);
+    SetStoredCount(StoredCount() + 1);  // the line was counted while arriving: the total is unchanged
   }
   SpawnPiece(line);
   if (more && batchEnd) ScheduleBatch(serial);
@@ -211,6 +219,7 @@ void DeliveryController::Deliver() {
   const CartProductQuantity line = orders[head];
   const bool known = line.productType == CartProduct::PRODUCT || line.productType == CartProduct::FURNITURE ||
                      line.productType == CartProduct::BOX;
+  // Either way the line counts from now on (DeliveryCount() + 1).
   if (known && line.quantity > 0) {
     // The line stays at the front of the saved queue until its last piece has arrived.
     const int serial = ++nextSerial_;
@@ -219,9 +228,9 @@ void DeliveryController::Deliver() {
     ScheduleBatch(serial);
   } else {
     orders.erase(orders.begin() + static_cast<std::ptrdiff_t>(head));
+    SetStoredCount(StoredCount() + 1);
   }
 
-  SetDeliveryCount(DeliveryCount() + 1);
   CheckForPendingDeliveries();
   if (SoundController::Instance) SoundController::Instance->PlayAudioClip(AudioName::Pop);
   if (NotificationController::Instance) NotificationController::Instance->DisplayMessage("Package(s) delivered!", Colors::White);

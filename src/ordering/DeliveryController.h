@@ -40,7 +40,9 @@ class DeliveryController : public SingletonComponent<DeliveryController> {
   // Appends the lines, in order, to the queue; an empty queue becomes due at once.
   void SetDeliveryItems(const std::vector<CartProductQuantity>& productQuantityList);
 
-  // Order lines delivered since the game began (ProgressionContainer.DeliveryCount).
+  // Order lines delivered since the game began, a line counting from the frame its delivery
+  // starts. ProgressionContainer.DeliveryCount keeps the lines whose last piece has arrived, so a
+  // line cut short by quitting is counted once, when the rest of it is delivered after the restart.
   int DeliveryCount() const;
   void SetDeliveryCount(int count);
 
@@ -68,6 +70,8 @@ class DeliveryController : public SingletonComponent<DeliveryController> {
   void SpawnNext(int serial, bool batchEnd);
   void ScheduleBatch(int serial);
   bool SpawnPiece(const CartProductQuantity& line);
+  int StoredCount() const;
+  void SetStoredCount(int count);
 
   std::vector<CartProductQuantity>* deliveryOrders = nullptr;
   std::vector<CartProductQuantity> detached_;

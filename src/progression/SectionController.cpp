@@ -84,7 +84,7 @@ void SectionController::PurchaseSection(int sectionID) {
   if (IsSectionOwned(sectionID)) return;
   if (section->requiredSectionID != -1 && !IsSectionOwned(section->requiredSectionID)) return;
   MoneyController* money = MoneyController::Instance;
-  if (!money || section->cost > money->Money()) {
+  if (!money || !money->HasMoney(section->cost)) {
     if (NotificationController::Instance) NotificationController::Instance->DisplayMessage("Not enough cash!", Colors::Red);
     if (SoundController::Instance) SoundController::Instance->PlayAudioClip(AudioName::Error);
     return;

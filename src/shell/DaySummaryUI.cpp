@@ -165,7 +165,8 @@ void DaySummaryUI::Continue(bool shouldRefund) {
   // Once per summary: a second press, or a refund arriving after the player went on, charges nothing.
   if (!summaryShown_ || closing_ || bankruptShown_) return;
   if (DailyStatisticsManager* stats = DailyStatisticsManager::Instance) stats->UpdateBalance(shouldRefund);
-  if (Money() < 0.f)
+  // In whole cents: a balance a float hair below zero is $0.00, not a bankruptcy.
+  if (MoneyController::ToCents(Money()) < 0)
     ShowBankruptUI();
   else
     HideDailySummary();

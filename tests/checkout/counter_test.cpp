@@ -318,7 +318,7 @@ TEST_F(CounterTest, ACustomerTakenOutOfTheQueueLetsThoseBehindMoveUpAndLeavesThe
   EXPECT_TRUE(last->ShouldCheckout());
 }
 
-TEST_F(CounterTest, AHeadHeldUpOnItsWayChangesPlacesWithTheOneAlreadyStandingBehindIt) {
+TEST_F(CounterTest, AHeadHeldUpOnItsWayKeepsItsPlaceAndIsServedFirst) {
   Open();
   Checkout* k = counter[0];
   Customer* ahead = NewCustomer(PaymentType::Cash);  // far off, and it cannot walk
@@ -328,17 +328,46 @@ TEST_F(CounterTest, AHeadHeldUpOnItsWayChangesPlacesWithTheOneAlreadyStandingBeh
   Transform* head = k->checkoutPositionTransformArray[0];
   Transform* second = k->checkoutPositionTransformArray[1];
   behind->transform().SetPosition(second->Position());  // it got to its spot first
-  Seconds(1.f);
+  Seconds(20.f);
   ASSERT_EQ(behind->CurrentState(), Customer::State::None);
-  EXPECT_EQ(k->CustomerList(), (std::vector<Customer*>{ahead, behind})) << "a moment's hold-up changes nothing";
-  Seconds(9.f);
-  EXPECT_EQ(k->CustomerList(), (std::vector<Customer*>{behind, ahead}));
-  EXPECT_EQ(behind->CheckoutTransform(), head);
-  EXPECT_TRUE(behind->ShouldCheckout());
-  EXPECT_EQ(ahead->CheckoutTransform(), second);
-  EXPECT_FALSE(ahead->ShouldCheckout());
-  Seconds(10.f);  // the one now behind is still held up, but nobody stands behind it
-  EXPECT_EQ(k->CustomerList(), (std::vector<Customer*>{behind, ahead}));
+  // Nobody changes places: the line is served in the order it was joined.
+  EXPECT_EQ(k->CustomerList(), (std::vector<Customer*>{ahead, behind}));
+  EXPECT_EQ(ahead->CheckoutTransform(), head);
+  EXPECT_TRUE(ahead->ShouldCheckout());
+  EXPECT_EQ(behind->CheckoutTransform(), second);
+  EXPECT_FALSE(behind->ShouldCheckout());
+}
+
+TEST_F(CounterTest, ACustomerWhoseWayRunsThroughAnotherLineComesInByItsEntryBehindTheLastSpot) {
+  Open(2);
+  const std::vector<Transform*>& spots = counter[1]->checkoutPositionTransformArray;
+  // The entry: one gap beyond the last spot, along the line.
+  const Vec3 entry = counter[1]->Queue().Entry();
+  EXPECT_NEAR(glm::length(entry - spots[2]->Position()), glm::length(spots[2]->Position() - spots[1]->Position()), 1e-4f);
+  EXPECT_GT(entry.z, spots[2]->Position().z);
+  // The first counter's line is full, its customers standing on their spots.
+  for (Transform* spot : counter[0]->checkoutPositionTransformArray) {
+    Customer* c = NewCustomer(PaymentType::Cash);
+    counter[0]->AddCustomer(c);
+    c->transform().SetPosition(spot->Position());
+  }
+  struct Case {
+    Vec3 from;
+    bool byEntry;
+  };
+  const Case cases[] = {
+      {{0.f, 0.f, -0.75f}, true},  // level with the first line: straight through it
+      {{0.f, 0.f, 6.f}, false},    // well behind it: the way is clear
+      {{spots[1]->Position().x + 0.3f, 0.f, spots[1]->Position().z}, false},  // beside its own line
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from.x << ", " << c.from.z);
+    Customer* customer = NewCustomer(PaymentType::Card);
+    customer->transform().SetPosition(c.from);
+    counter[1]->AddCustomer(customer);
+    EXPECT_EQ(customer->ApproachingQueue(), c.byEntry);
+  }
+  EXPECT_EQ(counter[1]->CustomerList().size(), 3u);
 }
 
 TEST_F(CounterTest, ACounterWithACashierIsOffThePlayersLayer) {

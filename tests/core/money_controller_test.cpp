@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -93,6 +94,33 @@ TEST_F(MoneyControllerTest, HasMoneyAndHasEnergyIncludeTheExactBalance) {
   EXPECT_FALSE(money->HasEnergy(11));
 }
 
+
+// Float sums of prices miss their decimal value by a hair either way; the test is in whole cents.
+TEST_F(MoneyControllerTest, HasMoneyComparesWholeCents) {
+  struct Case {
+    float balance;
+    float amount;
+    bool affordable;
+  };
+  const Case cases[] = {
+      {40.f - 2 * 7.2f, 8 * 3.2f, true},       // 25.599998 in hand, a 25.600000 cart
+      {0.1f + 0.2f, 0.3f, true},               // 0.3 short by float noise
+      {25.59f, 25.6f, false},                  // a real cent short
+      {-0.0001f, 0.f, true},                   // a hair below zero is zero
+      {-0.01f, 0.f, false},
+      {1e9f, 1e9f + 64.f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.balance << " for " << c.amount);
+    save->Progression.Money = c.balance;
+    EXPECT_EQ(money->HasMoney(c.amount), c.affordable);
+  }
+  save->Progression.Money = 10.f;
+  EXPECT_FALSE(money->HasMoney(std::numeric_limits<float>::infinity()));
+  EXPECT_FALSE(money->HasMoney(-std::numeric_limits<float>::infinity()));
+  EXPECT_EQ(MoneyController::ToCents(-0.125), -13);  // halves away from zero
+  EXPECT_EQ(MoneyController::ToCents(std::nan("")), 0);
+}
 TEST_F(MoneyControllerTest, BalancesAreReadFromTheSavedContainerEveryTime) {
   save->Progression.Money = 3.f;
   save->Progression.Energy = 4;

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -260,4 +263,135 @@ TEST(RealGame, TheTutorialFromTheWelcomePanelToTheFirstDeliveryPaysEachStepOnce)
   EXPECT_EQ(objective[1]["title"], first["objective"]);
   EXPECT_EQ(objective[1]["description"], first["info"].get<std::string>() + " (0/" + std::to_string(first["count"].get<int>()) + ")");
   EXPECT_EQ(objective[1]["reward"], "+" + std::to_string(first["energy"].get<int>()));
+}
+
+namespace {
+
+// A new game's save, written by a short run and then changed by `edit` (for a store further on).
+void PrepareSave(const std::string& name, const std::function<void(nlohmann::json&)>& edit) {
+  const fs::path dir = SaveDir(name);
+  fs::remove_all(dir);
+  const std::string cmd = std::string("'") + TILLBROOK_EXE + "' --headless --seed 1 --frames 5 --save-dir '" +
+                          dir.string() + "' > /dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  nlohmann::json save;
+  {
+    std::ifstream in(dir / "save.json");
+    save = nlohmann::json::parse(in, nullptr, false);
+  }
+  ASSERT_TRUE(save.is_object());
+  edit(save);
+  std::ofstream(dir / "save.json") << save.dump();
+  fs::remove(dir / "save.json.bak");
+}
+
+}  // namespace
+
+TEST(RealGame, ACartCostingExactlyTheCashInHandIsPaid) {
+  Answers a = Play("exact_cash.script");
+  ASSERT_EQ(a.code, 0);
+  const auto cash = a.All("cash");
+  ASSERT_EQ(cash.size(), 2u);
+  EXPECT_EQ(std::lround(cash[0].get<double>() * 100), 2560);
+  ASSERT_EQ(a.All("cart").size(), 1u);
+  EXPECT_EQ(std::lround(a.All("cart")[0]["total"].get<double>() * 100), 2560);
+  // Paid: the first water box is out the frame after, and the cash is spent to the cent.
+  EXPECT_NE(a.All("notification").back()["text"], "Not enough cash!");
+  EXPECT_EQ(std::lround(cash[1].get<double>() * 100), 0);
+  EXPECT_EQ(a.All("hudCash").back()["text"], "$0.00");
+  EXPECT_EQ(a.All("deliveries").back()["deliveryCount"], 2);
+}
+
+TEST(RealGame, EachSectionBoughtOpensItsFloorAtOnceAsARestartDoes) {
+  PrepareSave("sections", [](nlohmann::json& save) {
+    save["Progression"]["StoreLevel"] = 5;
+    save["Progression"]["Money"] = 3000.0;
+    save["Tutorial"]["Step"] = 13;
+  });
+  // Sections 1 to 3 bought in one go: the walls of the second and third stages must give way too.
+  Answers bought = Play("sections.script", {}, "sections");
+  ASSERT_EQ(bought.code, 0);
+  EXPECT_EQ(bought.All("sections").back()["owned"], (nlohmann::json{1, 2, 3}));
+  EXPECT_EQ(bought.All("notification").back()["text"], "Section opened");
+  // walkto fails the script when the way is walled off; the player ends up inside each section.
+  const auto where = bought.All("player");
+  ASSERT_EQ(where.size(), 2u);
+  EXPECT_GT(where[0]["x"].get<float>(), 7.5f);    // section 2: along the right side
+  EXPECT_LT(where[1]["z"].get<float>(), -12.5f);  // section 3: the back right corner
+  Answers again = Play("sections_restart.script", {}, "sections");
+  ASSERT_EQ(again.code, 0);
+  EXPECT_EQ(again.All("sections").back()["owned"], (nlohmann::json{1, 2, 3}));
+  ASSERT_EQ(again.All("player").size(), 2u);
+  fs::remove_all(SaveDir("sections"));
+}
+
+TEST(RealGame, OrderLinesCutShortByQuittingCountOnceAfterTheRestart) {
+  Answers before = Play("delivery_quit.script", {}, "delivery");
+  ASSERT_EQ(before.code, 0);
+  // Both lines have begun (counted) and both still have boxes to come.
+  EXPECT_EQ(before.All("deliveryCount").back(), 2);
+  ASSERT_EQ(before.All("deliveries").back()["arriving"].size(), 2u);
+  Answers after = Play("delivery_resume.script", {}, "delivery");
+  ASSERT_EQ(after.code, 0);
+  EXPECT_EQ(after.All("deliveryCount").back(), 2);
+  EXPECT_TRUE(after.All("deliveries").back()["arriving"].empty());
+  EXPECT_TRUE(after.All("deliveries").back()["queue"].empty());
+  int soup = 0, cocoa = 0;
+  const nlohmann::json boxes = after.All("boxes").back();
+  for (const auto& box : boxes) {
+    soup += box["product"] == 1;
+    cocoa += box["product"] == 5;
+  }
+  EXPECT_EQ(soup, 2);
+  EXPECT_EQ(cocoa, 4);
+  fs::remove_all(SaveDir("delivery"));
+}
+
+TEST(RealGame, WithTheFirstQueueFullTheNextCustomerReachesTheSecondCounterAndBothLinesKeepTheirOrder) {
+  for (const char* seed : {"3", "4"}) {
+    SCOPED_TRACE(std::string("seed ") + seed);
+    // A store with both wall shelves full of priced soup, the tutorial done.
+    PrepareSave("queues", [](nlohmann::json& save) {
+      auto& displays = save["Progression"]["DisplayDataList"];
+      for (int d = 0; d < 2; ++d)
+        for (auto& slot : displays[d]["displayProductQuantityList"]) {
+          slot["productID"] = 1;
+          slot["displayProductArray"] = std::vector<int>(24, 1);
+        }
+      save["Price"]["PlayerProductPriceList"] = nlohmann::json::parse(R"([{"productID": 1, "price": 1.5}])");
+      save["Tutorial"]["Step"] = 13;
+    });
+    Answers a = Play("two_queues.script", {"--seed", seed}, "queues");
+    ASSERT_EQ(a.code, 0);
+    // Every snapshot: each line is the one before with newcomers at its end (nobody passed anybody).
+    std::vector<std::vector<int>> lines(2);
+    for (const auto& snapshot : a.All("checkouts")) {
+      ASSERT_EQ(snapshot.size(), 2u);
+      for (int c = 0; c < 2; ++c) {
+        const std::vector<int> now = snapshot[c]["queue"].get<std::vector<int>>();
+        ASSERT_GE(now.size(), lines[c].size()) << "nobody serves, so nobody leaves";
+        EXPECT_TRUE(std::equal(lines[c].begin(), lines[c].end(), now.begin())) << snapshot.dump();
+        lines[c] = now;
+      }
+    }
+    ASSERT_EQ(lines[0].size(), 4u) << "the first line fills up";
+    ASSERT_FALSE(lines[1].empty()) << "the next customer goes to the second counter";
+    // Everyone queued stands at (or right by) its own spot after 200 s.
+    std::map<int, nlohmann::json> byId;
+    const nlohmann::json everyone = a.All("customers").back();
+    for (const auto& c : everyone) byId[c["id"].get<int>()] = c;
+    for (int c = 0; c < 2; ++c)
+      for (int id : lines[c]) {
+        SCOPED_TRACE("customer " + std::to_string(id) + " at counter " + std::to_string(c));
+        const nlohmann::json& who = byId[id];
+        ASSERT_TRUE(who.is_object());
+        EXPECT_EQ(who["checkout"], c);
+        EXPECT_EQ(who["state"], "None");
+        ASSERT_TRUE(who["destination"].is_array());
+        const float dx = who["position"][0].get<float>() - who["destination"][0].get<float>();
+        const float dz = who["position"][2].get<float>() - who["destination"][2].get<float>();
+        EXPECT_LT(std::hypot(dx, dz), 0.75f);
+      }
+    fs::remove_all(SaveDir("queues"));
+  }
 }

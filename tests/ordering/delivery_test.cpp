@@ -176,21 +176,25 @@ TEST_F(DeliveryTest, AQueueRestoredFromTheSaveIsDeliveredRightAfterStart) {
   EXPECT_TRUE(g->save->Progression.DeliveryOrders.empty());
 }
 
-TEST_F(DeliveryTest, PiecesStillOnTheWayWhenTheGameClosesArriveAfterTheNextStart) {
+TEST_F(DeliveryTest, PiecesStillOnTheWayWhenTheGameClosesArriveAfterTheNextStartAndCountOnce) {
   Begin();
-  g->delivery->SetDeliveryItems({{TOMATO, 3, CartProduct::PRODUCT}});
-  g->Frames(1);
-  ASSERT_EQ(BoxCount(), 1);
-  // The rest of the line stays in the saved queue until it has arrived.
-  ASSERT_EQ(g->save->Progression.DeliveryOrders.size(), 1u);
+  g->delivery->SetDeliveryItems({{TOMATO, 3, CartProduct::PRODUCT}, {COCOA, 2, CartProduct::PRODUCT}});
+  g->Frames(2);
+  ASSERT_EQ(BoxCount(), 2);
+  // The rest of each line stays in the saved queue until it has arrived.
+  ASSERT_EQ(g->save->Progression.DeliveryOrders.size(), 2u);
   EXPECT_EQ(g->save->Progression.DeliveryOrders[0].quantity, 2);
+  EXPECT_EQ(g->save->Progression.DeliveryOrders[1].quantity, 1);
   EXPECT_EQ(g->delivery->PendingCount(), 0);
+  EXPECT_EQ(g->delivery->DeliveryCount(), 2);
 
   StoreGame& again = Restart();
   g = &again;
   g->Seconds(1.f);
-  EXPECT_EQ(BoxProducts(), (std::vector<int>{TOMATO, TOMATO, TOMATO}));
+  EXPECT_EQ(BoxProducts(), (std::vector<int>{TOMATO, COCOA, TOMATO, COCOA, TOMATO}));
   EXPECT_TRUE(g->save->Progression.DeliveryOrders.empty());
+  EXPECT_EQ(g->delivery->DeliveryCount(), 2);
+  EXPECT_EQ(g->save->Progression.DeliveryCount, 2);
 }
 
 TEST_F(DeliveryTest, ACheckoutHidesTheDeliveryPanel) {

@@ -4,7 +4,7 @@
 // The store grows in stages. Stage 0 is the base hall; stage k adds the zones of sections 1..k. The
 // walls of every stage are built as their own group (only stage 0's is active as built); each
 // section's floor, roof and lights are a group that starts inactive. Buying section k hides the
-// stage-0 walls and shows stage k's walls and the groups of sections 1..k.
+// walls of every other stage and shows stage k's walls and the groups of sections 1..k.
 #pragma once
 
 #include <vector>

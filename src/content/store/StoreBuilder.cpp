@@ -186,7 +186,9 @@ StoreLayout BuildStore(World& world, const StoreContent& content) {
   s.lamps.insert(s.lamps.end(), outside.lamps.begin(), outside.lamps.end());
   BuildFacadeSign(root, lib, s.lamps);
 
-  // Sections: the k-th section of the catalogue shows stage k.
+  // Sections: the k-th section of the catalogue shows stage k. Its toggle describes the whole
+  // store at that stage, whatever was shown before: it hides the walls of every other stage (the
+  // base hall's on a restart, the previous section's when bought in play), then shows its own.
   if (content.catalogue) {
     const std::size_t stages = building.sectionGroups.size();
     for (std::size_t i = 0; i < content.catalogue->sections.size(); ++i) {
@@ -195,7 +197,8 @@ StoreLayout BuildStore(World& world, const StoreContent& content) {
       parts.ID = so.ID;
       parts.name = so.name;
       if (i < stages) {
-        parts.disableObjectList.push_back(building.stageWalls[0]);
+        for (std::size_t k = 0; k < building.stageWalls.size(); ++k)
+          if (k != i + 1) parts.disableObjectList.push_back(building.stageWalls[k]);
         parts.enableObjectList.push_back(building.stageWalls[i + 1]);
         for (std::size_t k = 0; k <= i; ++k) parts.enableObjectList.push_back(building.sectionGroups[k]);
       }
