@@ -188,7 +188,8 @@ struct GameScene {
 class GameStartup {
  public:
   // `catalogue` may be null (a test that fills IDManager's lists itself); `store` and `catalogue`
-  // must outlive the world. `assets` are needed for the Store and Screens parts only.
+  // must outlive the world. The Store part needs `assets` and a catalogue, the Screens part
+  // `assets`: without them those parts are left out.
   GameStartup(World& world, SaveStore& store, const Catalogue* catalogue, GameContent content, GameParts parts,
               GameAssets* assets = nullptr);
 
