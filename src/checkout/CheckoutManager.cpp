@@ -20,13 +20,7 @@
 
 namespace tb {
 
-struct CheckoutManager::Script {
-  std::vector<Subscription> entries;
-};
-
 CheckoutManager::CheckoutManager(std::vector<Checkout*> defaultCheckouts) : defaultCheckoutArray(std::move(defaultCheckouts)) {}
-
-CheckoutManager::~CheckoutManager() { delete script_; }
 
 void CheckoutManager::Awake() {
   for (Checkout* checkout : defaultCheckoutArray) AddCheckout(checkout);
@@ -34,16 +28,14 @@ void CheckoutManager::Awake() {
 
 void CheckoutManager::Start() {
   if (ScriptRegistry* reg = ScriptRegistry::Of(world())) {
-    script_ = new Script;
-    script_->entries = checkout_script::Register(*reg, *this);
+    script_ = checkout_script::Register(*reg, *this);
   }
   // A saved game with a hired cashier gets it back.
   if (HasCashier() && IsCheckoutWithNoCashier()) SpawnCashier();
 }
 
 void CheckoutManager::OnDestroy() {
-  delete script_;
-  script_ = nullptr;
+  script_.clear();
 }
 
 Checkout* CheckoutManager::GetAvailableCheckout() const {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 
 namespace tb {
 
@@ -20,7 +21,6 @@ class Checkout;
 class CheckoutManager : public SingletonComponent<CheckoutManager> {
  public:
   explicit CheckoutManager(std::vector<Checkout*> defaultCheckouts = {});
-  ~CheckoutManager() override;
 
   std::vector<Checkout*> defaultCheckoutArray;
 
@@ -52,11 +52,10 @@ class CheckoutManager : public SingletonComponent<CheckoutManager> {
   void OnDestroy() override;
 
  private:
-  struct Script;
   std::vector<Checkout*> checkoutList;
   std::vector<Cashier*> cashierList;
   bool detachedHasCashier_ = false;  // the flag when there is no saved game
-  Script* script_ = nullptr;
+  std::vector<Subscription> script_;  // script queries and actions
 };
 
 }  // namespace tb

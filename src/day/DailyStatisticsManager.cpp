@@ -14,10 +14,6 @@
 
 namespace tb {
 
-struct DailyStatisticsManager::Script {
-  std::vector<Subscription> entries;
-};
-
 float DailyStatisticsManager::CurrentRent() { return day_links::CurrentRent(); }
 
 void DailyStatisticsManager::Start() {
@@ -26,8 +22,7 @@ void DailyStatisticsManager::Start() {
     moneyUpdated_ = money->OnMoneyUpdated.Scoped([this](float amount) { OnMoneyUpdated(amount); });
   }
   if (ScriptRegistry* reg = ScriptRegistry::Of(world())) {
-    script_ = new Script;
-    script_->entries.push_back(reg->RegisterQuery("statistics", [this](const auto&) {
+    script_.push_back(reg->RegisterQuery("statistics", [this](const auto&) {
       return nlohmann::json{{"yesterdayBalance", yesterdayBalance}, {"totalCustomers", totalCustomers},
                             {"totalSpending", totalSpending},       {"totalRevenues", totalRevenues},
                             {"rent", rent},                         {"tax", tax},
@@ -37,8 +32,7 @@ void DailyStatisticsManager::Start() {
 }
 
 void DailyStatisticsManager::OnDestroy() {
-  delete script_;
-  script_ = nullptr;
+  script_.clear();
 }
 
 void DailyStatisticsManager::OnMoneyUpdated(float amount) {

@@ -8,13 +8,9 @@ namespace tb {
 
 class Computer;
 
-class ComputerInteraction : public Interaction {
+class ComputerInteraction : public SingletonComponent<ComputerInteraction, Interaction> {
  public:
-  static inline ComputerInteraction* Instance = nullptr;
   static constexpr int TUTORIAL_STEP = 11;  // "Open PC to order more products"
-
-  ComputerInteraction();
-  ~ComputerInteraction() override;
 
   InteractionType GetInteractionType() const override { return InteractionType::Computer; }
   IInteractable* GetInteractionObject() const override;
