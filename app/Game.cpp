@@ -132,13 +132,15 @@ void Game::AddSystems() {
     autopilot.verbose = std::getenv("TB_AUTOPILOT_VERBOSE") != nullptr;  // names each task on stderr
     autopilot_ = w.AddSystem<Autopilot>(autopilot);
   }
-  auto* input = w.AddSystem<InputSystem>();
-  if (window_) {
-    input->SetWindow(window_->sdlWindow());
-  } else {
-    input->SetScreenSize(Vec2(static_cast<float>(options_.width), static_cast<float>(options_.height)));
-  }
-  input->OnSdlEvent.Subscribe([this](const SDL_Event& e) {
+  EngineOptions engine;
+  engine.window = window_.get();
+  engine.screenSize = Vec2(static_cast<float>(options_.width), static_cast<float>(options_.height));
+  engine.serviceSettings.adMode = AdModeFromOption(options_.ads);
+  engine.recordAddresses = options_.headless;
+  engine.audioSettings.headless = options_.headless;
+  const EngineSystems systems = AddEngineSystems(w, engine);
+  present_ = systems.present;
+  systems.input->OnSdlEvent.Subscribe([this](const SDL_Event& e) {
     if (window_) window_->HandleEvent(e);
     if (e.type == SDL_QUIT) world_->RequestQuit();
     if (e.type == SDL_WINDOWEVENT) {
@@ -146,18 +148,6 @@ void Game::AddSystems() {
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) world_->SendApplicationFocus(false);
     }
   });
-
-  ServiceSettings services;
-  services.adMode = AdModeFromOption(options_.ads);
-  w.AddSystem<PlatformServices>(services, /*recordAddresses=*/options_.headless);
-  w.AddSystem<PhysicsSystem>(w);
-  w.AddSystem<NavigationSystem>();
-  AudioSettings audio;
-  audio.headless = options_.headless;
-  w.AddSystem<AudioSystem>(audio);
-  w.AddSystem<RenderSystem>(w, window_.get());
-  w.AddSystem<UISystem>();
-  if (window_) present_ = w.AddSystem<PresentSystem>(window_.get());
 }
 
 void Game::WireScriptHooks() {

@@ -25,17 +25,6 @@ namespace {
 constexpr double kPriceEpsilon = 5e-4;
 }  // namespace
 
-struct CheckoutInteraction::Script {
-  std::vector<Subscription> entries;
-};
-
-CheckoutInteraction::CheckoutInteraction() { Instance = this; }
-
-CheckoutInteraction::~CheckoutInteraction() {
-  if (Instance == this) Instance = nullptr;
-  delete script_;
-}
-
 void CheckoutInteraction::Awake() {
   // Off until the player's tap on a counter is accepted (so its own start step waits till then:
   // what must be ready before is done here).
@@ -43,8 +32,7 @@ void CheckoutInteraction::Awake() {
   if (interactableLayer == 0)
     interactableLayer = world().layers().Mask({LayerNames::Interactable, LayerNames::Product, LayerNames::Walker});
   if (ScriptRegistry* reg = ScriptRegistry::Of(world())) {
-    script_ = new Script;
-    script_->entries = checkout_script::Register(*reg, *this);
+    script_ = checkout_script::Register(*reg, *this);
   }
 }
 

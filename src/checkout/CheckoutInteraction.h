@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "checkout/Checkout.h"
 #include "checkout/Money.h"
@@ -27,9 +28,8 @@ struct OnProductScannedEventArgs {
   Color color{1.f};
 };
 
-class CheckoutInteraction : public Interaction {
+class CheckoutInteraction : public SingletonComponent<CheckoutInteraction, Interaction> {
  public:
-  static inline CheckoutInteraction* Instance = nullptr;
   static constexpr float MinIndicatorMultiplier = 0.9f;
   static constexpr float MaxIndicatorMultiplier = 1.3f;
   static constexpr int EXPERIENCE_PER_SALE = 100;
@@ -37,9 +37,6 @@ class CheckoutInteraction : public Interaction {
   static constexpr const char* NOT_ENOUGH_CASH = "Not enough cash!";
   static constexpr const char* INVALID_AMOUNT = "Invalid amount";
   static constexpr const char* CHECKOUT_SUCCESS = "Checkout success!";
-
-  CheckoutInteraction();
-  ~CheckoutInteraction() override;
 
   // Reach and layers of the tap ray (0: Interactable, Product and Walker, filled at start).
   float raycastDistance = 6.f;
@@ -86,7 +83,6 @@ class CheckoutInteraction : public Interaction {
   void Update() override;
 
  private:
-  struct Script;
   bool TouchRay(Vec2 screenPoint, RaycastHit& hit) const;
   void CardError(const char* message);
   void Refuse(const char* message);
@@ -94,7 +90,7 @@ class CheckoutInteraction : public Interaction {
   bool AtSale(Checkout::State state) const;
 
   Checkout* checkout = nullptr;
-  Script* script_ = nullptr;
+  std::vector<Subscription> script_;  // script queries and actions
 };
 
 }  // namespace tb

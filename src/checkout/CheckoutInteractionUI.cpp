@@ -45,10 +45,6 @@ ui::Place RowCell(Vec2 size, int count, int index, float gap) {
 
 }  // namespace
 
-struct CheckoutInteractionUI::Script {
-  std::vector<Subscription> entries;
-};
-
 void CheckoutInteractionUI::Awake() {
   if (!moneyAmountTemplate.build)
     moneyAmountTemplate = Prefab{"MoneyAmount", [](GameObject& go) { go.AddComponent<MoneyAmountUI>(); }};
@@ -68,16 +64,14 @@ void CheckoutInteractionUI::Start() {
     subscriptions_.push_back(c->OnProductScanned.Scoped([this](const OnProductScannedEventArgs& e) { OnProductScanned(e); }));
   }
   if (ScriptRegistry* reg = ScriptRegistry::Of(world())) {
-    script_ = new Script;
-    script_->entries = checkout_script::Register(*reg, *this);
+    script_ = checkout_script::Register(*reg, *this);
   }
   SetVisibleImmediate(false);
 }
 
 void CheckoutInteractionUI::OnDestroy() {
   subscriptions_.clear();
-  delete script_;
-  script_ = nullptr;
+  script_.clear();
   Screen::OnDestroy();
 }
 

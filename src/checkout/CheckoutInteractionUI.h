@@ -69,7 +69,6 @@ class CheckoutInteractionUI : public Screen {
   void OnGUI(ui::Ui& ui) override;
 
  private:
-  struct Script;
   void OnStarted();
   void OnEnded();
   void OnStateChanged();
@@ -90,7 +89,7 @@ class CheckoutInteractionUI : public Screen {
   int panelTween_ = -1;
   GameObject* floatingRoot_ = nullptr;
   std::vector<Subscription> subscriptions_;
-  Script* script_ = nullptr;
+  std::vector<Subscription> script_;  // script queries and actions
 };
 
 }  // namespace tb

@@ -15,13 +15,7 @@
 
 namespace tb {
 
-struct CheckoutManager::Script {
-  std::vector<Subscription> entries;
-};
-
 CheckoutManager::CheckoutManager(std::vector<Checkout*> defaultCheckouts) : defaultCheckoutArray(std::move(defaultCheckouts)) {}
-
-CheckoutManager::~CheckoutManager() { delete script_; }
 
 void CheckoutManager::Awake() {
   for (Checkout* checkout : defaultCheckoutArray) AddCheckout(checkout);
@@ -30,16 +24,14 @@ void CheckoutManager::Awake() {
 void CheckoutManager::Start() {
   if (CustomerController::Instance) CustomerController::Instance->checkoutCounters = this;
   if (ScriptRegistry* reg = ScriptRegistry::Of(world())) {
-    script_ = new Script;
-    script_->entries = checkout_script::Register(*reg, *this);
+    script_ = checkout_script::Register(*reg, *this);
   }
 }
 
 void CheckoutManager::OnDestroy() {
   if (CustomerController::Instance && CustomerController::Instance->checkoutCounters == this)
     CustomerController::Instance->checkoutCounters = nullptr;
-  delete script_;
-  script_ = nullptr;
+  script_.clear();
 }
 
 Checkout* CheckoutManager::GetAvailableCheckout() const {

@@ -22,7 +22,6 @@ class Checkout;
 class CheckoutManager : public SingletonComponent<CheckoutManager>, public ICheckoutCounters {
  public:
   explicit CheckoutManager(std::vector<Checkout*> defaultCheckouts = {});
-  ~CheckoutManager() override;
 
   std::vector<Checkout*> defaultCheckoutArray;
 
@@ -57,11 +56,10 @@ class CheckoutManager : public SingletonComponent<CheckoutManager>, public IChec
   void OnDestroy() override;
 
  private:
-  struct Script;
   std::vector<Checkout*> checkoutList;
   std::vector<Cashier*> cashierList;
   bool detachedHasCashier_ = false;  // the flag when there is no saved game
-  Script* script_ = nullptr;
+  std::vector<Subscription> script_;  // script queries and actions
 };
 
 }  // namespace tb

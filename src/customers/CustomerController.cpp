@@ -15,21 +15,14 @@
 
 namespace tb {
 
-struct CustomerController::Script {
-  std::vector<Subscription> entries;
-};
-
 CustomerController::CustomerController() = default;
-
-CustomerController::~CustomerController() { delete script_; }
 
 void CustomerController::Start() {
   if (DayNightManager::Instance)
     subscriptions_.push_back(DayNightManager::Instance->OnCurrentDayEnded.Scoped([this] { UpdateCustomerInfo(); }));
   UpdateCustomerInfo();
   if (ScriptRegistry* reg = ScriptRegistry::Of(world())) {
-    script_ = new Script;
-    script_->entries = customer_script::Register(*reg, *this);
+    script_ = customer_script::Register(*reg, *this);
   }
   // The first customer comes at once, whatever the hour.
   SpawnCustomer();
@@ -37,8 +30,7 @@ void CustomerController::Start() {
 
 void CustomerController::OnDestroy() {
   subscriptions_.clear();
-  delete script_;
-  script_ = nullptr;
+  script_.clear();
 }
 
 int CustomerController::StoreLevel() const {

@@ -29,7 +29,6 @@ class CustomerController : public SingletonComponent<CustomerController> {
   static constexpr int CUSTOMER_START_TIME = 360;  // 06:00
 
   CustomerController();
-  ~CustomerController() override;
 
   // Settings.
   float normalSpawnTimer = 15.f;
@@ -79,7 +78,6 @@ class CustomerController : public SingletonComponent<CustomerController> {
   void OnDestroy() override;
 
  private:
-  struct Script;
   int StoreLevel() const;
   int CurrentMinute() const;
 
@@ -88,7 +86,7 @@ class CustomerController : public SingletonComponent<CustomerController> {
   int currentMaxCustomersInStore = 5;
   int customerCount = 0;
   std::vector<Subscription> subscriptions_;
-  Script* script_ = nullptr;
+  std::vector<Subscription> script_;  // script queries and actions
 };
 
 }  // namespace tb

@@ -15,10 +15,6 @@
 
 namespace tb {
 
-struct DailyStatisticsManager::Script {
-  std::vector<Subscription> entries;
-};
-
 float DailyStatisticsManager::CurrentRent() {
   static const std::vector<int> kNoSections;
   return IDManager::DailyRent(SaveController::Instance ? SaveController::Instance->Progression.UnlockedSectionList : kNoSections);
@@ -30,8 +26,7 @@ void DailyStatisticsManager::Start() {
     moneyUpdated_ = money->OnMoneyUpdated.Scoped([this](float amount) { OnMoneyUpdated(amount); });
   }
   if (ScriptRegistry* reg = ScriptRegistry::Of(world())) {
-    script_ = new Script;
-    script_->entries.push_back(reg->RegisterQuery("statistics", [this](const auto&) {
+    script_.push_back(reg->RegisterQuery("statistics", [this](const auto&) {
       return nlohmann::json{{"yesterdayBalance", yesterdayBalance}, {"totalCustomers", totalCustomers},
                             {"totalSpending", totalSpending},       {"totalRevenues", totalRevenues},
                             {"rent", rent},                         {"tax", tax},
@@ -41,8 +36,7 @@ void DailyStatisticsManager::Start() {
 }
 
 void DailyStatisticsManager::OnDestroy() {
-  delete script_;
-  script_ = nullptr;
+  script_.clear();
 }
 
 void DailyStatisticsManager::OnMoneyUpdated(float amount) {

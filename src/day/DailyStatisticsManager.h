@@ -12,6 +12,8 @@
 //   UpdateBalance(refund)   charges Rent + Tax (less Refund when refunded), then starts a new period
 #pragma once
 
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 
@@ -53,7 +55,6 @@ class DailyStatisticsManager : public SingletonComponent<DailyStatisticsManager>
   void OnDestroy() override;
 
  private:
-  struct Script;
   void OnMoneyUpdated(float amount);
 
   float yesterdayBalance = 0.f;
@@ -65,7 +66,7 @@ class DailyStatisticsManager : public SingletonComponent<DailyStatisticsManager>
   float balance = 0.f;
   float refund = 0.f;
   Subscription moneyUpdated_;
-  Script* script_ = nullptr;
+  std::vector<Subscription> script_;  // script queries and actions
 };
 
 }  // namespace tb

@@ -10,12 +10,7 @@
 namespace tb {
 
 DayInfoUI::DayInfoUI() {
-  Instance = this;
   SetSortOrder(hud::kHudOrder);
-}
-
-DayInfoUI::~DayInfoUI() {
-  if (Instance == this) Instance = nullptr;
 }
 
 void DayInfoUI::Start() {

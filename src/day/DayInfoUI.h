@@ -13,12 +13,10 @@
 
 namespace tb {
 
-class DayInfoUI : public Screen {
+class DayInfoUI : public SingletonComponent<DayInfoUI, Screen> {
  public:
-  static inline DayInfoUI* Instance = nullptr;
 
   DayInfoUI();
-  ~DayInfoUI() override;
 
   Color HighlightedColor{1.f, 211.f / 255.f, 0.f, 1.f};
 

@@ -30,10 +30,6 @@ namespace {
 bool StoreOpen() { return StoreStatus::Instance && StoreStatus::Instance->IsOpen(); }
 }  // namespace
 
-struct DayNightManager::Script {
-  std::vector<Subscription> entries;
-};
-
 int DayNightManager::CurrentDay() const {
   return SaveController::Instance ? SaveController::Instance->Progression.CurrentDay : detachedDay_;
 }
@@ -124,7 +120,6 @@ void DayNightManager::Start() {
   if (directionalLight) directionalLight->color = nightLightColor;
 
   if (ScriptRegistry* reg = ScriptRegistry::Of(world())) {
-    script_ = new Script;
     auto clockJson = [this] {
       const SpeedUpTimeController* speed = SpeedUpTimeController::Instance;
       return nlohmann::json{{"currentTime", currentTime},
@@ -136,13 +131,13 @@ void DayNightManager::Start() {
                             {"spedUp", speed && speed->IsTimeSpedUp()},
                             {"spedUpSecondsLeft", speed ? speed->SpeedUpCounter() : 0.f}};
     };
-    script_->entries.push_back(reg->RegisterQuery("clock", [clockJson](const auto&) { return clockJson(); }));
-    script_->entries.push_back(reg->RegisterQuery("time", [this](const auto&) { return nlohmann::json(currentTime); }));
-    script_->entries.push_back(reg->RegisterQuery("day", [this](const auto&) { return nlohmann::json(CurrentDay()); }));
-    script_->entries.push_back(reg->RegisterQuery("storeOpen", [](const auto&) { return nlohmann::json(StoreOpen()); }));
+    script_.push_back(reg->RegisterQuery("clock", [clockJson](const auto&) { return clockJson(); }));
+    script_.push_back(reg->RegisterQuery("time", [this](const auto&) { return nlohmann::json(currentTime); }));
+    script_.push_back(reg->RegisterQuery("day", [this](const auto&) { return nlohmann::json(CurrentDay()); }));
+    script_.push_back(reg->RegisterQuery("storeOpen", [](const auto&) { return nlohmann::json(StoreOpen()); }));
     // Operates the store sign as a tap on it would (through the interaction controller when the
     // player is there, so its highlight and events behave as in play).
-    script_->entries.push_back(reg->RegisterAction("operateSign", [this](ActionContext& ctx) {
+    script_.push_back(reg->RegisterAction("operateSign", [this](ActionContext& ctx) {
       if (!storeStatusSign) return ctx.Fail("there is no store sign");
       if (InteractionController* ic = InteractionController::Instance; ic && !ic->InInteraction()) {
         ic->SetInteractable(storeStatusSign);
@@ -152,7 +147,7 @@ void DayNightManager::Start() {
       }
       return ActionStatus::Done;
     }));
-    script_->entries.push_back(reg->RegisterAction("setTime", [this](ActionContext& ctx) {
+    script_.push_back(reg->RegisterAction("setTime", [this](ActionContext& ctx) {
       if (ctx.args.empty()) return ctx.Fail("setTime needs a minute");
       char* end = nullptr;
       const long minutes = std::strtol(ctx.args[0].c_str(), &end, 10);
@@ -164,8 +159,7 @@ void DayNightManager::Start() {
 }
 
 void DayNightManager::OnDestroy() {
-  delete script_;
-  script_ = nullptr;
+  script_.clear();
 }
 
 void DayNightManager::Update() {

@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -130,7 +131,6 @@ class DayNightManager : public SingletonComponent<DayNightManager> {
     Color ambient;
     Color light;
   };
-  struct Script;
 
   void TimeStep(float dt);
   void LightingStep();
@@ -155,7 +155,7 @@ class DayNightManager : public SingletonComponent<DayNightManager> {
   int sunTween_ = -1;
   int newDayCall_ = -1;
   int detachedDay_ = 0;  // the day counter when there is no saved game
-  Script* script_ = nullptr;
+  std::vector<Subscription> script_;  // script queries and actions
 };
 
 }  // namespace tb

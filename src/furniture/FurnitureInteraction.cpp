@@ -23,12 +23,6 @@ constexpr float FLOOR_SEARCH_UP = 1.f;
 constexpr float FLOOR_SEARCH_DOWN = 4.f;
 }  // namespace
 
-FurnitureInteraction::FurnitureInteraction() { Instance = this; }
-
-FurnitureInteraction::~FurnitureInteraction() {
-  if (Instance == this) Instance = nullptr;
-}
-
 float FurnitureInteraction::SnapYaw(float a) {
   if (a >= 45.f && a < 135.f) return 90.f;
   if (a >= 135.f && a < 225.f) return 180.f;

@@ -16,16 +16,12 @@ namespace tb {
 class Furniture;
 class Transform;
 
-class FurnitureInteraction : public Interaction {
+class FurnitureInteraction : public SingletonComponent<FurnitureInteraction, Interaction> {
  public:
-  static inline FurnitureInteraction* Instance = nullptr;
   static constexpr const char* TAG_FLOOR = "Floor";
   static constexpr const char* CANT_THROW_MESSAGE = "Can't throw here!";
   static constexpr float PLACE_TIME = 0.3f;
   static constexpr float THROW_TO_BIN_TIME = 0.5f;
-
-  FurnitureInteraction();
-  ~FurnitureInteraction() override;
 
   // Tuning, set by the scene. A mask left at 0 is filled at start (everything a piece may hit).
   float raycastDistance = 4.f;

@@ -12,14 +12,8 @@
 
 namespace tb {
 
-struct FurnitureManager::Script {
-  std::vector<Subscription> entries;
-};
-
 FurnitureManager::FurnitureManager(std::vector<Furniture*> defaultFurniture)
     : defaultFurnitureArray(std::move(defaultFurniture)) {}
-
-FurnitureManager::~FurnitureManager() { delete script_; }
 
 void FurnitureManager::Awake() {
   SaveController* save = SaveController::Instance;
@@ -57,8 +51,7 @@ void FurnitureManager::Awake() {
 void FurnitureManager::Start() {
   ScriptRegistry* reg = ScriptRegistry::Of(world());
   if (!reg) return;
-  script_ = new Script;
-  script_->entries.push_back(reg->RegisterQuery("furniture_pieces", [this](const std::vector<std::string>&) {
+  script_.push_back(reg->RegisterQuery("furniture_pieces", [this](const std::vector<std::string>&) {
     nlohmann::json out = nlohmann::json::array();
     for (std::size_t i = 0; i < records_.Size(); ++i) {
       const FurnitureData& record = records_.Data()[i];
@@ -74,8 +67,7 @@ void FurnitureManager::Start() {
 }
 
 void FurnitureManager::OnDestroy() {
-  delete script_;
-  script_ = nullptr;
+  script_.clear();
 }
 
 void FurnitureManager::AddFurniture(Furniture& furniture) {

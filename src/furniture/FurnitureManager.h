@@ -10,6 +10,7 @@
 #include "core/SaveData.h"
 #include "platform/core/Component.h"
 #include "core/SavedRecord.h"
+#include "platform/core/Event.h"
 
 namespace tb {
 
@@ -18,7 +19,6 @@ class Furniture;
 class FurnitureManager : public SingletonComponent<FurnitureManager> {
  public:
   explicit FurnitureManager(std::vector<Furniture*> defaultFurniture = {});
-  ~FurnitureManager() override;
 
   std::vector<Furniture*> defaultFurnitureArray;
 
@@ -36,9 +36,8 @@ class FurnitureManager : public SingletonComponent<FurnitureManager> {
 
  private:
   friend class Furniture;
-  struct Script;
   RecordList<FurnitureData> records_;
-  Script* script_ = nullptr;
+  std::vector<Subscription> script_;  // script queries and actions
 };
 
 }  // namespace tb

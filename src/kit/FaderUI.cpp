@@ -6,12 +6,7 @@
 namespace tb {
 
 FaderUI::FaderUI() {
-  Instance = this;
   SetSortOrder(SORT_ORDER);
-}
-
-FaderUI::~FaderUI() {
-  if (Instance == this) Instance = nullptr;
 }
 
 void FaderUI::Start() {

@@ -8,14 +8,12 @@
 
 namespace tb {
 
-class FaderUI : public Screen {
+class FaderUI : public SingletonComponent<FaderUI, Screen> {
  public:
-  static inline FaderUI* Instance = nullptr;
   static constexpr float FADE_TIME = 1.f;
   static constexpr int SORT_ORDER = 1000;
 
   FaderUI();
-  ~FaderUI() override;
 
   void Fade();
   // A fade is running; its black's opacity (0..1).

@@ -7,12 +7,7 @@
 namespace tb {
 
 NotificationUI::NotificationUI() {
-  Instance = this;
   SetSortOrder(SORT_ORDER);
-}
-
-NotificationUI::~NotificationUI() {
-  if (Instance == this) Instance = nullptr;
 }
 
 void NotificationUI::Start() {

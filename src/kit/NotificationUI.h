@@ -14,9 +14,8 @@
 
 namespace tb {
 
-class NotificationUI : public Screen {
+class NotificationUI : public SingletonComponent<NotificationUI, Screen> {
  public:
-  static inline NotificationUI* Instance = nullptr;
   static constexpr float SLIDE_TIME = 0.3f;
   static constexpr float SHOW_TIME = 2.f;
   static constexpr float START_Y = 200.f;
@@ -24,7 +23,6 @@ class NotificationUI : public Screen {
   static constexpr int SORT_ORDER = 900;
 
   NotificationUI();
-  ~NotificationUI() override;
 
   const std::string& MessageText() const { return text_; }
   Color MessageColor() const { return color_; }

@@ -6,12 +6,6 @@
 
 namespace tb {
 
-ComputerInteraction::ComputerInteraction() { Instance = this; }
-
-ComputerInteraction::~ComputerInteraction() {
-  if (Instance == this) Instance = nullptr;
-}
-
 IInteractable* ComputerInteraction::GetInteractionObject() const { return computer; }
 
 void ComputerInteraction::SetInteractionObject(IInteractable* interactable) {

@@ -8,13 +8,8 @@ namespace tb {
 
 class Computer;
 
-class ComputerInteraction : public Interaction {
+class ComputerInteraction : public SingletonComponent<ComputerInteraction, Interaction> {
  public:
-  static inline ComputerInteraction* Instance = nullptr;
-
-  ComputerInteraction();
-  ~ComputerInteraction() override;
-
   InteractionType GetInteractionType() const override { return InteractionType::Computer; }
   IInteractable* GetInteractionObject() const override;
   // Takes the computer (none for another kind) and plays the button click.

@@ -79,7 +79,6 @@ struct CartTabUI::RowSource : ui::RecyclingScrollList::DataSource {
 };
 
 CartTabUI::CartTabUI() : source_(std::make_unique<RowSource>()) {
-  Instance = this;
   SetSortOrder(portal::kCartOrder);
   SetFadeSeconds(FADE_TIME);
   source_->cart = this;
@@ -88,9 +87,7 @@ CartTabUI::CartTabUI() : source_(std::make_unique<RowSource>()) {
   list_.padding = 12.f;
 }
 
-CartTabUI::~CartTabUI() {
-  if (Instance == this) Instance = nullptr;
-}
+CartTabUI::~CartTabUI() = default;
 
 OrderPortalUI* CartTabUI::Portal() const { return orderPortalUI ? orderPortalUI : OrderPortalUI::Instance; }
 

@@ -43,9 +43,8 @@ class CartItemSingleUI {
   CartProductQuantity line;
 };
 
-class CartTabUI : public Screen {
+class CartTabUI : public SingletonComponent<CartTabUI, Screen> {
  public:
-  static inline CartTabUI* Instance = nullptr;
   static constexpr float FADE_TIME = 0.2f;
   static constexpr const char* BUY_LABEL = "Buy##cart";
   static constexpr const char* VOUCHER_LABEL = "Voucher##cart";

@@ -11,12 +11,7 @@
 namespace tb {
 
 ComputerCanvasUI::ComputerCanvasUI() {
-  Instance = this;
   SetSortOrder(portal::kCanvasOrder);
-}
-
-ComputerCanvasUI::~ComputerCanvasUI() {
-  if (Instance == this) Instance = nullptr;
 }
 
 OrderPortalUI* ComputerCanvasUI::Portal() const { return orderPortalUI ? orderPortalUI : OrderPortalUI::Instance; }

@@ -12,14 +12,12 @@ namespace tb {
 
 class OrderPortalUI;
 
-class ComputerCanvasUI : public Screen {
+class ComputerCanvasUI : public SingletonComponent<ComputerCanvasUI, Screen> {
  public:
-  static inline ComputerCanvasUI* Instance = nullptr;
   static constexpr float LOADING_TIME = 0.8f;
   static constexpr float SCREEN_SAVER_FADE_TIME = 0.4f;
 
   ComputerCanvasUI();
-  ~ComputerCanvasUI() override;
 
   // The portal; OrderPortalUI::Instance when left unset.
   OrderPortalUI* orderPortalUI = nullptr;

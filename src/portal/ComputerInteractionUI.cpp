@@ -10,12 +10,7 @@
 namespace tb {
 
 ComputerInteractionUI::ComputerInteractionUI() {
-  Instance = this;
   SetSortOrder(portal::kLeaveOrder);
-}
-
-ComputerInteractionUI::~ComputerInteractionUI() {
-  if (Instance == this) Instance = nullptr;
 }
 
 void ComputerInteractionUI::Start() {

@@ -12,13 +12,11 @@ namespace tb {
 
 class MovementUI;
 
-class ComputerInteractionUI : public Screen {
+class ComputerInteractionUI : public SingletonComponent<ComputerInteractionUI, Screen> {
  public:
-  static inline ComputerInteractionUI* Instance = nullptr;
   static constexpr const char* LEAVE_LABEL = "Leave";
 
   ComputerInteractionUI();
-  ~ComputerInteractionUI() override;
 
   // The movement controls; the world's MovementUI when left unset.
   MovementUI* movementUI = nullptr;

@@ -8,12 +8,7 @@
 namespace tb {
 
 DeliveryPanelUI::DeliveryPanelUI() {
-  Instance = this;
   SetSortOrder(portal::kDeliveryPanelOrder);
-}
-
-DeliveryPanelUI::~DeliveryPanelUI() {
-  if (Instance == this) Instance = nullptr;
 }
 
 void DeliveryPanelUI::OnGUI(ui::Ui& ui) {

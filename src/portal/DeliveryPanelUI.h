@@ -6,12 +6,10 @@
 
 namespace tb {
 
-class DeliveryPanelUI : public Screen {
+class DeliveryPanelUI : public SingletonComponent<DeliveryPanelUI, Screen> {
  public:
-  static inline DeliveryPanelUI* Instance = nullptr;
 
   DeliveryPanelUI();
-  ~DeliveryPanelUI() override;
 
   void OnGUI(ui::Ui& ui) override;
 };

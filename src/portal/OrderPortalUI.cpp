@@ -25,12 +25,7 @@ std::string PageName(const TabUI* tab) { return tab ? tab->label : std::string()
 }  // namespace
 
 OrderPortalUI::OrderPortalUI() : storeTabUI(this), manageTabUI(this), bankTabUI(this) {
-  Instance = this;
   SetSortOrder(portal::kPortalOrder);
-}
-
-OrderPortalUI::~OrderPortalUI() {
-  if (Instance == this) Instance = nullptr;
 }
 
 ui::Sprite OrderPortalUI::IconSprite(int productIcon) const {

@@ -19,16 +19,14 @@
 
 namespace tb {
 
-class OrderPortalUI : public Screen {
+class OrderPortalUI : public SingletonComponent<OrderPortalUI, Screen> {
  public:
   enum class Tab { Store = 0, Manage = 1, Bank = 2 };
-  static inline OrderPortalUI* Instance = nullptr;
   static constexpr const char* STORE_LABEL = "Store";
   static constexpr const char* MANAGE_LABEL = "Manage";
   static constexpr const char* BANK_LABEL = "Bank";
 
   OrderPortalUI();
-  ~OrderPortalUI() override;
 
   StoreTabUI storeTabUI;
   ManageTabUI manageTabUI;

@@ -56,14 +56,14 @@ void ProductPurchaseSingleUI::SetAmount(int amount) {
 void ProductPurchaseSingleUI::Increase() {
   Sound(AudioName::ButtonClick);
   SetAmount(productAmount + 1);
-  if (RecyclableProductScroller::Instance) RecyclableProductScroller::Instance->SetProductAmount(cellIndex, productAmount);
+  if (scroller) scroller->SetProductAmount(cellIndex, productAmount);
 }
 
 void ProductPurchaseSingleUI::Decrease() {
   Sound(AudioName::ButtonClick);
   if (productAmount <= 1) return;
   SetAmount(productAmount - 1);
-  if (RecyclableProductScroller::Instance) RecyclableProductScroller::Instance->SetProductAmount(cellIndex, productAmount);
+  if (scroller) scroller->SetProductAmount(cellIndex, productAmount);
 }
 
 void ProductPurchaseSingleUI::AddToCart() {

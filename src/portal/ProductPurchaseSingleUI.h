@@ -13,12 +13,16 @@
 namespace tb {
 
 struct ProductSO;
+class RecyclableProductScroller;
 namespace ui {
 class Ui;
 }
 
 class ProductPurchaseSingleUI : public ui::RecyclingScrollList::Cell {
  public:
+  // The list the cell belongs to: the stepper's amount is kept there, row by row.
+  RecyclableProductScroller* scroller = nullptr;
+
   // Binds the cell to `product` (row `index`) with the stepper at `amount`, then checks the lock.
   void ConfigureCell(const ProductSO* product, int amount, int index);
   // Shows the lock and hides the add button unless the product is unlocked.

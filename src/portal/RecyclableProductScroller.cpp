@@ -8,14 +8,9 @@
 namespace tb {
 
 RecyclableProductScroller::RecyclableProductScroller(int count) : totalProductCount(count) {
-  Instance = this;
   list_.SetDataSource(this);
   list_.spacing = 14.f;
   list_.padding = 14.f;
-}
-
-RecyclableProductScroller::~RecyclableProductScroller() {
-  if (Instance == this) Instance = nullptr;
 }
 
 void RecyclableProductScroller::EnsureCount() {
@@ -61,7 +56,9 @@ int RecyclableProductScroller::RowCount() {
 float RecyclableProductScroller::RowHeight() { return portal::kRowHeight; }
 
 std::unique_ptr<ui::RecyclingScrollList::Cell> RecyclableProductScroller::CreateCell() {
-  return std::make_unique<ProductPurchaseSingleUI>();
+  auto cell = std::make_unique<ProductPurchaseSingleUI>();
+  cell->scroller = this;
+  return cell;
 }
 
 void RecyclableProductScroller::ConfigureCell(Cell& cell, int row) {

@@ -18,11 +18,8 @@ class RecyclableProductScroller : public ui::RecyclingScrollList::DataSource {
  public:
   using Cell = ui::RecyclingScrollList::Cell;
 
-  static inline RecyclableProductScroller* Instance = nullptr;
-
   // `totalProductCount` rows; the catalogue's product count when 0 or less.
   explicit RecyclableProductScroller(int totalProductCount = 0);
-  ~RecyclableProductScroller() override;
   RecyclableProductScroller(const RecyclableProductScroller&) = delete;
   RecyclableProductScroller& operator=(const RecyclableProductScroller&) = delete;
 

@@ -54,13 +54,7 @@ bool ParseTypedPrice(const std::string& text, float& out) {
 
 }  // namespace
 
-struct PriceController::Script {
-  std::vector<Subscription> entries;
-};
-
 PriceController::PriceController() = default;
-
-PriceController::~PriceController() { delete script_; }
 
 // --- Rules and formats --------------------------------------------------------------------------
 
@@ -119,14 +113,13 @@ void PriceController::Start() {
   }
   ScriptRegistry* reg = ScriptRegistry::Of(world());
   if (!reg) return;
-  script_ = new Script;
-  script_->entries.push_back(reg->RegisterQuery("prices", [this](const std::vector<std::string>&) {
+  script_.push_back(reg->RegisterQuery("prices", [this](const std::vector<std::string>&) {
     nlohmann::json out = nlohmann::json::array();
     for (const ProductPrice& record : *playerProductPriceList)
       out.push_back({{"product", record.productID}, {"price", record.price}});
     return out;
   }));
-  script_->entries.push_back(reg->RegisterQuery("price_screen", [this](const std::vector<std::string>&) {
+  script_.push_back(reg->RegisterQuery("price_screen", [this](const std::vector<std::string>&) {
     if (!screenOpen_ || !currentProduct) return nlohmann::json();
     return nlohmann::json{{"product", currentProduct->ID},
                           {"price", currentPrice},
@@ -143,8 +136,7 @@ void PriceController::Start() {
 
 void PriceController::OnDestroy() {
   subscriptions_.clear();
-  delete script_;
-  script_ = nullptr;
+  script_.clear();
 }
 
 void PriceController::PlayClick() {

@@ -40,7 +40,6 @@ class PriceController : public SingletonComponent<PriceController> {
   static constexpr Color redIndicatorColor{174.f / 255.f, 17.f / 255.f, 0.f, 1.f};
 
   PriceController();
-  ~PriceController() override;
 
   // Set by the scene: the pricing view (an object with a Camera, moved to each slot's viewpoint
   // and active while the screen is up), the price screen, and the movement controls (found at
@@ -117,7 +116,6 @@ class PriceController : public SingletonComponent<PriceController> {
   void OnDestroy() override;
 
  private:
-  struct Script;
   void PlayClick();
   void RefreshTerminalText();
 
@@ -139,7 +137,7 @@ class PriceController : public SingletonComponent<PriceController> {
   bool keypadShown = false;
   float keypadY = 0.f;
   int keypadTween_ = -1;
-  Script* script_ = nullptr;
+  std::vector<Subscription> script_;  // script queries and actions
   std::vector<Subscription> subscriptions_;  // the interaction controller's price events
 };
 

@@ -17,12 +17,7 @@ constexpr float kHeight = 190.f;
 }  // namespace
 
 ObjectiveUI::ObjectiveUI() {
-  Instance = this;
   SetSortOrder(hud::kHudOrder);
-}
-
-ObjectiveUI::~ObjectiveUI() {
-  if (Instance == this) Instance = nullptr;
 }
 
 void ObjectiveUI::Start() {

@@ -10,13 +10,11 @@
 
 namespace tb {
 
-class ObjectiveUI : public Screen {
+class ObjectiveUI : public SingletonComponent<ObjectiveUI, Screen> {
  public:
-  static inline ObjectiveUI* Instance = nullptr;
   static constexpr float FLASH_TIME = 0.5f;
 
   ObjectiveUI();
-  ~ObjectiveUI() override;
 
   // Sets the three texts and flashes the panel (also used by the tutorial).
   void Show(const std::string& title, const std::string& description, const std::string& reward);

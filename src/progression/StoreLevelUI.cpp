@@ -13,12 +13,7 @@ constexpr float kChipHeight = 80.f;
 }  // namespace
 
 StoreLevelUI::StoreLevelUI() {
-  Instance = this;
   SetSortOrder(hud::kHudOrder);
-}
-
-StoreLevelUI::~StoreLevelUI() {
-  if (Instance == this) Instance = nullptr;
 }
 
 void StoreLevelUI::Start() {

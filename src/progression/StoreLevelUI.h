@@ -12,15 +12,13 @@
 
 namespace tb {
 
-class StoreLevelUI : public Screen {
+class StoreLevelUI : public SingletonComponent<StoreLevelUI, Screen> {
  public:
-  static inline StoreLevelUI* Instance = nullptr;
   static constexpr float POPUP_SCALE = 1.5f;
   static constexpr float POPUP_GROW_TIME = 0.2f;
   static constexpr float POPUP_HIDE_DELAY = 1.5f;
 
   StoreLevelUI();
-  ~StoreLevelUI() override;
 
   const std::string& StoreLevelText() const { return storeLevelText; }
   float FillAmount() const { return storeExperienceFill; }

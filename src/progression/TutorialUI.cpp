@@ -18,12 +18,7 @@ constexpr int kTutorialOrder = 150;
 }  // namespace
 
 TutorialUI::TutorialUI() {
-  Instance = this;
   SetSortOrder(kTutorialOrder);
-}
-
-TutorialUI::~TutorialUI() {
-  if (Instance == this) Instance = nullptr;
 }
 
 void TutorialUI::Start() {

@@ -15,14 +15,12 @@ namespace tb {
 
 class ObjectiveUI;
 
-class TutorialUI : public Screen {
+class TutorialUI : public SingletonComponent<TutorialUI, Screen> {
  public:
-  static inline TutorialUI* Instance = nullptr;
   static constexpr const char* CONFIRM_LABEL = "Start##tutorial";
   static constexpr const char* CLOSE_LABEL = "Close##tutorial";
 
   TutorialUI();
-  ~TutorialUI() override;
 
   // The objective panel the step texts go to; ObjectiveUI::Instance when left unset.
   ObjectiveUI* objectiveUI = nullptr;

@@ -34,10 +34,6 @@ int Scaled(int size, double factor) { return int(std::nearbyint(double(size) * f
 
 }  // namespace
 
-struct SettingsController::Script {
-  std::vector<Subscription> entries;
-};
-
 SettingsContainer& SettingsController::settings() const {
   return SaveController::Instance ? SaveController::Instance->Settings : detached_;
 }
@@ -77,8 +73,7 @@ void SettingsController::Start() {
   ApplySensitivity();
 
   if (ScriptRegistry* reg = ScriptRegistry::Of(world())) {
-    script_ = new Script;
-    script_->entries.push_back(reg->RegisterQuery("settings", [this](const auto&) {
+    script_.push_back(reg->RegisterQuery("settings", [this](const auto&) {
       return nlohmann::json{{"sensitivity", Sensitivity()},     {"quality", Quality()},
                             {"frameRate", FrameRate()},         {"resolution", Resolution()},
                             {"music", Music()},                 {"sound", Sound()},
@@ -89,8 +84,7 @@ void SettingsController::Start() {
 }
 
 void SettingsController::OnDestroy() {
-  delete script_;
-  script_ = nullptr;
+  script_.clear();
 }
 
 // --- Applying ---------------------------------------------------------------------------------

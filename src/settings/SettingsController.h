@@ -13,6 +13,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/SaveData.h"
 #include "platform/core/Component.h"
@@ -84,7 +85,6 @@ class SettingsController : public SingletonComponent<SettingsController> {
   void OnDestroy() override;
 
  private:
-  struct Script;
   SettingsContainer& settings() const;
   void ApplySensitivity();
   void ApplySound();
@@ -94,7 +94,7 @@ class SettingsController : public SingletonComponent<SettingsController> {
   mutable SettingsContainer detached_;  // used only when there is no saved game
   int appliedWidth_ = 0, appliedHeight_ = 0;
   int appliedFrameRate_ = 0;
-  Script* script_ = nullptr;
+  std::vector<Subscription> script_;  // script queries and actions
 };
 
 }  // namespace tb

@@ -32,12 +32,7 @@ constexpr float kControlX = 250.f;
 }  // namespace
 
 SettingsUI::SettingsUI() {
-  Instance = this;
   SetSortOrder(SORT_ORDER);
-}
-
-SettingsUI::~SettingsUI() {
-  if (Instance == this) Instance = nullptr;
 }
 
 void SettingsUI::Start() {

@@ -12,9 +12,8 @@
 
 namespace tb {
 
-class SettingsUI : public Screen {
+class SettingsUI : public SingletonComponent<SettingsUI, Screen> {
  public:
-  static inline SettingsUI* Instance = nullptr;
   static constexpr float SENSITIVITY_MIN = 0.05f;
   static constexpr float SENSITIVITY_MAX = 1.f;
   static constexpr int SORT_ORDER = 700;
@@ -36,7 +35,6 @@ class SettingsUI : public Screen {
   static constexpr const char* RATE_LABEL = "Rate Us";
 
   SettingsUI();
-  ~SettingsUI() override;
 
   // What the screen shows.
   float SliderValue() const { return sliderValue_; }

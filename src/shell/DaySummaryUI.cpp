@@ -21,10 +21,6 @@
 
 namespace tb {
 
-struct DaySummaryUI::Script {
-  std::vector<Subscription> entries;
-};
-
 namespace {
 
 constexpr float kSummaryHeight = 810.f;
@@ -40,12 +36,7 @@ float Money() { return MoneyController::Instance ? MoneyController::Instance->Mo
 }  // namespace
 
 DaySummaryUI::DaySummaryUI() {
-  Instance = this;
   SetSortOrder(hud::kSummaryOrder);
-}
-
-DaySummaryUI::~DaySummaryUI() {
-  if (Instance == this) Instance = nullptr;
 }
 
 void DaySummaryUI::Start() {
@@ -56,8 +47,7 @@ void DaySummaryUI::Start() {
     subscriptions_.push_back(customers->OnAllCustomersRemoved.Scoped([this] { OnAllCustomersRemoved(); }));
 
   if (ScriptRegistry* reg = ScriptRegistry::Of(world())) {
-    script_ = new Script;
-    script_->entries.push_back(reg->RegisterQuery("daySummary", [this](const auto&) {
+    script_.push_back(reg->RegisterQuery("daySummary", [this](const auto&) {
       return nlohmann::json{{"button", daySummaryButton},
                             {"hint", instructionObject},
                             {"summary", summaryShown_},
@@ -81,8 +71,7 @@ void DaySummaryUI::Start() {
 
 void DaySummaryUI::OnDestroy() {
   subscriptions_.clear();
-  delete script_;
-  script_ = nullptr;
+  script_.clear();
 }
 
 void DaySummaryUI::OnTick() {

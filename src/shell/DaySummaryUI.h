@@ -21,9 +21,8 @@
 
 namespace tb {
 
-class DaySummaryUI : public Screen {
+class DaySummaryUI : public SingletonComponent<DaySummaryUI, Screen> {
  public:
-  static inline DaySummaryUI* Instance = nullptr;
   // Button labels (for scripts as well as the screen).
   static constexpr const char* DAY_SUMMARY_LABEL = "Day Summary";
   static constexpr const char* CONTINUE_LABEL = "Continue";
@@ -34,7 +33,6 @@ class DaySummaryUI : public Screen {
   static constexpr const char* NO_LOAN_LABEL = "No Thanks";
 
   DaySummaryUI();
-  ~DaySummaryUI() override;
 
   // Screens of the base HUD, hidden while the summary is open (set by the scene).
   std::vector<Screen*> baseHUD;
@@ -76,7 +74,6 @@ class DaySummaryUI : public Screen {
   void OnGUI(ui::Ui& ui) override;
 
  private:
-  struct Script;
   void OnTick();
   void OnAllCustomersRemoved();
   void FillTexts();
@@ -96,7 +93,7 @@ class DaySummaryUI : public Screen {
   float bankruptAlpha_ = 0.f;
   Texts texts_;
   std::vector<Subscription> subscriptions_;
-  Script* script_ = nullptr;
+  std::vector<Subscription> script_;  // script queries and actions
 };
 
 }  // namespace tb

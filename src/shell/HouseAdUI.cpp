@@ -11,12 +11,7 @@
 namespace tb {
 
 HouseAdUI::HouseAdUI() {
-  Instance = this;
   SetSortOrder(SORT_ORDER);
-}
-
-HouseAdUI::~HouseAdUI() {
-  if (Instance == this) Instance = nullptr;
 }
 
 HouseAdProvider* HouseAdUI::Provider() {

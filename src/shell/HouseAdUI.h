@@ -11,14 +11,12 @@ namespace tb {
 
 class HouseAdProvider;
 
-class HouseAdUI : public Screen {
+class HouseAdUI : public SingletonComponent<HouseAdUI, Screen> {
  public:
-  static inline HouseAdUI* Instance = nullptr;
   static constexpr const char* CLOSE_LABEL = "Close";
   static constexpr int SORT_ORDER = 800;
 
   HouseAdUI();
-  ~HouseAdUI() override;
 
   // The provider; the world's PlatformServices' house ads when left unset.
   HouseAdProvider* provider = nullptr;

@@ -19,17 +19,8 @@
 
 namespace tb {
 
-struct LoadingUI::Script {
-  std::vector<Subscription> entries;
-};
-
 LoadingUI::LoadingUI() {
-  Instance = this;
   SetSortOrder(SORT_ORDER);
-}
-
-LoadingUI::~LoadingUI() {
-  if (Instance == this) Instance = nullptr;
 }
 
 void LoadingUI::Awake() {
@@ -43,16 +34,14 @@ void LoadingUI::Start() {
   versionText = "Prod. Ver. " + (applicationVersion.empty() ? std::string(TB_VERSION) : applicationVersion);
   SetVisibleImmediate(true);
   if (ScriptRegistry* reg = ScriptRegistry::Of(world())) {
-    script_ = new Script;
-    script_->entries.push_back(reg->RegisterQuery("loading", [this](const auto&) {
+    script_.push_back(reg->RegisterQuery("loading", [this](const auto&) {
       return nlohmann::json{{"shown", IsShown()}, {"loading", isLoading}, {"percent", percent_}, {"text", loadingText}};
     }));
   }
 }
 
 void LoadingUI::OnDestroy() {
-  delete script_;
-  script_ = nullptr;
+  script_.clear();
 }
 
 void LoadingUI::SetListenerVolume(float volume) {

@@ -10,20 +10,20 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "platform/core/Event.h"
 #include "platform/ui/Screen.h"
 
 namespace tb {
 
-class LoadingUI : public Screen {
+class LoadingUI : public SingletonComponent<LoadingUI, Screen> {
  public:
-  static inline LoadingUI* Instance = nullptr;
   static constexpr float HIDE_DELAY = 1.f;
   static constexpr float RATING_DELAY = 2.f;
   static constexpr int SORT_ORDER = 950;
 
   LoadingUI();
-  ~LoadingUI() override;
 
   // Set by the scene: the consent screen and the rating prompt (either may stay unset), the
   // wait, and the version shown.
@@ -49,7 +49,6 @@ class LoadingUI : public Screen {
   void OnGUI(ui::Ui& ui) override;
 
  private:
-  struct Script;
   void SetListenerVolume(float volume);
   void Finish();
 
@@ -61,7 +60,7 @@ class LoadingUI : public Screen {
   int percent_ = 0;
   std::string loadingText = "LOADING...0%";
   std::string versionText;
-  Script* script_ = nullptr;
+  std::vector<Subscription> script_;  // script queries and actions
 };
 
 }  // namespace tb

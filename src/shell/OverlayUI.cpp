@@ -18,10 +18,6 @@
 
 namespace tb {
 
-struct OverlayUI::Script {
-  std::vector<Subscription> entries;
-};
-
 namespace {
 
 nlohmann::json HudJson(const OverlayUI& overlay) {
@@ -58,12 +54,7 @@ nlohmann::json HudJson(const OverlayUI& overlay) {
 }  // namespace
 
 OverlayUI::OverlayUI() {
-  Instance = this;
   SetSortOrder(hud::kOverlayOrder);
-}
-
-OverlayUI::~OverlayUI() {
-  if (Instance == this) Instance = nullptr;
 }
 
 void OverlayUI::Start() {
@@ -76,15 +67,13 @@ void OverlayUI::Start() {
     if (!computers.empty()) computer = computers.front();
   }
   if (ScriptRegistry* reg = ScriptRegistry::Of(world())) {
-    script_ = new Script;
-    script_->entries.push_back(reg->RegisterQuery("hud", [this](const auto&) { return HudJson(*this); }));
+    script_.push_back(reg->RegisterQuery("hud", [this](const auto&) { return HudJson(*this); }));
   }
 }
 
 void OverlayUI::OnDestroy() {
   subscriptions_.clear();
-  delete script_;
-  script_ = nullptr;
+  script_.clear();
 }
 
 void OverlayUI::ShowTopLeft() { topLeftShown_ = true; }

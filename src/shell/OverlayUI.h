@@ -20,16 +20,14 @@ namespace tb {
 class Computer;
 class SettingsUI;
 
-class OverlayUI : public Screen {
+class OverlayUI : public SingletonComponent<OverlayUI, Screen> {
  public:
-  static inline OverlayUI* Instance = nullptr;
   static constexpr const char* SETTINGS_LABEL = "Settings";
   static constexpr const char* COMPUTER_LABEL = "Computer";
   static constexpr float MOVE_OUT_X = -400.f;
   static constexpr float MOVE_TIME = 0.35f;
 
   OverlayUI();
-  ~OverlayUI() override;
 
   // Set by the scene (found in the world at start when left unset).
   SettingsUI* settingsUI = nullptr;
@@ -54,13 +52,12 @@ class OverlayUI : public Screen {
   void OnGUI(ui::Ui& ui) override;
 
  private:
-  struct Script;
   bool topLeftShown_ = true;
   float topLeftX_ = 0.f;
   bool computerInteractable_ = true;
   int topLeftMove_ = -1;
   std::vector<Subscription> subscriptions_;
-  Script* script_ = nullptr;
+  std::vector<Subscription> script_;  // script queries and actions
 };
 
 }  // namespace tb

@@ -21,17 +21,8 @@ constexpr float kPopupWidth = 220.f;
 constexpr float kPopupHeight = 70.f;
 }  // namespace
 
-struct ResourcesUI::Script {
-  std::vector<Subscription> entries;
-};
-
 ResourcesUI::ResourcesUI() {
-  Instance = this;
   SetSortOrder(hud::kOverlayOrder);
-}
-
-ResourcesUI::~ResourcesUI() {
-  if (Instance == this) Instance = nullptr;
 }
 
 void ResourcesUI::Start() {
@@ -41,19 +32,17 @@ void ResourcesUI::Start() {
   }
   Refresh();
   if (ScriptRegistry* reg = ScriptRegistry::Of(world())) {
-    script_ = new Script;
     auto counter = [](const Counter& c) {
       return nlohmann::json{{"text", c.text}, {"popup", c.popupShown}, {"popupText", c.changeText}};
     };
-    script_->entries.push_back(reg->RegisterQuery("hudCash", [this, counter](const auto&) { return counter(cash_); }));
-    script_->entries.push_back(reg->RegisterQuery("hudEnergy", [this, counter](const auto&) { return counter(energy_); }));
+    script_.push_back(reg->RegisterQuery("hudCash", [this, counter](const auto&) { return counter(cash_); }));
+    script_.push_back(reg->RegisterQuery("hudEnergy", [this, counter](const auto&) { return counter(energy_); }));
   }
 }
 
 void ResourcesUI::OnDestroy() {
   subscriptions_.clear();
-  delete script_;
-  script_ = nullptr;
+  script_.clear();
 }
 
 void ResourcesUI::Refresh() {

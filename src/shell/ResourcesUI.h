@@ -16,16 +16,14 @@
 
 namespace tb {
 
-class ResourcesUI : public Screen {
+class ResourcesUI : public SingletonComponent<ResourcesUI, Screen> {
  public:
-  static inline ResourcesUI* Instance = nullptr;
   static constexpr float POPUP_SCALE = 1.5f;
   static constexpr float POPUP_GROW_TIME = 0.2f;
   static constexpr float POPUP_HIDE_DELAY = 1.5f;
   static constexpr float ROLL_TIME = 0.5f;
 
   ResourcesUI();
-  ~ResourcesUI() override;
 
   // One counter with its pop-up.
   struct Counter {
@@ -51,13 +49,12 @@ class ResourcesUI : public Screen {
   void OnGUI(ui::Ui& ui) override;
 
  private:
-  struct Script;
   void ShowPopup(Counter& c);
 
   Counter cash_;
   Counter energy_;
   std::vector<Subscription> subscriptions_;
-  Script* script_ = nullptr;
+  std::vector<Subscription> script_;  // script queries and actions
 };
 
 }  // namespace tb

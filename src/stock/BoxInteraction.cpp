@@ -27,17 +27,6 @@ void Play(AudioName name) {
 constexpr float RESTORE_LAYER_AFTER = 1.f;
 }  // namespace
 
-struct BoxInteraction::Script {
-  std::vector<Subscription> entries;
-};
-
-BoxInteraction::BoxInteraction() { Instance = this; }
-
-BoxInteraction::~BoxInteraction() {
-  if (Instance == this) Instance = nullptr;
-  delete script_;
-}
-
 // --- Life cycle ---------------------------------------------------------------------------------
 
 void BoxInteraction::Awake() {
@@ -48,8 +37,7 @@ void BoxInteraction::Awake() {
 void BoxInteraction::Start() {
   if (!mainCamTransform && InteractionController::Instance) mainCamTransform = InteractionController::Instance->mainCameraTransform;
   if (ScriptRegistry* reg = ScriptRegistry::Of(world())) {
-    script_ = new Script;
-    script_->entries.push_back(reg->RegisterQuery("held_box", [this](const std::vector<std::string>&) {
+    script_.push_back(reg->RegisterQuery("held_box", [this](const std::vector<std::string>&) {
       if (!box) return nlohmann::json();
       nlohmann::json out = stock_script::BoxJson(-1, *box);
       out["aimingAtSlot"] = currentDisplaySlot != nullptr;
@@ -67,16 +55,15 @@ void BoxInteraction::Start() {
         return ActionStatus::Done;
       };
     };
-    script_->entries.push_back(reg->RegisterAction("box_place", holdAction(true)));
-    script_->entries.push_back(reg->RegisterAction("box_take", holdAction(false)));
+    script_.push_back(reg->RegisterAction("box_place", holdAction(true)));
+    script_.push_back(reg->RegisterAction("box_take", holdAction(false)));
   }
   // Idle until a box is picked up; quietly, as nothing has started.
   Component::SetEnabled(false);
 }
 
 void BoxInteraction::OnDestroy() {
-  delete script_;
-  script_ = nullptr;
+  script_.clear();
 }
 
 void BoxInteraction::Update() {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/Enums.h"
 #include "platform/core/Layers.h"
@@ -24,9 +25,8 @@ class Furniture;
 class Transform;
 class TrashBin;
 
-class BoxInteraction : public Interaction {
+class BoxInteraction : public SingletonComponent<BoxInteraction, Interaction> {
  public:
-  static inline BoxInteraction* Instance = nullptr;
   static constexpr float TIME_FOR_PLACE_TAKE = 0.15f;
   static constexpr float THROW_TO_BIN_TIME = 0.5f;
 
@@ -37,9 +37,6 @@ class BoxInteraction : public Interaction {
   static constexpr const char* BOX_FULL_MESSAGE = "Box is full!";
   static constexpr const char* BOX_SIZE_MESSAGE = "Box size incorrect!";
   static constexpr const char* CANT_THROW_MESSAGE = "Can't throw here!";
-
-  BoxInteraction();
-  ~BoxInteraction() override;
 
   // Tuning, set by the scene. A mask left at 0 is filled at start (DisplaySlot, Interactable).
   float raycastDistance = 2.5f;
@@ -97,7 +94,6 @@ class BoxInteraction : public Interaction {
   void OnDestroy() override;
 
  private:
-  struct Script;
   void Aim();
   void Refuse(const std::string& message, bool& holding);
   Transform* CameraTransform() const;
@@ -112,7 +108,7 @@ class BoxInteraction : public Interaction {
   bool holdingToTake = false;
   double lastTimeSincePlaceTake = -1e9;
   int slotWatch_ = -1;
-  Script* script_ = nullptr;
+  std::vector<Subscription> script_;  // script queries and actions
 };
 
 }  // namespace tb

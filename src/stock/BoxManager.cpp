@@ -12,13 +12,7 @@
 
 namespace tb {
 
-struct BoxManager::Script {
-  std::vector<Subscription> entries;
-};
-
 BoxManager::BoxManager() = default;
-
-BoxManager::~BoxManager() { delete script_; }
 
 void BoxManager::Awake() {
   SaveController* save = SaveController::Instance;
@@ -37,10 +31,9 @@ void BoxManager::Awake() {
 void BoxManager::Start() {
   ScriptRegistry* reg = ScriptRegistry::Of(world());
   if (!reg) return;
-  script_ = new Script;
   // Every box in the store: the registered ones by their place in the list, then the others
   // (gift boxes nobody has taken yet) with id -1.
-  script_->entries.push_back(reg->RegisterQuery("boxes", [this](const std::vector<std::string>&) {
+  script_.push_back(reg->RegisterQuery("boxes", [this](const std::vector<std::string>&) {
     nlohmann::json out = nlohmann::json::array();
     for (std::size_t i = 0; i < boxList.size(); ++i) out.push_back(stock_script::BoxJson(static_cast<int>(i), *boxList[i]));
     for (const Box* box : world().FindAll<Box>())
@@ -50,8 +43,7 @@ void BoxManager::Start() {
 }
 
 void BoxManager::OnDestroy() {
-  delete script_;
-  script_ = nullptr;
+  script_.clear();
 }
 
 void BoxManager::AddBox(Box* box) {

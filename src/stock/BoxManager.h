@@ -8,6 +8,7 @@
 #include "core/SaveData.h"
 #include "platform/core/Component.h"
 #include "core/SavedRecord.h"
+#include "platform/core/Event.h"
 
 namespace tb {
 
@@ -16,7 +17,6 @@ class Box;
 class BoxManager : public SingletonComponent<BoxManager> {
  public:
   BoxManager();
-  ~BoxManager() override;
 
   // Appends the box's record to the saved list (its record from then on) and the box to the list.
   void AddBox(Box* box);
@@ -34,12 +34,11 @@ class BoxManager : public SingletonComponent<BoxManager> {
 
  private:
   friend class Box;
-  struct Script;
   RecordList<BoxData>& Records() { return records_; }
 
   RecordList<BoxData> records_;
   std::vector<Box*> boxList;
-  Script* script_ = nullptr;
+  std::vector<Subscription> script_;  // script queries and actions
 };
 
 }  // namespace tb

@@ -15,13 +15,7 @@
 
 namespace tb {
 
-struct DisplayManager::Script {
-  std::vector<Subscription> entries;
-};
-
 DisplayManager::DisplayManager(std::vector<Display*> defaultDisplays) : defaultDisplayArray(std::move(defaultDisplays)) {}
-
-DisplayManager::~DisplayManager() { delete script_; }
 
 void DisplayManager::Awake() { Rebuild(); }
 
@@ -62,8 +56,7 @@ void DisplayManager::Rebuild() {
 void DisplayManager::Start() {
   ScriptRegistry* reg = ScriptRegistry::Of(world());
   if (!reg) return;
-  script_ = new Script;
-  script_->entries.push_back(reg->RegisterQuery("displays", [this](const std::vector<std::string>&) {
+  script_.push_back(reg->RegisterQuery("displays", [this](const std::vector<std::string>&) {
     nlohmann::json out = nlohmann::json::array();
     for (std::size_t i = 0; i < records_.Size(); ++i) {
       const Display* display = DisplayAt(static_cast<int>(i));
@@ -71,7 +64,7 @@ void DisplayManager::Start() {
     }
     return out;
   }));
-  script_->entries.push_back(reg->RegisterQuery("slots", [this](const std::vector<std::string>& args) {
+  script_.push_back(reg->RegisterQuery("slots", [this](const std::vector<std::string>& args) {
     nlohmann::json out = nlohmann::json::array();
     const int only = args.empty() ? -1 : stock_script::ParseInt(args[0], -2);
     for (std::size_t i = 0; i < records_.Size(); ++i) {
@@ -84,14 +77,13 @@ void DisplayManager::Start() {
     }
     return out;
   }));
-  script_->entries.push_back(reg->RegisterQuery("products_on_sale", [this](const std::vector<std::string>&) {
+  script_.push_back(reg->RegisterQuery("products_on_sale", [this](const std::vector<std::string>&) {
     return nlohmann::json(GetAvailableProductList());
   }));
 }
 
 void DisplayManager::OnDestroy() {
-  delete script_;
-  script_ = nullptr;
+  script_.clear();
 }
 
 // --- Records ------------------------------------------------------------------------------------

@@ -27,7 +27,6 @@ class DisplaySlot;
 class DisplayManager : public SingletonComponent<DisplayManager> {
  public:
   explicit DisplayManager(std::vector<Display*> defaultDisplays = {});
-  ~DisplayManager() override;
 
   // The displays standing in the scene for a new game.
   std::vector<Display*> defaultDisplayArray;
@@ -73,7 +72,6 @@ class DisplayManager : public SingletonComponent<DisplayManager> {
 
  private:
   friend class Display;
-  struct Script;
   void Rebuild();
   std::vector<std::pair<int, std::vector<DisplaySlot*>>>::iterator FindKey(int productId);
 
@@ -81,7 +79,7 @@ class DisplayManager : public SingletonComponent<DisplayManager> {
   std::vector<DisplaySlot*> displaySlotList;
   // Product id -> its slots, keys in the order they were added.
   std::vector<std::pair<int, std::vector<DisplaySlot*>>> displayProductDictionary;
-  Script* script_ = nullptr;
+  std::vector<Subscription> script_;  // script queries and actions
 };
 
 }  // namespace tb

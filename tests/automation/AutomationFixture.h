@@ -8,6 +8,7 @@
 #include <string>
 
 #include "automation/AutomationScript.h"
+#include "content/game/GameAssembly.h"
 #include "core/SaveController.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
@@ -39,11 +40,15 @@ class AutomationWorld : public ::testing::Test {
       script->SetErrorOutput(&err);
       world.AddSystem<AutomationScript>();
     }
-    input = world.AddSystem<InputSystem>();
-    input->SetPumpEvents(false);
-    input->SetScreenSize({1280.f, 720.f});
-    world.AddSystem<PhysicsSystem>(world);
-    nav = world.AddSystem<NavigationSystem>();
+    EngineOptions engine;
+    engine.pumpEvents = false;
+    engine.services = false;
+    engine.audio = false;
+    engine.render = false;
+    engine.ui = false;
+    const EngineSystems systems = AddEngineSystems(world, engine);
+    input = systems.input;
+    nav = systems.navigation;
     game = world.CreateObject("[Game]");
     save = game->AddComponent<SaveController>(store);
     save->Tutorial.Step = 13;

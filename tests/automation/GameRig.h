@@ -1,5 +1,5 @@
-// GameRig: the whole game assembled in one world the way the app assembles it — engine systems in
-// the app's order, the catalogue, the save in a directory of the caller's, the store and its
+// GameRig: the whole game assembled in one world the way the app assembles it — the engine systems
+// (AddEngineSystems), the catalogue, the save in a directory of the caller's, the store and its
 // screens — headless or in a window (SDL's offscreen driver gives Mesa's software renderer).
 // Optionally with the autopilot in front of the input system.
 #pragma once
@@ -61,21 +61,20 @@ class GameRig {
     world = std::make_unique<World>(o.seed);
     World& w = *world;
     if (o.autopilot) pilot = w.AddSystem<Autopilot>(o.pilot);
-    input = w.AddSystem<InputSystem>();
-    if (window) input->SetWindow(window->sdlWindow());
-    else input->SetScreenSize(Vec2(float(o.width), float(o.height)));
-    if (!window) input->SetPumpEvents(false);
-    ServiceSettings services;
-    services.adMode = AdMode::Instant;
-    w.AddSystem<PlatformServices>(services, true);
-    physics = w.AddSystem<PhysicsSystem>(w);
-    navigation = w.AddSystem<NavigationSystem>();
-    AudioSettings audio;
-    audio.headless = true;
-    w.AddSystem<AudioSystem>(audio);
-    render = w.AddSystem<RenderSystem>(w, window.get());
-    ui = w.AddSystem<UISystem>();
-    if (window) present = w.AddSystem<PresentSystem>(window.get());
+    EngineOptions engine;
+    engine.window = window.get();
+    engine.screenSize = Vec2(float(o.width), float(o.height));
+    engine.pumpEvents = window != nullptr;
+    engine.serviceSettings.adMode = AdMode::Instant;
+    engine.recordAddresses = true;
+    engine.audioSettings.headless = true;
+    const EngineSystems systems = AddEngineSystems(w, engine);
+    input = systems.input;
+    physics = systems.physics;
+    navigation = systems.navigation;
+    render = systems.render;
+    ui = systems.ui;
+    present = systems.present;
     ContentSpecs specs = ContentSpecs::Defaults();
     std::string warning;
     LoadContentSpecs(CataloguePath(), specs, warning);

@@ -1,13 +1,15 @@
 // A small store for the customers' and the checkout's tests: a walkable floor, the game's
 // managers, fixture shelves with one slot each, fixture counters with their queue spots, and
-// (when a test asks) the player at a counter. Tests make their pieces, then call Build() (the
-// managers that take the scene's pieces) and Start().
+// (when a test asks) the player at a counter. The managers come from the game's start-up
+// (GameStartup, in its order); tests make their pieces, then call Build() (the managers that take
+// the scene's pieces) and Start().
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "checkout/CheckoutManager.h"
 #include "checkout/MoneyGenerator.h"
 #include "core/PaymentUtility.h"
+#include "content/game/GameAssembly.h"
 #include "core/Definitions.h"
 #include "core/IDManager.h"
 #include "core/MoneyController.h"
@@ -89,23 +92,28 @@ class StoreWorld : public ::testing::Test {
   explicit StoreWorld(Window* window) {
     script = world.AddSystem<ScriptSystem>();  // first, as in the game: queries and scripted play
     script->SetQuitAtEnd(false);
-    input = world.AddSystem<InputSystem>();
-    input->SetPumpEvents(false);
-    input->SetScreenSize({1280.f, 720.f});
-    physics = world.AddSystem<PhysicsSystem>(world);
-    nav = world.AddSystem<NavigationSystem>();
-    render = world.AddSystem<RenderSystem>(world, window);
+    EngineOptions engine;
+    engine.window = window;
+    engine.pumpEvents = false;
+    engine.services = false;
+    engine.audio = false;
+    const EngineSystems systems = AddEngineSystems(world, engine);
+    input = systems.input;
+    physics = systems.physics;
+    nav = systems.navigation;
+    render = systems.render;
     render->SetHeadlessScreenSize({1280.f, 720.f});
-    uiSystem = world.AddSystem<UISystem>();
-    if (window) {
-      input->SetScreenSize(Vec2(window->Size()));
-      present = world.AddSystem<PresentSystem>(window);
-    }
+    uiSystem = systems.ui;
+    present = systems.present;
 
-    game = world.CreateObject("[Game]");
-    save = game->AddComponent<SaveController>(store);
+    startup_.emplace(world, store, nullptr, GameContent{},
+                     GameParts{GamePart::Notifications, GamePart::Day, GamePart::Animations, GamePart::Prices,
+                               GamePart::Displays, GamePart::Checkout, GamePart::Customers});
+    const GameStateManagers state = startup_->AddGameState();
+    game = startup_->scene().game;
+    save = state.save;
     save->Tutorial.Step = 13;  // the tutorial is over unless a test says otherwise
-    ids = game->AddComponent<IDManager>();
+    ids = state.ids;
     // A unit with a body the checkout's ray can hit.
     unitPrefab = Prefab{"Unit", [this](GameObject& go) {
                           go.SetLayer(world.layers().NameToLayer(LayerNames::Product));
@@ -118,16 +126,16 @@ class StoreWorld : public ::testing::Test {
     milk = AddProduct(MakeProduct(1, "Oat", "Milk", 2.f, 2.f));
     bread = AddProduct(MakeProduct(2, "Rye", "Bread", 1.f, 1.5f));
     cheese = AddProduct(MakeProduct(3, "Gouda", "Cheese", 4.f, 5.f));
-    money = game->AddComponent<MoneyController>();
-    notifications = game->AddComponent<NotificationController>();
+    money = state.money;
+    startup_->AddManagers();
+    notifications = NotificationController::Instance;
     messages_ = notifications->OnDisplayMessage.Scoped([this](const OnDisplayMessageEventArgs& e) { shown.push_back(e); });
-    statistics = game->AddComponent<DailyStatisticsManager>();
-    status = game->AddComponent<StoreStatus>();
-    dayNight = game->AddComponent<DayNightManager>();
+    statistics = DailyStatisticsManager::Instance;
+    status = StoreStatus::Instance;
+    dayNight = DayNightManager::Instance;
     dayNight->tickTimer = 1e9f;  // the clock stands still unless a test moves it
     dayNight->SetCurrentTime(600);
-    prices = game->AddComponent<PriceController>();
-    game->AddComponent<AnimationUtility>();
+    prices = PriceController::Instance;
 
     // The floor: 16 x 16 m, walkable and solid.
     GameObject* floor = world.CreateObject("Floor");
@@ -257,14 +265,20 @@ class StoreWorld : public ::testing::Test {
 
   // The managers that take the scene's pieces.
   void Build(bool withCustomers = true) {
-    displayManager = game->AddComponent<DisplayManager>(displays_);
-    checkoutManager = game->AddComponent<CheckoutManager>(counters_);
-    moneyGenerator = game->AddComponent<MoneyGenerator>();
-    messageGenerator = game->AddComponent<CustomerMessageGenerator>();
+    if (!withCustomers) startup_->parts().Without(GamePart::Customers);
+    startup_->content().customers = customerTemplates;
+    StoreComponents fittings;
+    fittings.defaultDisplays = displays_;
+    fittings.checkouts = counters_;
+    startup_->AddStoreManagers(std::move(fittings));
+    displayManager = DisplayManager::Instance;
+    checkoutManager = CheckoutManager::Instance;
+    moneyGenerator = MoneyGenerator::Instance;
+    messageGenerator = CustomerMessageGenerator::Instance;
     if (!withCustomers) return;
-    generator = game->AddComponent<CustomerGenerator>(customerTemplates);
-    navmesh = game->AddComponent<NavmeshManager>();
-    customers = game->AddComponent<CustomerController>();
+    generator = CustomerGenerator::Instance;
+    navmesh = NavmeshManager::Instance;
+    customers = CustomerController::Instance;
     customers->entryPointTransformArray = {entry};
     customers->doorLocationTransform = door;
     customers->exitPointTransform = exitPoint;
@@ -324,6 +338,7 @@ class StoreWorld : public ::testing::Test {
   testing_support::TempDir dir;
   SaveStore store{dir.path()};
   World world{1};
+  std::optional<GameStartup> startup_;
   ScriptSystem* script = nullptr;
   InputSystem* input = nullptr;
   PhysicsSystem* physics = nullptr;

@@ -1,5 +1,6 @@
 // A small store for the day's tests: the saved game, cash, ads, the clock with its sign, the
-// statistics and the HUD screens, on fixed 1/60 s frames (or any frame the test asks for).
+// statistics (the managers made by the game's start-up, GameStartup) and the HUD screens, on fixed
+// 1/60 s frames (or any frame the test asks for).
 //
 // Nothing else of the game is there: no player, customers or sections controller (the rent then
 // comes from the fixture's own sections), so the day's code meets its neighbours' absence too.
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/game/GameAssembly.h"
 #include "core/Catalogue.h"
 #include "core/Definitions.h"
 #include "core/IDManager.h"
@@ -64,13 +66,19 @@ class DayWorld {
  public:
   explicit DayWorld(DayWorldOptions options = {}) : options_(std::move(options)) {
     if (options_.script) script = world.AddSystem<ScriptSystem>();
-    input = world.AddSystem<InputSystem>();
-    input->SetPumpEvents(false);
-    input->SetScreenSize(options_.screen);
-    ServiceSettings settings;
-    settings.adMode = options_.ads;
-    services = world.AddSystem<PlatformServices>(settings, /*recordAddresses=*/true);
-    ui = world.AddSystem<UISystem>();
+    EngineOptions engine;
+    engine.screenSize = options_.screen;
+    engine.pumpEvents = false;
+    engine.serviceSettings.adMode = options_.ads;
+    engine.recordAddresses = true;
+    engine.physics = false;
+    engine.navigation = false;
+    engine.audio = false;
+    engine.render = false;
+    const EngineSystems systems = AddEngineSystems(world, engine);
+    input = systems.input;
+    services = systems.services;
+    ui = systems.ui;
 
     // Two sections with daily rents of 15 and 25 on top of the base rent.
     catalogue.sections = {SectionSO{1, "Back Room", 1, -1, 100.f, 15.f}, SectionSO{2, "Garden", 2, 1, 300.f, 25.f}};
@@ -79,16 +87,18 @@ class DayWorld {
     catalogue.lightPreset.DayLightIntensity.keys = {{0.f, 0.f}, {0.5f, 1.f}, {1.f, 0.f}};
     catalogue.lightPreset.DayFillColor.keys = {{0.f, Color(0.f, 0.f, 1.f, 1.f)}, {0.5f, Color(1.f, 1.f, 0.f, 1.f)}};
 
-    GameObject* game = world.CreateObject("[Game]");
-    save = game->AddComponent<SaveController>(store);
-    ids = game->AddComponent<IDManager>(catalogue);
-    money = game->AddComponent<MoneyController>();
-    notifications = game->AddComponent<NotificationController>();
-    ads = game->AddComponent<AdsManager>();
-    status = game->AddComponent<StoreStatus>();
-    clock = game->AddComponent<DayNightManager>();
-    stats = game->AddComponent<DailyStatisticsManager>();
-    speedUp = game->AddComponent<SpeedUpTimeController>();
+    GameStartup startup(world, store, &catalogue, {},
+                        {GamePart::Notifications, GamePart::Ads, GamePart::Day, GamePart::SpeedUp});
+    startup.AddManagers();
+    save = SaveController::Instance;
+    ids = IDManager::Instance;
+    money = MoneyController::Instance;
+    notifications = NotificationController::Instance;
+    ads = AdsManager::Instance;
+    status = StoreStatus::Instance;
+    clock = DayNightManager::Instance;
+    stats = DailyStatisticsManager::Instance;
+    speedUp = SpeedUpTimeController::Instance;
 
     GameObject* sunObject = world.CreateObject("Sun");
     sun = sunObject->AddComponent<Light>(LightType::Directional);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "content/game/GameAssembly.h"
 #include "core/SaveController.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
@@ -91,10 +92,16 @@ class FakeInteraction : public Interaction {
 class PlayerWorld : public ::testing::Test {
  protected:
   PlayerWorld() {
-    input = world.AddSystem<InputSystem>();
-    input->SetPumpEvents(false);
-    input->SetScreenSize({1280.f, 720.f});
-    physics = world.AddSystem<PhysicsSystem>(world);
+    EngineOptions engine;
+    engine.pumpEvents = false;
+    engine.services = false;
+    engine.navigation = false;
+    engine.audio = false;
+    engine.render = false;
+    engine.ui = false;
+    const EngineSystems systems = AddEngineSystems(world, engine);
+    input = systems.input;
+    physics = systems.physics;
     game = world.CreateObject("[Game]");
     save = game->AddComponent<SaveController>(store);
     save->Tutorial.Step = 13;  // the tutorial is over unless a test says otherwise

@@ -5,7 +5,7 @@
 // box and furniture templates built in code, and a StoreGame: one world with the game-state
 // managers, sound (headless, with one long clip per effect so every effect played can be counted),
 // a rewarded-ad provider that is always ready, the box, display and furniture managers, and the
-// ordering and progression managers, created in start-up order. Screens are added on request. A
+// ordering and progression managers, made by the game's start-up (GameStartup, in its order). Screens are added on request. A
 // StoreGame is made on a save store, so a test can play, save, throw the world away and start a
 // second one on the same store.
 #pragma once
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "checkout/CheckoutInteraction.h"
+#include "content/game/GameAssembly.h"
 #include "core/Catalogue.h"
 #include "core/GameState.h"
 #include "core/IDManager.h"
@@ -168,14 +169,19 @@ class StoreGame {
       script->SetOutput(&scriptOutput);
       script->SetErrorOutput(&scriptErrors);
     }
-    AudioSettings audioSettings;
-    audioSettings.headless = true;
-    audioSettings.voices = 256;
-    audio = world.AddSystem<AudioSystem>(audioSettings);
-    input = world.AddSystem<InputSystem>();
-    input->SetPumpEvents(false);
-    input->SetScreenSize({1920.f, 1080.f});
-    ui = world.AddSystem<UISystem>();
+    EngineOptions engine;
+    engine.screenSize = {1920.f, 1080.f};
+    engine.pumpEvents = false;
+    engine.services = false;
+    engine.physics = false;
+    engine.navigation = false;
+    engine.audioSettings.headless = true;
+    engine.audioSettings.voices = 256;
+    engine.render = false;
+    const EngineSystems systems = AddEngineSystems(world, engine);
+    audio = systems.audio;
+    input = systems.input;
+    ui = systems.ui;
     if (script) {
       UISystem* widgets = ui;
       script->SetButtonPresser([widgets](const std::string& label) { return widgets->FindButton(label); });
@@ -183,33 +189,40 @@ class StoreGame {
     }
 
     if (options.screens && options.screensFirst) MakeScreens();
-    game = world.CreateObject("[Game]");
-    GameStateManagers state = AddGameStateManagers(*game, store, fixture.catalogue);
+    GameContent content;
+    for (int i = 0; i < kAudioNameCount; ++i) {
+      const std::size_t frames = 8000 * 60;
+      content.sounds.soundAudioClipArray.push_back(AudioClip::Deferred(AudioNameText(static_cast<AudioName>(i)), 1, 8000, frames,
+                                                                       [frames] { return std::vector<float>(frames, 0.f); }));
+    }
+    content.adProvider = &adProvider;
+    content.adKey = "test-key";
+    content.boxTemplates = fixture.boxTemplates;
+    GameStartup startup(world, store, &fixture.catalogue, std::move(content),
+                        {GamePart::Notifications, GamePart::Ads, GamePart::Sound, GamePart::Generators, GamePart::Displays,
+                         GamePart::Boxes, GamePart::Furniture, GamePart::Progression, GamePart::Tutorial, GamePart::Ordering});
+    GameStateManagers state = startup.AddGameState();
     save = state.save;
     ids = state.ids;
     money = state.money;
     if (options.tutorialDone && save->Progression.IsNew && save->Tutorial.Step == 0) save->Tutorial.Step = 13;
-    notifications = game->AddComponent<NotificationController>();
-    SoundSO sounds;
-    for (int i = 0; i < kAudioNameCount; ++i) {
-      const std::size_t frames = 8000 * 60;
-      sounds.soundAudioClipArray.push_back(AudioClip::Deferred(AudioNameText(static_cast<AudioName>(i)), 1, 8000, frames,
-                                                               [frames] { return std::vector<float>(frames, 0.f); }));
-    }
-    sound = game->AddComponent<SoundController>(sounds);
-    ads = game->AddComponent<AdsManager>(adProvider, "test-key");
-    boxGenerator = game->AddComponent<BoxGenerator>(fixture.boxTemplates);
-    furnitureGenerator = game->AddComponent<FurnitureGenerator>();
-    boxes = game->AddComponent<BoxManager>();
-    displays = game->AddComponent<DisplayManager>();
-    furniture = game->AddComponent<FurnitureManager>();
-    level = game->AddComponent<StoreLevelController>();
-    licenses = game->AddComponent<LicenseController>();
-    sections = game->AddComponent<SectionController>();
-    objectives = game->AddComponent<ObjectiveManager>();
-    tutorial = game->AddComponent<TutorialManager>();
-    cart = game->AddComponent<ComputerStoreController>();
-    delivery = game->AddComponent<DeliveryController>();
+    game = &startup.AddManagers();
+    notifications = NotificationController::Instance;
+    sound = SoundController::Instance;
+    ads = AdsManager::Instance;
+    boxGenerator = BoxGenerator::Instance;
+    furnitureGenerator = FurnitureGenerator::Instance;
+    startup.AddStoreManagers();
+    boxes = BoxManager::Instance;
+    displays = DisplayManager::Instance;
+    furniture = FurnitureManager::Instance;
+    level = StoreLevelController::Instance;
+    licenses = LicenseController::Instance;
+    sections = SectionController::Instance;
+    objectives = ObjectiveManager::Instance;
+    tutorial = TutorialManager::Instance;
+    cart = ComputerStoreController::Instance;
+    delivery = DeliveryController::Instance;
     GameObject* point = world.CreateObject("DeliveryPoint");
     point->transform.localPosition = Vec3(4.f, 0.f, -2.f);
     delivery->deliveryLocationTransform = &point->transform;

@@ -3,7 +3,7 @@
 // A fixture catalogue of five products (three display kinds, three box sizes) and four furniture
 // pieces (a two-slot shelf, a fridge with a door, a freezer and a plant), templates built in code
 // (boxes with lid clips, displays with slot volumes and price tags), and a StockGame: one world
-// with the managers in start-up order, a player (camera, interaction and hold controllers, the box
+// with the stock's managers made by the game's start-up (GameStartup, in its order), a player (camera, interaction and hold controllers, the box
 // interaction) and whatever the test adds. A StockGame is made on a save store, so a test can play,
 // save, throw the world away and start a second one on the same store.
 #pragma once
@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "content/game/GameAssembly.h"
 #include "core/Definitions.h"
+#include "core/GameState.h"
 #include "core/IDManager.h"
 #include "core/MoneyController.h"
 #include "core/SaveController.h"
@@ -259,7 +261,7 @@ struct GameOptions {
   bool withBody = false;    // give the player a body and a PlayerController (needs a floor)
 };
 
-// One world of the game with the stock managers, in the order the game creates them.
+// One world of the game with the stock managers, made by the game's start-up in its order.
 struct StockGame {
   World world{7};
   ScriptSystem* script = nullptr;
@@ -294,29 +296,38 @@ struct StockGame {
 
   StockGame(SaveStore& store, const FixtureCatalogue& catalogue, const GameOptions& options = {}) {
     if (options.withScript) script = world.AddSystem<ScriptSystem>();
-    input = world.AddSystem<InputSystem>();
-    input->SetPumpEvents(false);
-    input->SetScreenSize({1280.f, 720.f});
-    physics = world.AddSystem<PhysicsSystem>(world);
-    AudioSettings headless;
-    headless.headless = true;
-    audio = world.AddSystem<AudioSystem>(headless);
-    if (options.withUi) ui = world.AddSystem<UISystem>();
+    EngineOptions engine;
+    engine.pumpEvents = false;
+    engine.services = false;
+    engine.navigation = false;
+    engine.audioSettings.headless = true;
+    engine.render = false;
+    engine.ui = options.withUi;
+    const EngineSystems systems = AddEngineSystems(world, engine);
+    input = systems.input;
+    physics = systems.physics;
+    audio = systems.audio;
+    ui = systems.ui;
 
-    game = world.CreateObject("[Game]");
-    save = game->AddComponent<SaveController>(store);
+    for (int i = 0; i < kAudioNameCount; ++i) soundSet.soundAudioClipArray.push_back(Tone(AudioNameText(static_cast<AudioName>(i))));
+    GameContent content;
+    content.sounds = soundSet;
+    content.boxTemplates = catalogue.boxTemplates;
+    GameStartup startup(world, store, nullptr, std::move(content),
+                        {GamePart::Notifications, GamePart::Sound, GamePart::Animations, GamePart::Generators, GamePart::Prices,
+                         GamePart::Displays, GamePart::Boxes, GamePart::Furniture, GamePart::TrashBin, GamePart::Tutorial});
+    const GameStateManagers state = startup.AddGameState();
+    save = state.save;
     save->Tutorial.Step = options.tutorialStep;
-    ids = game->AddComponent<IDManager>();
+    ids = state.ids;
     for (const ProductSO& p : catalogue.products) ids->productList.push_back(&p);
     for (const FurnitureSO& f : catalogue.furniture) ids->furnitureList.push_back(&f);
-    game->AddComponent<MoneyController>();
-    notifications = game->AddComponent<NotificationController>();
-    for (int i = 0; i < kAudioNameCount; ++i) soundSet.soundAudioClipArray.push_back(Tone(AudioNameText(static_cast<AudioName>(i))));
-    sound = game->AddComponent<SoundController>(soundSet);
-    game->AddComponent<AnimationUtility>();
-    boxGenerator = game->AddComponent<BoxGenerator>(catalogue.boxTemplates);
-    furnitureGenerator = game->AddComponent<FurnitureGenerator>();
-    prices = game->AddComponent<PriceController>();
+    game = &startup.AddManagers();
+    notifications = NotificationController::Instance;
+    sound = SoundController::Instance;
+    boxGenerator = BoxGenerator::Instance;
+    furnitureGenerator = FurnitureGenerator::Instance;
+    prices = PriceController::Instance;
 
     // The scene's own fittings, built before the managers that record or replace them.
     for (const auto& [id, position] : options.defaultDisplays) {
@@ -329,11 +340,15 @@ struct StockGame {
                                    [&](GameObject& g) { catalogue.FurnitureTemplate(id).build(g); });
       defaultFurniture.push_back(go->GetComponent<Furniture>());
     }
-    displays = game->AddComponent<DisplayManager>(defaultDisplays);
-    boxes = game->AddComponent<BoxManager>();
-    furniture = game->AddComponent<FurnitureManager>(defaultFurniture);
-    bins = game->AddComponent<TrashBinManager>();
-    tutorial = game->AddComponent<TutorialManager>();
+    StoreComponents fittings;
+    fittings.defaultDisplays = defaultDisplays;
+    fittings.defaultFurniture = defaultFurniture;
+    startup.AddStoreManagers(std::move(fittings));
+    displays = DisplayManager::Instance;
+    boxes = BoxManager::Instance;
+    furniture = FurnitureManager::Instance;
+    bins = TrashBinManager::Instance;
+    tutorial = TutorialManager::Instance;
     messageSubscription = notifications->OnDisplayMessage.Scoped([this](const OnDisplayMessageEventArgs& m) { messages.push_back(m); });
 
     // The player at the origin facing -Z: camera at eye height, hands in front of it.

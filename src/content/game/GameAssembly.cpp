@@ -9,6 +9,9 @@
 #include "content/sound/SoundBank.h"
 #include "core/Catalogue.h"
 #include "core/GameState.h"
+#include "core/IDManager.h"
+#include "core/MoneyController.h"
+#include "core/SaveController.h"
 #include "customers/CustomerController.h"
 #include "customers/CustomerGenerator.h"
 #include "customers/CustomerMessageGenerator.h"
@@ -31,12 +34,18 @@
 #include "portal/DeliveryPanelUI.h"
 #include "portal/OrderPortalUI.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/input/InputSystem.h"
+#include "platform/navigation/NavigationSystem.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/PresentSystem.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/Window.h"
 #include "platform/services/PlatformServices.h"
+#include "platform/ui/UISystem.h"
 #include "player/ComputerInteraction.h"
 #include "player/HoldController.h"
 #include "player/InteractionController.h"
@@ -132,72 +141,140 @@ GameAssets::GameAssets(Catalogue& catalogue, const ContentSpecs& specs)
 
 GameAssets::~GameAssets() = default;
 
-GameScene AssembleGame(World& world, SaveStore& store, Catalogue& catalogue, GameAssets& assets,
-                       const GameOptions& options) {
-  GameScene scene;
-  const GameTemplates& templates = *assets.templates;
-  // Icons are rendered from the models with a window, painted without one.
-  RenderSystem* render = world.GetSystem<RenderSystem>();
-  if (render && render->headless()) render = nullptr;
-  IconLibrary& icons = *assets.icons;
-  MakeProductIcons(catalogue, *assets.models, render, icons);
-  MakeBoxPictures(*assets.models, render, icons);
-  auto iconSprite = [&icons, render](int handle) { return icons.Sprite(handle, render); };
+EngineSystems AddEngineSystems(World& world, const EngineOptions& o) {
+  EngineSystems s;
+  s.input = world.AddSystem<InputSystem>();
+  if (o.window)
+    s.input->SetWindow(o.window->sdlWindow());
+  else
+    s.input->SetScreenSize(o.screenSize);
+  s.input->SetPumpEvents(o.pumpEvents);
+  if (o.services) s.services = world.AddSystem<PlatformServices>(o.serviceSettings, o.recordAddresses);
+  if (o.physics) s.physics = world.AddSystem<PhysicsSystem>(world);
+  if (o.navigation) s.navigation = world.AddSystem<NavigationSystem>();
+  if (o.audio) s.audio = world.AddSystem<AudioSystem>(o.audioSettings);
+  if (o.render) s.render = world.AddSystem<RenderSystem>(world, o.window);
+  if (o.ui) s.ui = world.AddSystem<UISystem>();
+  if (o.window) s.present = world.AddSystem<PresentSystem>(o.window);
+  return s;
+}
 
-  // The saved game first: every other manager reads it when it is created.
-  GameObject* game = world.CreateObject("[Game]");
-  scene.game = game;
-  AddGameStateManagers(*game, store, catalogue);
-  game->AddComponent<NotificationController>();
-  game->AddComponent<AdsManager>();
-  SoundSO sounds{assets.sounds->Effects(), assets.sounds->MusicTracks()};
-  game->AddComponent<SoundController>(sounds, assets.sounds->WalkLoop());
-  game->AddComponent<SettingsController>()->frameLimiter = options.frameLimiter;
-  game->AddComponent<StoreStatus>();
-  game->AddComponent<DayNightManager>();
-  game->AddComponent<DailyStatisticsManager>();
-  game->AddComponent<SpeedUpTimeController>();
-  game->AddComponent<AnimationUtility>();
+GameContent ContentOf(const GameAssets& assets, const GameOptions& options) {
+  GameContent c;
+  c.sounds = SoundSO{assets.sounds->Effects(), assets.sounds->MusicTracks()};
+  c.walkLoop = assets.sounds->WalkLoop();
+  c.frameLimiter = options.frameLimiter;
+  c.boxTemplates = assets.templates->BoxTemplates();
+  c.banknotes = assets.templates->content().Banknotes();
+  c.coins = assets.templates->content().Coins();
+  c.customers = assets.templates->content().Customers();
+  return c;
+}
+
+GameStartup::GameStartup(World& world, SaveStore& store, const Catalogue* catalogue, GameContent content, GameParts parts,
+                         GameAssets* assets)
+    : world_(world), store_(store), catalogue_(catalogue), content_(std::move(content)), parts_(parts), assets_(assets) {}
+
+GameStateManagers GameStartup::AddGameState() {
+  GameObject* game = world_.CreateObject("[Game]");
+  scene_.game = game;
+  if (catalogue_) return AddGameStateManagers(*game, store_, *catalogue_);
+  GameStateManagers state;
+  state.save = game->AddComponent<SaveController>(store_);
+  state.ids = game->AddComponent<IDManager>();
+  state.money = game->AddComponent<MoneyController>();
+  return state;
+}
+
+GameObject& GameStartup::AddManagers() {
+  if (!scene_.game) AddGameState();
+  GameObject* game = scene_.game;
+  const GameParts& p = parts_;
+  if (p.Has(GamePart::Notifications)) game->AddComponent<NotificationController>();
+  if (p.Has(GamePart::Ads)) {
+    if (content_.adProvider)
+      game->AddComponent<AdsManager>(*content_.adProvider, content_.adKey);
+    else
+      game->AddComponent<AdsManager>();
+  }
+  if (p.Has(GamePart::Sound)) game->AddComponent<SoundController>(content_.sounds, content_.walkLoop);
+  if (p.Has(GamePart::Settings)) game->AddComponent<SettingsController>()->frameLimiter = content_.frameLimiter;
+  if (p.Has(GamePart::Day)) {
+    game->AddComponent<StoreStatus>();
+    game->AddComponent<DayNightManager>();
+    game->AddComponent<DailyStatisticsManager>();
+  }
+  if (p.Has(GamePart::SpeedUp)) game->AddComponent<SpeedUpTimeController>();
+  if (p.Has(GamePart::Animations)) game->AddComponent<AnimationUtility>();
 
   // The generators, and the prices that restored tags read, before anything is rebuilt.
-  game->AddComponent<BoxGenerator>(templates.BoxTemplates());
-  game->AddComponent<FurnitureGenerator>();
-  game->AddComponent<PriceController>();
+  if (p.Has(GamePart::Generators)) {
+    game->AddComponent<BoxGenerator>(content_.boxTemplates);
+    game->AddComponent<FurnitureGenerator>();
+  }
+  if (p.Has(GamePart::Prices)) game->AddComponent<PriceController>();
+  return *game;
+}
 
+void GameStartup::AddStoreManagers(StoreComponents fittings) {
+  const GameParts& p = parts_;
+  GameObject* game = scene_.game;
   // The store with the game's components on its fittings; then the managers that record the new
   // game's fittings or rebuild the saved ones.
-  StoreContent content;
-  content.models = assets.models.get();
-  content.catalogue = &catalogue;
-  scene.store = BuildStore(world, content);
-  scene.parts = AttachStoreComponents(scene.store, catalogue);
-  const StoreComponents& parts = scene.parts;
-  game->AddComponent<DisplayManager>(parts.defaultDisplays);
-  game->AddComponent<BoxManager>();
-  game->AddComponent<FurnitureManager>(parts.defaultFurniture);
-  game->AddComponent<TrashBinManager>(parts.trashBin);
+  const bool store = p.Has(GamePart::Store) && assets_ && catalogue_;
+  if (store) {
+    StoreContent content;
+    content.models = assets_->models.get();
+    content.catalogue = catalogue_;
+    scene_.store = BuildStore(world_, content);
+    scene_.parts = AttachStoreComponents(scene_.store, *catalogue_);
+  } else {
+    scene_.parts = std::move(fittings);
+  }
+  const StoreComponents& parts = scene_.parts;
+  if (p.Has(GamePart::Displays)) game->AddComponent<DisplayManager>(parts.defaultDisplays);
+  if (p.Has(GamePart::Boxes)) game->AddComponent<BoxManager>();
+  if (p.Has(GamePart::Furniture)) game->AddComponent<FurnitureManager>(parts.defaultFurniture);
+  if (p.Has(GamePart::TrashBin)) game->AddComponent<TrashBinManager>(parts.trashBin);
 
-  game->AddComponent<StoreLevelController>();
-  game->AddComponent<LicenseController>();
-  game->AddComponent<SectionController>();
-  game->AddComponent<ObjectiveManager>();
-  game->AddComponent<TutorialManager>();
-  game->AddComponent<ComputerStoreController>();
-  game->AddComponent<DeliveryController>();
+  if (p.Has(GamePart::Progression)) {
+    game->AddComponent<StoreLevelController>();
+    game->AddComponent<LicenseController>();
+    game->AddComponent<SectionController>();
+    game->AddComponent<ObjectiveManager>();
+  }
+  if (p.Has(GamePart::Tutorial)) game->AddComponent<TutorialManager>();
+  if (p.Has(GamePart::Ordering)) {
+    game->AddComponent<ComputerStoreController>();
+    game->AddComponent<DeliveryController>();
+  }
 
-  game->AddComponent<CheckoutManager>(parts.checkouts);
-  game->AddComponent<MoneyGenerator>(templates.content().Banknotes(), templates.content().Coins());
-  game->AddComponent<CustomerMessageGenerator>();
-  game->AddComponent<CustomerGenerator>(templates.content().Customers());
-  game->AddComponent<NavmeshManager>();
-  game->AddComponent<CustomerController>();
-  ApplySceneToManagers(scene.store, parts, templates);
+  if (p.Has(GamePart::Checkout)) {
+    game->AddComponent<CheckoutManager>(parts.checkouts);
+    game->AddComponent<MoneyGenerator>(content_.banknotes, content_.coins);
+    game->AddComponent<CustomerMessageGenerator>();
+  }
+  if (p.Has(GamePart::Customers)) {
+    game->AddComponent<CustomerGenerator>(content_.customers);
+    game->AddComponent<NavmeshManager>();
+    game->AddComponent<CustomerController>();
+  }
+  if (store) ApplySceneToManagers(scene_.store, parts, *assets_->templates);
+}
 
-  scene.player = BuildPlayer(world, scene.store);
+void GameStartup::AddPlayerAndScreens() {
+  if (parts_.Has(GamePart::Player)) scene_.player = BuildPlayer(world_, scene_.store);
+  if (!parts_.Has(GamePart::Screens) || !assets_) return;
+  // Icons are rendered from the models with a window, painted without one.
+  RenderSystem* render = world_.GetSystem<RenderSystem>();
+  if (render && render->headless()) render = nullptr;
+  IconLibrary& icons = *assets_->icons;
+  auto iconSprite = [&icons, render](int handle) { return icons.Sprite(handle, render); };
+  const StoreComponents& parts = scene_.parts;
 
   // The screens, bottom to top.
-  GameObject* screens = world.CreateObject("[Screens]");
-  scene.screens = screens;
+  GameObject* screens = world_.CreateObject("[Screens]");
+  scene_.screens = screens;
   auto* dayInfo = AddScreen<DayInfoUI>(*screens, "DayInfoUI");
   auto* resources = AddScreen<ResourcesUI>(*screens, "ResourcesUI");
   auto* overlay = AddScreen<OverlayUI>(*screens, "OverlayUI");
@@ -231,9 +308,23 @@ GameScene AssembleGame(World& world, SaveStore& store, Catalogue& catalogue, Gam
   AddScreen<NotificationUI>(*screens, "NotificationUI");
   if (DayNightManager::Instance) DayNightManager::Instance->faderUI = AddScreen<FaderUI>(*screens, "FaderUI");
   auto* houseAd = AddScreen<HouseAdUI>(*screens, "HouseAdUI");
-  if (auto* services = world.GetSystem<PlatformServices>()) houseAd->provider = services->houseAds();
+  if (auto* services = world_.GetSystem<PlatformServices>()) houseAd->provider = services->houseAds();
   AddScreen<LoadingUI>(*screens, "LoadingUI");
-  return scene;
+}
+
+GameScene AssembleGame(World& world, SaveStore& store, Catalogue& catalogue, GameAssets& assets,
+                       const GameOptions& options) {
+  // Icons are rendered from the models with a window, painted without one.
+  RenderSystem* render = world.GetSystem<RenderSystem>();
+  if (render && render->headless()) render = nullptr;
+  MakeProductIcons(catalogue, *assets.models, render, *assets.icons);
+  MakeBoxPictures(*assets.models, render, *assets.icons);
+
+  GameStartup startup(world, store, &catalogue, ContentOf(assets, options), options.parts, &assets);
+  startup.AddManagers();
+  startup.AddStoreManagers();
+  startup.AddPlayerAndScreens();
+  return std::move(startup.scene());
 }
 
 }  // namespace tb

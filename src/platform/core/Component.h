@@ -63,9 +63,12 @@ class Component {
   bool destroyed_ = false;
 };
 
-// A component with one instance, reachable through T::Instance while it exists.
-template <class T>
-class SingletonComponent : public Component {
+// A component with one instance, reachable through T::Instance while it exists. `Base` is the
+// component class T builds on (a Screen, an Interaction), Component unless said otherwise:
+//   class CheckoutManager : public SingletonComponent<CheckoutManager> { ... };
+//   class FaderUI : public SingletonComponent<FaderUI, Screen> { ... };
+template <class T, class Base = Component>
+class SingletonComponent : public Base {
  public:
   static inline T* Instance = nullptr;
 
