@@ -1,7 +1,8 @@
 # Checks that the game's includes follow src/layers.txt: every #include "folder/..." in a file under
 # src/<folder>/ names its own folder, the engine (src/platform, except from the engine itself) or a
 # folder that layers.txt lets it include; layers.txt lists every folder of src/, each naming only
-# folders above it (so the graph has no cycle).
+# folders above it (so the graph has no cycle) and only folders it does include (its library links
+# exactly those).
 #
 #   cmake -DROOT=<checkout> -P scripts/check_layers.cmake
 cmake_minimum_required(VERSION 3.20)
@@ -65,6 +66,7 @@ foreach(folder IN LISTS folders)
       if(target STREQUAL "platform" AND NOT folder STREQUAL "platform")
         continue()
       endif()
+      list(APPEND used_${folder} "${target}")
       if(NOT target IN_LIST allowed_${folder})
         file(RELATIVE_PATH rel "${ROOT}" "${source}")
         if(allowed_${folder})
@@ -76,6 +78,15 @@ foreach(folder IN LISTS folders)
         list(APPEND errors "${rel}: includes \"${target}/${CMAKE_MATCH_2}\", but ${folder} may include ${may} (src/layers.txt)")
       endif()
     endforeach()
+  endforeach()
+endforeach()
+
+# A line names only what its folder uses: the library links exactly those.
+foreach(folder IN LISTS listed)
+  foreach(dep IN LISTS allowed_${folder})
+    if(IS_DIRECTORY "${ROOT}/src/${folder}" AND NOT dep IN_LIST used_${folder})
+      list(APPEND errors "src/layers.txt: ${folder} names ${dep}, but no file in src/${folder}/ includes it: drop it")
+    endif()
   endforeach()
 endforeach()
 
