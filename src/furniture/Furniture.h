@@ -39,8 +39,10 @@ class Furniture : public Component, public IInteractable {
   // Set by the piece's template (each found on the object when left unset).
   Outline* outline = nullptr;
   Rigidbody* furnitureRb = nullptr;
-  Vec3 positionOffset{0.f, -0.6f, -1.6f};  // while carried
-  Vec3 rotationOffset{0.f};                // while carried, Euler degrees
+  // While carried: low and to the right, so that the centre of the view (where the placement
+  // ghost goes) stays clear even behind a tall fridge.
+  Vec3 positionOffset{1.05f, -1.f, -1.3f};
+  Vec3 rotationOffset{0.f};  // while carried, Euler degrees
   PlacingMode* placingMode = nullptr;      // the placement ghost (a child, inactive unless placing);
                                            // made from the piece on the first pick-up when unset
   std::vector<Collider*> colliderArray;    // every collider of the piece when left empty

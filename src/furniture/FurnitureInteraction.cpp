@@ -78,6 +78,8 @@ void FurnitureInteraction::Start() {
                         {"color", ghost->CanBePlaced() ? "green" : "red"},
                         {"onFloor", ghost->placedOnCorrectSurface},
                         {"overlaps", overlaps}};
+        if (const BoxCollider* trigger = ghost->Trigger())
+          if (const auto b = trigger->WorldBounds()) out["ghost"]["bounds"] = {Json(b->min), Json(b->max)};
       }
       return out;
     }));
