@@ -75,6 +75,7 @@ void FurnitureInteraction::Start() {
         for (const Collider* c : ghost->colliderHashSet) overlaps.push_back(c->gameObject().name);
         out["ghost"] = {{"position", Json(ghost->transform().Position())},
                         {"yaw", PlacingYaw()},
+                        {"turn", EulerFromQuat(ghost->transform().Rotation()).y},
                         {"color", ghost->CanBePlaced() ? "green" : "red"},
                         {"onFloor", ghost->placedOnCorrectSurface},
                         {"overlaps", overlaps}};

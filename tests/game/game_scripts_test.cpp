@@ -402,3 +402,59 @@ TEST(RealGame, AFridgeSetDownOnTheCounterIsRefusedThenPlacedClearAndCustomersWal
   EXPECT_GT(shoppers, 0);
   EXPECT_LT(Quantity(a.All("slots").back(), 1), 9);
 }
+
+TEST(RealGame, TheGhostSnapsToARightAngleTurnsAQuarterPerTapAndIsRedOnlyOffTheFloorOrOverlapped) {
+  const std::string save = "furniture-ghost";
+  fs::remove_all(SaveDir(save));
+  ASSERT_EQ(Play("furniture_new.script", {}, save).code, 0);
+  // Four of the new game's pieces (two ferns, the cactus, the sign stand) stand in a row at the
+  // yaws of the table, as a player may have left them after moving them by hand.
+  const struct {
+    float x, standing, ghost;
+  } table[] = {{0.f, 44.9f, 0.f}, {1.2f, 45.f, 90.f}, {2.4f, 315.f, 0.f}, {3.6f, 300.f, -90.f}};
+  {
+    const fs::path file = SaveDir(save) / "save.json";
+    std::ifstream in(file);
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(j.is_object());
+    auto& pieces = j["Progression"]["FurnitureDataList"];
+    ASSERT_GE(pieces.size(), 6u);
+    for (std::size_t i = 0; i < std::size(table); ++i) {
+      const float half = table[i].standing * 3.14159265f / 360.f;
+      pieces[2 + i]["pos"] = {table[i].x, 0.f, -7.f};
+      pieces[2 + i]["rot"] = {0.f, std::sin(half), 0.f, std::cos(half)};
+    }
+    std::ofstream(file) << j.dump();
+  }
+  Answers a = Play("furniture_ghost.script", {}, save);
+  ASSERT_EQ(a.code, 0);
+  const auto placing = a.All("placing");
+  ASSERT_EQ(placing.size(), 2 * std::size(table) + 3);
+  for (std::size_t i = 0; i < std::size(table); ++i) {
+    SCOPED_TRACE("standing at " + std::to_string(table[i].standing));
+    const auto& picked = placing[2 * i]["ghost"];
+    const auto& turned = placing[2 * i + 1]["ghost"];
+    EXPECT_EQ(picked["yaw"].get<float>(), table[i].ghost);
+    EXPECT_NEAR(picked["turn"].get<float>(), table[i].ghost, 1e-3f);
+    EXPECT_NEAR(picked["position"][0].get<float>(), table[i].x, 0.05f) << "not the piece aimed at";
+    EXPECT_EQ(turned["yaw"].get<float>(), table[i].ghost) << "four quarter turns";
+    EXPECT_NEAR(turned["turn"].get<float>(), table[i].ghost, 1e-3f);
+    EXPECT_EQ(picked["color"], "green");
+  }
+  // On another piece's top: red with nothing overlapping it.
+  const auto& onTop = placing[2 * std::size(table)]["ghost"];
+  EXPECT_EQ(onTop["color"], "red");
+  EXPECT_FALSE(onTop["onFloor"].get<bool>());
+  EXPECT_EQ(onTop["overlaps"], nlohmann::json::array());
+  EXPECT_GT(onTop["position"][1].get<float>(), 1.f);
+  // At the player's feet (its box reaches into the player's body) and on the floor: green, and it
+  // can be placed there.
+  const auto& atFeet = placing[2 * std::size(table) + 1]["ghost"];
+  EXPECT_EQ(atFeet["color"], "green");
+  EXPECT_EQ(atFeet["overlaps"], nlohmann::json::array());
+  const float feetZ = -4.4f;
+  EXPECT_LT(atFeet["bounds"][1][2].get<float>(), feetZ);
+  EXPECT_GT(atFeet["bounds"][1][2].get<float>(), feetZ - 0.3f) << "the ghost does not reach the player's body";
+  EXPECT_FALSE(placing.back()["carrying"].get<bool>());
+  fs::remove_all(SaveDir(save));
+}
