@@ -152,6 +152,9 @@ const std::filesystem::path& LargestStore() {
   SaveController& save = *SaveController::Instance;
   save.Tutorial.Step = 13;
   save.Progression.StoreLevel = 20;
+  // Music off: its tracks are synthesized a piece at a time as they play, a cost of its own that
+  // would land in whichever frame it falls on.
+  save.Settings.Music = false;
   save.Progression.UnlockedSectionList.clear();
   for (const SectionSO& s : rig.catalogue.sections) save.Progression.UnlockedSectionList.push_back(s.ID);
   auto& displays = save.Progression.DisplayDataList;
