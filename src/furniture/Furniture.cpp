@@ -1,8 +1,10 @@
 #include "furniture/Furniture.h"
 
 #include "furniture/FurnitureManager.h"
+#include "furniture/PlacingMode.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/navigation/NavMeshObstacle.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Outline.h"
@@ -104,6 +106,11 @@ void Furniture::EnableColliders(bool isThrown) {
   if (display_) display_->SetIsAvailable(!isThrown);
 }
 
+PlacingMode* Furniture::GetPlacingMode() {
+  if (!placingMode) placingMode = PlacingMode::BuildFor(*this);
+  return placingMode;
+}
+
 // --- Leaving ------------------------------------------------------------------------------------
 
 void Furniture::Discard() {
@@ -124,6 +131,11 @@ void Furniture::ResetPiece() {
   int layer = layers.NameToLayer(LAYER_NAME);
   if (layer < 0) layer = layers.Define(LAYER_NAME);
   if (layer >= 0) gameObject().SetLayer(layer);
+  // Walkers go round it again wherever it is used next.
+  if (auto* obstacle = gameObject().GetComponent<NavMeshObstacle>()) {
+    world().tweens().CancelTarget(obstacle);
+    obstacle->SetEnabled(true);
+  }
   // The bin shrinks a piece to nothing: a reused one comes back at its template's size.
   world().tweens().CancelTarget(&transform());
   transform().localScale = templateScale_;

@@ -48,9 +48,12 @@ class Furniture : public Component, public IInteractable {
   // Set by the piece's template (each found on the object when left unset).
   Outline* outline = nullptr;
   Rigidbody* furnitureRb = nullptr;
-  Vec3 positionOffset{0.f, -0.6f, -1.6f};  // while carried
-  Vec3 rotationOffset{0.f};                // while carried, Euler degrees
-  PlacingMode* placingMode = nullptr;      // the placement ghost (a child, inactive unless placing)
+  // While carried: low and to the right, so that the centre of the view (where the placement
+  // ghost goes) stays clear even behind a tall fridge.
+  Vec3 positionOffset{1.05f, -1.f, -1.3f};
+  Vec3 rotationOffset{0.f};  // while carried, Euler degrees
+  PlacingMode* placingMode = nullptr;      // the placement ghost (a child, inactive unless placing);
+                                           // made from the piece on the first pick-up when unset
   std::vector<Collider*> colliderArray;    // every collider of the piece when left empty
   int furnitureID = -1;
   bool isDisplayFurniture = false;         // true when a Display is found on the object
@@ -88,7 +91,8 @@ class Furniture : public Component, public IInteractable {
   // Takes the piece out of the game for good and back to the pool. Nothing when inactive.
   void Discard();
 
-  PlacingMode* GetPlacingMode() const { return placingMode; }
+  // The placement ghost, made on first use when the template brought none.
+  PlacingMode* GetPlacingMode();
   Rigidbody* GetRigidbody() const { return furnitureRb; }
   bool CollidersEnabled() const { return collidersEnabled_; }
 

@@ -21,6 +21,7 @@ nlohmann::json DisplayJson(int index, const Display* display, const DisplayData&
   out["available"] = display ? display->IsAvailable() : false;
   out["loose"] = record.isThrown;
   out["position"] = Vec3Json(display ? display->transform().Position() : record.pos);
+  out["yaw"] = EulerFromQuat(display ? display->transform().Rotation() : record.rot).y;
   out["slots"] = display ? static_cast<int>(display->displaySlotArray.size())
                          : static_cast<int>(record.displayProductQuantityList.size());
   return out;

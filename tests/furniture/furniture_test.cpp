@@ -1,6 +1,8 @@
 // Furniture pieces: their records, restoring, picking up and setting down, doors, discarding.
 #include <cmath>
 
+#include "furniture/PlacingMode.h"
+#include "platform/navigation/NavMeshObstacle.h"
 #include "stock/StockFixture.h"
 
 namespace tb::stocktest {
@@ -243,6 +245,124 @@ TEST_F(FurnitureTest, ACarriedPieceThrownAtTheBinIsRecycled) {
   EXPECT_TRUE(game.save->Progression.FurnitureDataList.empty());
   ASSERT_NE(game.LastMessage(), nullptr);
   EXPECT_EQ(game.LastMessage()->message, "Item recycled");
+}
+
+TEST_F(FurnitureTest, ACarriedDisplayKeepsItsProductsButOffersNoSlotUntilItIsPlacedAgain) {
+  StockGame& game = Game({.defaultDisplays = {{SHELF, Vec3(0.f, 0.f, -1.2f)}}});
+  game.AddFloor();
+  Display* shelf = game.displays->DisplayAt(0);
+  DisplaySlot* slot = shelf->displaySlotArray[0];
+  game.Stock(slot, P(FLAKES), 3);
+  ASSERT_THAT(game.displays->SlotsOfProduct(FLAKES), ::testing::ElementsAre(slot));
+
+  game.interaction->SetInteractable(shelf->GetFurniture());
+  game.interaction->Interact();
+  game.Frames(2);
+  EXPECT_FALSE(shelf->IsAvailable());
+  EXPECT_THAT(game.displays->SlotsOfProduct(FLAKES), IsEmpty()) << "customers are not sent to a carried shelf";
+  EXPECT_EQ(slot->GetProductCount(), 3) << "its products travel with it";
+  PlacingMode* ghost = game.furnitureInteraction->GetPlacingMode();
+  ASSERT_NE(ghost, nullptr);
+  EXPECT_TRUE(ghost->gameObject().activeInHierarchy());
+  EXPECT_EQ(ghost->transform().Parent(), nullptr) << "the ghost leaves the piece while it is carried";
+
+  game.Look(-35.f);
+  game.Seconds(0.5f);
+  ASSERT_TRUE(ghost->CanBePlaced());
+  const Vec3 at = ghost->transform().Position();
+  game.furnitureInteraction->PlaceFurniture();
+  // Usable in the same frame, not once the glide is over.
+  EXPECT_TRUE(shelf->IsAvailable());
+  EXPECT_THAT(game.displays->SlotsOfProduct(FLAKES), ::testing::ElementsAre(slot));
+  EXPECT_FALSE(ghost->gameObject().activeSelf());
+  EXPECT_EQ(ghost->transform().Parent(), &shelf->transform());
+  game.Seconds(0.4f);
+  EXPECT_NEAR(glm::distance(shelf->transform().Position(), at), 0.f, 1e-4f) << "it glides onto the ghost";
+  EXPECT_EQ(slot->GetProductCount(), 3);
+  EXPECT_FALSE(shelf->GetDisplayData().isThrown);
+}
+
+TEST_F(FurnitureTest, TheGhostIsRedWhileAnotherPieceOverlapsItAndGreenOnceItLeaves) {
+  StockGame& game = Game({.defaultDisplays = {{SHELF, Vec3(1.5f, 0.f, -3.f)}},
+                          .defaultFurniture = {{PLANT, Vec3(0.f, 0.f, -1.2f)}}});
+  game.AddFloor();
+  Furniture* plant = game.defaultFurniture[0];
+  game.interaction->SetInteractable(plant);
+  game.interaction->Interact();
+  PlacingMode* ghost = game.furnitureInteraction->GetPlacingMode();
+  ASSERT_NE(ghost, nullptr);
+  const float toFloor = -glm::degrees(std::atan(kEyeHeight / 3.f));
+  game.Look(toFloor);  // the floor 3 m ahead, clear
+  game.Seconds(0.6f);
+  EXPECT_TRUE(ghost->CanBePlaced());
+  EXPECT_EQ(ghost->CurrentColor(), PlacingMode::GREEN_COLOR);
+  // The floor just in front of the shelf's back panel (which stands 0.2 to 0.4 behind its pivot).
+  const Vec3 front(1.5f, 0.f, -3.1f);
+  game.Look(-glm::degrees(std::atan(kEyeHeight / glm::length(front))), -glm::degrees(std::atan(front.x / -front.z)));
+  game.Seconds(0.6f);
+  EXPECT_FALSE(ghost->CanBePlaced());
+  EXPECT_TRUE(ghost->placedOnCorrectSurface);
+  EXPECT_EQ(ghost->colliderHashSet.size(), 1u);
+  EXPECT_EQ(ghost->CurrentColor(), PlacingMode::RED_COLOR);
+  game.furnitureInteraction->PlaceFurniture();
+  EXPECT_EQ(game.furnitureInteraction->GetFurniture(), plant) << "a red ghost takes nothing";
+  game.Look(toFloor);
+  game.Seconds(0.6f);
+  EXPECT_TRUE(ghost->CanBePlaced());
+  EXPECT_EQ(ghost->CurrentColor(), PlacingMode::GREEN_COLOR);
+}
+
+TEST_F(FurnitureTest, WalkersGoRoundAPieceAgainOnlyOnceItHasStoodPlacedForAMoment) {
+  StockGame& game = Game({.defaultDisplays = {}, .defaultFurniture = {{PLANT, Vec3(0.f, 0.f, -1.2f)}}});
+  game.AddFloor();
+  Furniture* plant = game.defaultFurniture[0];
+  auto* obstacle = plant->gameObject().AddComponent<NavMeshObstacle>(Vec3(0.f, 0.4f, 0.f), Vec3(0.4f, 0.8f, 0.4f));
+  game.Look(-35.f);
+  auto carry = [&] {
+    game.interaction->SetInteractable(plant);
+    game.interaction->Interact();
+    game.Seconds(0.4f);
+  };
+  carry();
+  EXPECT_FALSE(obstacle->enabled()) << "picked up: no longer in the walkers' way";
+  game.furnitureInteraction->PlaceFurniture();
+  game.Seconds(0.25f);
+  EXPECT_FALSE(obstacle->enabled());
+  game.Seconds(0.1f);
+  EXPECT_TRUE(obstacle->enabled()) << "0.3 s after placing";
+
+  // Picked up again before the 0.3 s are over: it stays out of the walkers' surface.
+  carry();
+  game.furnitureInteraction->PlaceFurniture();
+  game.Seconds(0.1f);
+  carry();
+  game.Seconds(0.5f);
+  EXPECT_FALSE(obstacle->enabled());
+  game.furnitureInteraction->ThrowFurniture();
+  EXPECT_FALSE(game.interaction->InInteraction());
+  game.Seconds(0.35f);
+  EXPECT_TRUE(obstacle->enabled()) << "0.3 s after throwing";
+}
+
+TEST_F(FurnitureTest, AThrowIntoAWallIsRefusedAndThePieceStaysInHandWithItsGhost) {
+  StockGame& game = Game({.defaultDisplays = {}, .defaultFurniture = {{PLANT, Vec3(0.f, 0.f, -1.2f)}}});
+  game.AddFloor();
+  Furniture* plant = game.defaultFurniture[0];
+  game.interaction->SetInteractable(plant);
+  game.interaction->Interact();
+  GameObject* wall = game.world.CreateObject("Wall");
+  wall->SetLayer(game.world.layers().NameToLayer(LayerNames::Wall));
+  wall->transform.localPosition = Vec3(0.f, 1.5f, -0.9f);
+  wall->AddComponent<BoxCollider>(Vec3(6.f, 3.f, 0.2f));
+  game.hold->interactionLayer = game.world.layers().Mask({LayerNames::Wall});
+  game.Frames(3);
+  game.furnitureInteraction->ThrowFurniture();
+  ASSERT_NE(game.LastMessage(), nullptr);
+  EXPECT_EQ(game.LastMessage()->message, "Can't throw here!");
+  EXPECT_EQ(game.LastMessage()->color, Colors::Red);
+  EXPECT_EQ(game.furnitureInteraction->GetFurniture(), plant);
+  EXPECT_TRUE(game.hold->IsHolding());
+  EXPECT_TRUE(game.furnitureInteraction->GetPlacingMode()->gameObject().activeSelf());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -287,6 +288,26 @@ void PrepareSave(const std::string& name, const std::function<void(nlohmann::jso
 
 }  // namespace
 
+// --- Furniture ----------------------------------------------------------------------------------
+
+namespace {
+
+// Display `id` of a displays answer, or null.
+nlohmann::json DisplayOf(const nlohmann::json& displays, int id) {
+  for (const auto& d : displays)
+    if (d["id"] == id) return d;
+  return nullptr;
+}
+
+int Quantity(const nlohmann::json& slots, int product) {
+  int n = 0;
+  for (const auto& s : slots)
+    if (s["product"] == product) n += s["quantity"].get<int>();
+  return n;
+}
+
+}  // namespace
+
 TEST(RealGame, ACartCostingExactlyTheCashInHandIsPaid) {
   Answers a = Play("exact_cash.script");
   ASSERT_EQ(a.code, 0);
@@ -394,4 +415,180 @@ TEST(RealGame, WithTheFirstQueueFullTheNextCustomerReachesTheSecondCounterAndBot
       }
     fs::remove_all(SaveDir("queues"));
   }
+}
+
+TEST(RealGame, AShelfBoughtOnTheComputerIsCarriedTurnedPlacedStockedSoldFromAndKept) {
+  const std::string save = "furniture-road";
+  fs::remove_all(SaveDir(save));
+  ASSERT_EQ(Play("furniture_new.script", {}, save).code, 0);
+  {
+    // A store some days on: enough cash for a shelf, the tutorial behind it.
+    const fs::path file = SaveDir(save) / "save.json";
+    std::ifstream in(file);
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(j.is_object());
+    j["Progression"]["Money"] = 1000.0;
+    j["Tutorial"]["Step"] = 13;
+    std::ofstream(file) << j.dump();
+  }
+  Answers road = Play("furniture_road.script", {}, save);
+  ASSERT_EQ(road.code, 0);
+  constexpr int kShelf = 5;  // after the five displays of a new game
+  const auto displays = road.All("displays");
+  ASSERT_EQ(displays.size(), 3u);
+  const nlohmann::json delivered = DisplayOf(displays[0], kShelf);
+  ASSERT_TRUE(delivered.is_object()) << displays[0].dump();
+  EXPECT_EQ(delivered["furnitureID"], 1);
+  EXPECT_TRUE(delivered["loose"].get<bool>());
+  EXPECT_FALSE(delivered["available"].get<bool>()) << "a delivered shelf offers nothing yet";
+  EXPECT_EQ(road.All("target")[0]["kind"], "Furniture");
+  EXPECT_EQ(road.All("held")[0], "Furniture Wall Shelf");
+
+  const auto placing = road.All("placing");
+  ASSERT_EQ(placing.size(), 3u);
+  EXPECT_EQ(placing[0]["ghost"]["color"], "green");
+  EXPECT_EQ(placing[0]["ghost"]["yaw"], 0.0);
+  EXPECT_EQ(placing[1]["ghost"]["yaw"], 90.0) << "one tap of ROTATE";
+  EXPECT_FALSE(placing[2]["carrying"].get<bool>());
+  EXPECT_TRUE(road.All("held")[1].is_null());
+  const nlohmann::json placed = DisplayOf(displays[1], kShelf);
+  ASSERT_TRUE(placed.is_object());
+  EXPECT_FALSE(placed["loose"].get<bool>());
+  EXPECT_TRUE(placed["available"].get<bool>());
+  EXPECT_NEAR(placed["yaw"].get<float>(), 90.f, 0.01f);
+  const auto ghostAt = placing[1]["ghost"]["position"];
+  for (int axis = 0; axis < 3; ++axis)
+    EXPECT_NEAR(placed["position"][axis].get<float>(), ghostAt[axis].get<float>(), 1e-3f) << "onto the ghost";
+
+  // Stocked at once, and the customers took soup from it: no other display had any.
+  const auto slots = road.All("slots");
+  ASSERT_EQ(slots.size(), 2u);
+  EXPECT_EQ(Quantity(slots[0], 1), 9);
+  const int left = Quantity(slots[1], 1);
+  EXPECT_LT(left, 9) << "no customer took soup from the new shelf";
+  int bought = 0;
+  const auto customers = road.All("customers");
+  ASSERT_FALSE(customers.empty());
+  for (const auto& c : customers.back())
+    for (const auto& p : c["purchases"])
+      if (p["id"] == 1) bought += p["quantity"].get<int>();
+  EXPECT_LE(bought, 9 - left);
+
+  // After a restart: the same shelf in the same place and turn, with the same soup.
+  Answers again = Play("furniture_restart.script", {}, save);
+  ASSERT_EQ(again.code, 0);
+  const nlohmann::json before = DisplayOf(road.All("displays").back(), kShelf);
+  const nlohmann::json after = DisplayOf(again.All("displays").back(), kShelf);
+  ASSERT_TRUE(before.is_object());
+  ASSERT_TRUE(after.is_object());
+  EXPECT_EQ(after["furnitureID"], 1);
+  EXPECT_FALSE(after["loose"].get<bool>());
+  EXPECT_TRUE(after["available"].get<bool>());
+  EXPECT_NEAR(after["yaw"].get<float>(), 90.f, 0.01f);
+  for (int axis = 0; axis < 3; ++axis)
+    EXPECT_NEAR(after["position"][axis].get<float>(), before["position"][axis].get<float>(), 1e-4f);
+  EXPECT_EQ(again.All("slots").back(), slots.back());
+  fs::remove_all(SaveDir(save));
+}
+
+TEST(RealGame, AFridgeSetDownOnTheCounterIsRefusedThenPlacedClearAndCustomersWalkRoundIt) {
+  Answers a = Play("furniture_fridge.script");
+  ASSERT_EQ(a.code, 0);
+  EXPECT_EQ(a.All("target")[0]["kind"], "Furniture");
+  const auto placing = a.All("placing");
+  ASSERT_EQ(placing.size(), 4u);
+  // Beside the counter: on the floor, but the counter is in it.
+  EXPECT_EQ(placing[0]["ghost"]["color"], "red");
+  EXPECT_TRUE(placing[0]["ghost"]["onFloor"].get<bool>());
+  EXPECT_EQ(placing[0]["ghost"]["overlaps"], nlohmann::json::array({"Checkout0"}));
+  // PLACE did nothing: still carried, still red.
+  EXPECT_TRUE(placing[1]["carrying"].get<bool>());
+  EXPECT_EQ(placing[1]["ghost"]["color"], "red");
+  const auto held = a.All("held");
+  ASSERT_EQ(held.size(), 2u);
+  EXPECT_EQ(held[0], held[1]);
+  EXPECT_FALSE(held[1].is_null());
+  // In the open: green, and placed.
+  ASSERT_EQ(placing[2]["ghost"]["color"], "green");
+  EXPECT_FALSE(placing[3]["carrying"].get<bool>());
+  const nlohmann::json fridge = DisplayOf(a.All("displays").back(), 4);
+  ASSERT_TRUE(fridge.is_object());
+  EXPECT_FALSE(fridge["loose"].get<bool>());
+  EXPECT_TRUE(fridge["available"].get<bool>());
+
+  // Its footprint (the ghost's box): no customer's centre ever comes into it, yet they pass by it
+  // on their way to the wall shelf and buy the soup there.
+  const auto bounds = placing[2]["ghost"]["bounds"];
+  const float x0 = bounds[0][0], z0 = bounds[0][2], x1 = bounds[1][0], z1 = bounds[1][2];
+  float nearest = 1e9f;
+  int shoppers = 0;
+  for (const auto& list : a.All("customers"))
+    for (const auto& c : list) {
+      const float x = c["position"][0], z = c["position"][2];
+      const float dx = std::max({x0 - x, 0.f, x - x1}), dz = std::max({z0 - z, 0.f, z - z1});
+      const float gap = std::sqrt(dx * dx + dz * dz);
+      EXPECT_GT(gap, 0.1f) << "customer " << c["id"] << " at " << x << ", " << z << " walks into the fridge";
+      nearest = std::min(nearest, gap);
+      if (!c["purchases"].empty()) ++shoppers;
+      EXPECT_FALSE(c["blocked"].get<bool>());
+    }
+  EXPECT_LT(nearest, 1.f) << "no customer passed the fridge";
+  EXPECT_GT(shoppers, 0);
+  EXPECT_LT(Quantity(a.All("slots").back(), 1), 9);
+}
+
+TEST(RealGame, TheGhostSnapsToARightAngleTurnsAQuarterPerTapAndIsRedOnlyOffTheFloorOrOverlapped) {
+  const std::string save = "furniture-ghost";
+  fs::remove_all(SaveDir(save));
+  ASSERT_EQ(Play("furniture_new.script", {}, save).code, 0);
+  // Four of the new game's pieces (two ferns, the cactus, the sign stand) stand in a row at the
+  // yaws of the table, as a player may have left them after moving them by hand.
+  const struct {
+    float x, standing, ghost;
+  } table[] = {{0.f, 44.9f, 0.f}, {1.2f, 45.f, 90.f}, {2.4f, 315.f, 0.f}, {3.6f, 300.f, -90.f}};
+  {
+    const fs::path file = SaveDir(save) / "save.json";
+    std::ifstream in(file);
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(j.is_object());
+    auto& pieces = j["Progression"]["FurnitureDataList"];
+    ASSERT_GE(pieces.size(), 6u);
+    for (std::size_t i = 0; i < std::size(table); ++i) {
+      const float half = table[i].standing * 3.14159265f / 360.f;
+      pieces[2 + i]["pos"] = {table[i].x, 0.f, -7.f};
+      pieces[2 + i]["rot"] = {0.f, std::sin(half), 0.f, std::cos(half)};
+    }
+    std::ofstream(file) << j.dump();
+  }
+  Answers a = Play("furniture_ghost.script", {}, save);
+  ASSERT_EQ(a.code, 0);
+  const auto placing = a.All("placing");
+  ASSERT_EQ(placing.size(), 2 * std::size(table) + 3);
+  for (std::size_t i = 0; i < std::size(table); ++i) {
+    SCOPED_TRACE("standing at " + std::to_string(table[i].standing));
+    const auto& picked = placing[2 * i]["ghost"];
+    const auto& turned = placing[2 * i + 1]["ghost"];
+    EXPECT_EQ(picked["yaw"].get<float>(), table[i].ghost);
+    EXPECT_NEAR(picked["turn"].get<float>(), table[i].ghost, 1e-3f);
+    EXPECT_NEAR(picked["position"][0].get<float>(), table[i].x, 0.05f) << "not the piece aimed at";
+    EXPECT_EQ(turned["yaw"].get<float>(), table[i].ghost) << "four quarter turns";
+    EXPECT_NEAR(turned["turn"].get<float>(), table[i].ghost, 1e-3f);
+    EXPECT_EQ(picked["color"], "green");
+  }
+  // On another piece's top: red with nothing overlapping it.
+  const auto& onTop = placing[2 * std::size(table)]["ghost"];
+  EXPECT_EQ(onTop["color"], "red");
+  EXPECT_FALSE(onTop["onFloor"].get<bool>());
+  EXPECT_EQ(onTop["overlaps"], nlohmann::json::array());
+  EXPECT_GT(onTop["position"][1].get<float>(), 1.f);
+  // At the player's feet (its box reaches into the player's body) and on the floor: green, and it
+  // can be placed there.
+  const auto& atFeet = placing[2 * std::size(table) + 1]["ghost"];
+  EXPECT_EQ(atFeet["color"], "green");
+  EXPECT_EQ(atFeet["overlaps"], nlohmann::json::array());
+  const float feetZ = -4.4f;
+  EXPECT_LT(atFeet["bounds"][1][2].get<float>(), feetZ);
+  EXPECT_GT(atFeet["bounds"][1][2].get<float>(), feetZ - 0.3f) << "the ghost does not reach the player's body";
+  EXPECT_FALSE(placing.back()["carrying"].get<bool>());
+  fs::remove_all(SaveDir(save));
 }
