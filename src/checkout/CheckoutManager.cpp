@@ -72,10 +72,4 @@ void CheckoutManager::SetHasCashier(bool value) {
 
 void CheckoutManager::FireAllCashiers() { SetHasCashier(false); }
 
-void CheckoutManager::RemoveCashier(Cashier* cashier, Checkout* checkout) {
-  SetHasCashier(false);
-  std::erase(cashierList, cashier);
-  if (checkout) checkout->SetHasCashier(false);
-}
-
 }  // namespace tb

@@ -16,7 +16,6 @@
 
 namespace tb {
 
-class Cashier;
 class Checkout;
 
 class CheckoutManager : public SingletonComponent<CheckoutManager>, public ICheckoutCounters {
@@ -45,11 +44,8 @@ class CheckoutManager : public SingletonComponent<CheckoutManager>, public IChec
   // The saved flag (false when there is no saved game).
   bool HasCashier() const;
   void SetHasCashier(bool value);
-  // The cashier quit: the flag clears and the counter is the player's again.
-  void RemoveCashier(Cashier* cashier, Checkout* checkout);
   // Clears the flag: no cashier is hired any more (the staff send theirs home).
   void FireAllCashiers();
-  const std::vector<Cashier*>& CashierList() const { return cashierList; }
 
   void Awake() override;
   void Start() override;
@@ -57,7 +53,6 @@ class CheckoutManager : public SingletonComponent<CheckoutManager>, public IChec
 
  private:
   std::vector<Checkout*> checkoutList;
-  std::vector<Cashier*> cashierList;
   bool detachedHasCashier_ = false;  // the flag when there is no saved game
   std::vector<Subscription> script_;  // script queries and actions
 };
