@@ -268,7 +268,7 @@ TEST_F(SaveControllerTest, IsNewIsClearedAtTheStartStepInMemoryOnly) {
   EXPECT_FALSE(Boot().Progression.IsNew);
 }
 
-TEST_F(SaveControllerTest, ADamagedFileRestoresTheBackupAndLeavesOneMessage) {
+TEST_F(SaveControllerTest, ADamagedFileRestoresTheBackupAndSaysWhereTheDamagedCopyWent) {
   {
     SaveController& save = Boot();
     save.Progression.Money = 100.f;
@@ -282,9 +282,12 @@ TEST_F(SaveControllerTest, ADamagedFileRestoresTheBackupAndLeavesOneMessage) {
   ASSERT_TRUE(save.PendingMessage().has_value());
   const auto notice = save.TakePendingMessage();
   ASSERT_TRUE(notice.has_value());
-  EXPECT_FALSE(notice->message.empty());
+  EXPECT_EQ(notice->message, "Save file was damaged: the previous save was restored");
+  ASSERT_EQ(store->status().setAside.size(), 1u);
+  const auto kept = save.TakePendingMessage();
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_EQ(kept->message, "A copy of the damaged file was kept: " + store->status().setAside[0].filename().string());
   EXPECT_FALSE(save.TakePendingMessage().has_value());
-  EXPECT_EQ(store->status().setAside.size(), 1u);
 }
 
 TEST_F(SaveControllerTest, AFolderThatCannotBeWrittenIsReportedOnceAndPlayGoesOn) {
