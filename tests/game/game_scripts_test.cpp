@@ -261,3 +261,36 @@ TEST(RealGame, TheTutorialFromTheWelcomePanelToTheFirstDeliveryPaysEachStepOnce)
   EXPECT_EQ(objective[1]["description"], first["info"].get<std::string>() + " (0/" + std::to_string(first["count"].get<int>()) + ")");
   EXPECT_EQ(objective[1]["reward"], "+" + std::to_string(first["energy"].get<int>()));
 }
+
+TEST(RealGame, SaveNoticesAreShownOnceLoadingHasEndedEachForItsFullTime) {
+  const fs::path dir = SaveDir("notice");
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "save.json") << "garbage\n";
+  std::ofstream(dir / "save.json.bak") << R"({"Progression":{"IsNew":false,"Money":123.45}})" << "\n";
+  Answers a = Play("save_notice.script", {}, "notice");
+  ASSERT_EQ(a.code, 0);
+  const auto hud = a.All("hud");
+  ASSERT_EQ(hud.size(), 26u);
+  // Half-second samples over which each message was on screen, and whether loading covered it.
+  std::map<std::string, std::vector<std::size_t>> seen;
+  for (std::size_t i = 0; i < hud.size(); ++i) {
+    if (hud[i]["notification"].is_null()) continue;
+    EXPECT_FALSE(hud[i]["loading"].get<bool>()) << "sample " << i << ": " << hud[i].dump();
+    seen[hud[i]["notification"].get<std::string>()].push_back(i);
+  }
+  const std::string damaged = "Save file was damaged: the previous save was restored";
+  ASSERT_EQ(seen.count(damaged), 1u) << "never seen after loading";
+  // On screen for at least 2 s in a row, and only once.
+  const auto& shown = seen[damaged];
+  EXPECT_GE(shown.size(), 4u);
+  EXPECT_EQ(shown.back() - shown.front() + 1, shown.size());
+  // Then where the damaged file went.
+  std::size_t keptFrom = 0;
+  for (const auto& [text, samples] : seen)
+    if (text.rfind("A copy of the damaged file was kept: save.json.damaged-", 0) == 0) keptFrom = samples.front();
+  EXPECT_GT(keptFrom, shown.back());
+  // The game is the backup's.
+  EXPECT_EQ(a.All("hudCash").back()["text"], "$123.45");
+  fs::remove_all(dir);
+}
