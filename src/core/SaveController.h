@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 
+#include "core/Catalogue.h"
 #include "core/SaveData.h"
 #include "platform/core/Component.h"
 
@@ -44,7 +45,7 @@ struct SaveLimits {
   // Pieces on one delivery line: a cart line is raised one press at a time.
   static constexpr int MaxLineQuantity = 999;
   // Units in one box: the catalogue's own limit for a box.
-  static constexpr int MaxBoxUnits = 1000;
+  static constexpr int MaxBoxUnits = CatalogueLimits::MaxBoxUnits;
   static constexpr float MaxMoney = 1e9f;
 };
 
