@@ -244,6 +244,11 @@ struct SaveStore::Impl {
   // Parses a save file. False when it is unreadable, nested too deep, not JSON, not an object of
   // records, or its check does not match the text.
   bool Parse(const fs::path& path, Json& out, std::string& why) {
+    std::error_code ec;
+    if (const auto size = fs::file_size(path, ec); !ec && size > SaveStore::kMaxFileBytes) {
+      why = path.string() + ": " + std::to_string(size) + " bytes, more than any save the game writes";
+      return false;
+    }
     std::string text;
     if (!ReadWholeFile(path, text, why)) return false;
     if (!NestingWithin(text, SaveStore::kMaxNesting)) {

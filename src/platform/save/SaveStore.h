@@ -17,7 +17,7 @@
 // are private to the player too. The file ends with a check over its text ("Checksum", the last
 // field of the top object); files without one, written before it existed, are read as they are.
 //
-// A file that cannot be read, is nested more than kMaxNesting levels deep, does not parse or does
+// A file that cannot be read, is larger than kMaxFileBytes, is nested more than kMaxNesting levels deep, does not parse or does
 // not match its check is moved aside under a time-stamped name (never deleted), the backup is tried,
 // and only then does the game start from defaults. Whenever opening found damage (or the game says
 // so later with KeepCopyOfDamaged) the backup is left alone for the rest of the run: it stays the
@@ -26,6 +26,7 @@
 // working in memory and says so in its status.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -64,6 +65,8 @@ class SaveStore {
   static constexpr const char* kFileName = "save.json";
   // Deepest nesting of arrays and objects a save file may have (the game writes 7 levels).
   static constexpr int kMaxNesting = 64;
+  // Largest save file read (a store full of boxes writes well under 1 MB); a larger one is damaged.
+  static constexpr std::uintmax_t kMaxFileBytes = 256u << 20;
 
   // `directory` empty means DefaultDirectory(). Nothing touches the disk until Open().
   explicit SaveStore(std::filesystem::path directory = {});

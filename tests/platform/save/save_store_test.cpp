@@ -7,6 +7,7 @@
 #include <random>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/save/SaveJson.h"
 #include "platform/save/SaveStore.h"
@@ -338,6 +339,18 @@ TEST(SaveStore, WrittenFilesEndWithTheirCheckAndFilesWithoutOneStillLoad) {
   EXPECT_EQ(store.Open().open, SaveOpenResult::Loaded);
   EXPECT_TRUE(store.status().setAside.empty());
   EXPECT_EQ(LoadCount(dir.path()), 12);
+}
+
+TEST(SaveStore, AFileLargerThanAnySaveIsSetAsideUnread) {
+  TempDir dir;
+  SaveCount(dir.path(), 1);
+  SaveCount(dir.path(), 2);
+  // Sparse: it takes no room on the disk, only its size is large.
+  ASSERT_EQ(::truncate((dir.path() / "save.json").c_str(), static_cast<off_t>(SaveStore::kMaxFileBytes) + 1), 0);
+  SaveStore store(dir.path());
+  EXPECT_EQ(store.Open().open, SaveOpenResult::RestoredBackup);
+  EXPECT_NE(store.status().detail.find("more than any save"), std::string::npos) << store.status().detail;
+  EXPECT_EQ(LoadCount(dir.path()), 1);
 }
 
 TEST(SaveStore, AfterDamageTheRunsSavesNeverReplaceTheLastGoodBackup) {
