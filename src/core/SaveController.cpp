@@ -61,8 +61,8 @@ void SaveController::Load() {
     pending_.push_back(SaveNotice{status.message, restored ? Colors::White : Colors::Red});
   }
   if (unreadable > 0 || corrected > 0) {
-    const std::string why = unreadable > 0 ? std::to_string(unreadable) + " saved values could not be read"
-                                           : std::to_string(corrected) + " saved values were out of range";
+    auto values = [](int n) { return n == 1 ? std::string("1 saved value was") : std::to_string(n) + " saved values were"; };
+    const std::string why = unreadable > 0 ? values(unreadable) + " unreadable" : values(corrected) + " out of range";
     store_->KeepCopyOfDamaged(why);
     pending_.push_back(SaveNotice{unreadable > 0 ? kPartlyDamaged : kOutOfRange, Colors::Red});
   }

@@ -294,3 +294,35 @@ TEST(RealGame, SaveNoticesAreShownOnceLoadingHasEndedEachForItsFullTime) {
   EXPECT_EQ(a.All("hudCash").back()["text"], "$123.45");
   fs::remove_all(dir);
 }
+
+TEST(RealGame, AResumedSaveWithAnEndlessDeliveryLineIsClampedAndTheCopyKept) {
+  const fs::path dir = SaveDir("range");
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string text =
+      R"({"Progression":{"IsNew":false,"Money":55.5,"DeliveryOrders":[{"productID":1,"quantity":2147483647,"productType":0}]}})";
+  std::ofstream(dir / "save.json") << text;
+  Answers a = Play("save_out_of_range.script", {}, "range");
+  ASSERT_EQ(a.code, 0);
+  const auto deliveries = a.All("deliveries");
+  ASSERT_EQ(deliveries.size(), 1u);
+  int pieces = 0;
+  for (const char* part : {"queue", "arriving"})
+    for (const auto& line : deliveries[0][part]) pieces += line["quantity"].get<int>();
+  EXPECT_GT(pieces, 900);
+  EXPECT_LE(pieces, 999);
+  const auto hud = a.All("hud");
+  ASSERT_EQ(hud.size(), 2u);
+  EXPECT_EQ(hud[0]["notification"], "Some saved values were out of range and were corrected");
+  EXPECT_EQ(hud[1]["notification"].get<std::string>().rfind("A copy of the damaged file was kept: save.json.damaged-", 0), 0u);
+  // The file as it was is kept beside the save.
+  int copies = 0;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().filename().string().rfind("save.json.damaged-", 0) == 0) {
+      ++copies;
+      std::ifstream in(entry.path());
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+    }
+  EXPECT_EQ(copies, 1);
+  fs::remove_all(dir);
+}
