@@ -341,6 +341,42 @@ TEST(SaveStore, WrittenFilesEndWithTheirCheckAndFilesWithoutOneStillLoad) {
   EXPECT_EQ(LoadCount(dir.path()), 12);
 }
 
+TEST(SaveStore, EverySingleBitFlipIsCaughtOrHarmless) {
+  TempDir dir;
+  SaveCount(dir.path(), 1);  // the backup
+  SaveCount(dir.path(), 2);
+  const std::string good = ReadFile(dir.path() / "save.json");
+  const std::string backup = ReadFile(dir.path() / "save.json.bak");
+  int caught = 0, harmless = 0;
+  for (std::size_t byte = 0; byte < good.size(); ++byte)
+    for (int bit = 0; bit < 8; ++bit) {
+      std::string flipped = good;
+      flipped[byte] = static_cast<char>(flipped[byte] ^ (1 << bit));
+      for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove(entry.path());
+      WriteFile(dir.path() / "save.json", flipped);
+      WriteFile(dir.path() / "save.json.bak", backup);
+      SaveStore store(dir.path());
+      const SaveOpenResult result = store.Open().open;
+      Sample s;
+      s.name = "unset";
+      store.Load("A", s);
+      if (result == SaveOpenResult::RestoredBackup) {
+        EXPECT_EQ(s.count, 1);
+        ++caught;
+      } else {
+        // Only a flip that leaves every value as it was may load (in the check's own name, or
+        // the final newline).
+        ASSERT_EQ(result, SaveOpenResult::Loaded) << "byte " << byte << " bit " << bit;
+        EXPECT_EQ(s.count, 2) << "byte " << byte << " bit " << bit;
+        EXPECT_EQ(s.name, "fresh") << "byte " << byte << " bit " << bit;
+        EXPECT_EQ(s.ratio, 0.5f) << "byte " << byte << " bit " << bit;
+        ++harmless;
+      }
+    }
+  EXPECT_GT(caught, 0);
+  EXPECT_LT(harmless, caught / 10);
+}
+
 TEST(SaveStore, AFileLargerThanAnySaveIsSetAsideUnread) {
   TempDir dir;
   SaveCount(dir.path(), 1);
