@@ -42,8 +42,9 @@ struct SaveLimits {
   // Counters (days, deliveries, experience, energy, objective progress): far beyond any game,
   // far enough from the int limit that adding to them cannot overflow.
   static constexpr int MaxCount = 1000000000;
-  // Pieces on one delivery line: a cart line is raised one press at a time.
-  static constexpr int MaxLineQuantity = 999;
+  // Pieces on one delivery line: a cart line is raised one press at a time, so no player reaches
+  // this, while a line beyond it would keep the delivery point spawning boxes for hours.
+  static constexpr int MaxLineQuantity = 9999;
   // Units in one box: the catalogue's own limit for a box.
   static constexpr int MaxBoxUnits = CatalogueLimits::MaxBoxUnits;
   static constexpr float MaxMoney = 1e9f;

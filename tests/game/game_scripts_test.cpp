@@ -309,8 +309,8 @@ TEST(RealGame, AResumedSaveWithAnEndlessDeliveryLineIsClampedAndTheCopyKept) {
   int pieces = 0;
   for (const char* part : {"queue", "arriving"})
     for (const auto& line : deliveries[0][part]) pieces += line["quantity"].get<int>();
-  EXPECT_GT(pieces, 900);
-  EXPECT_LE(pieces, 999);
+  EXPECT_GT(pieces, 9900);
+  EXPECT_LE(pieces, 9999);
   const auto hud = a.All("hud");
   ASSERT_EQ(hud.size(), 2u);
   EXPECT_EQ(hud[0]["notification"], "Some saved values were out of range and were corrected");

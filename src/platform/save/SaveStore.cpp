@@ -29,7 +29,6 @@ constexpr const char* kTempSuffix = ".tmp";
 constexpr std::string_view kChecksumKey = "Checksum";
 constexpr std::size_t kChecksumDigits = 16;
 
-
 std::string ErrnoText(int error) { return std::strerror(error); }
 
 // Reads a whole file. False (with a reason) when it cannot be opened or read.
@@ -140,7 +139,7 @@ bool WriteNewFileDurably(const fs::path& path, const std::string& text, std::str
 // Makes a temporary file beside the save, created exclusively and readable by the player only.
 // Returns its descriptor (or -1 with a reason) and fills `path`.
 int MakeTemp(const fs::path& directory, fs::path& path, std::string& why) {
-  std::string pattern = (directory / (std::string("save.json") + kTempSuffix + "-XXXXXX")).string();
+  std::string pattern = (directory / (std::string(SaveStore::kFileName) + kTempSuffix + "-XXXXXX")).string();
   const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) {
     why = pattern + ": " + ErrnoText(errno);
@@ -245,6 +244,11 @@ struct SaveStore::Impl {
   // records, or its check does not match the text.
   bool Parse(const fs::path& path, Json& out, std::string& why) {
     std::error_code ec;
+    // Not a plain file (a folder, a pipe that would never end): nothing the game wrote.
+    if (const fs::file_status st = fs::status(path, ec); !ec && !fs::is_regular_file(st)) {
+      why = path.string() + ": not a plain file";
+      return false;
+    }
     if (const auto size = fs::file_size(path, ec); !ec && size > SaveStore::kMaxFileBytes) {
       why = path.string() + ": " + std::to_string(size) + " bytes, more than any save the game writes";
       return false;

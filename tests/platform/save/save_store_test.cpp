@@ -377,6 +377,25 @@ TEST(SaveStore, EverySingleBitFlipIsCaughtOrHarmless) {
   EXPECT_LT(harmless, caught / 10);
 }
 
+TEST(SaveStore, ASaveThatIsAPipeOrAFolderIsSetAsideUnread) {
+  for (const char* kind : {"pipe", "folder"}) {
+    SCOPED_TRACE(kind);
+    TempDir dir;
+    SaveCount(dir.path(), 1);
+    SaveCount(dir.path(), 2);
+    const fs::path file = dir.path() / "save.json";
+    fs::remove(file);
+    if (std::string(kind) == "pipe")
+      ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);  // reading it would wait for ever
+    else
+      fs::create_directory(file);
+    SaveStore store(dir.path());
+    EXPECT_EQ(store.Open().open, SaveOpenResult::RestoredBackup);
+    EXPECT_EQ(store.status().setAside.size(), 1u);
+    EXPECT_EQ(LoadCount(dir.path()), 1);
+  }
+}
+
 TEST(SaveStore, AFileLargerThanAnySaveIsSetAsideUnread) {
   TempDir dir;
   SaveCount(dir.path(), 1);
