@@ -6,8 +6,10 @@
 // successes, white (1, 1, 1, 1) for neutral news. A message raised while nothing listens (before the
 // on-screen element has started) is dropped. The last message shown is kept for script queries.
 //
-// It also passes on SaveController's pending message about the save file: LOAD_MESSAGE_DELAY real
-// seconds after its start step, it shows that message once, as soon as something listens.
+// It also passes on SaveController's pending messages about the save file, once each, as soon as
+// something listens: not while the loading screen or the consent question after it covers the
+// screen, then LOAD_MESSAGE_DELAY real seconds after they have gone (or after its start step when
+// there is no loading screen), and SAVE_MESSAGE_SPACING apart so each stays its full time.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +29,8 @@ struct OnDisplayMessageEventArgs {
 class NotificationController : public SingletonComponent<NotificationController> {
  public:
   static constexpr float LOAD_MESSAGE_DELAY = 1.f;
+  // A message's slide in, its time on screen and its fade, and a moment between two.
+  static constexpr float SAVE_MESSAGE_SPACING = 3.2f;
 
   Event<const OnDisplayMessageEventArgs&> OnDisplayMessage;
 
@@ -41,6 +45,8 @@ class NotificationController : public SingletonComponent<NotificationController>
   void Update() override;
 
  private:
+  bool LoadingCoversTheScreen() const;
+
   OnDisplayMessageEventArgs last_;
   std::uint64_t shown_ = 0;
   double saveMessageAfter_ = 0.0;  // real time from which the save file's message may be shown
