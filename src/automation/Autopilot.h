@@ -32,6 +32,10 @@ class Checkout;
 class InputSystem;
 class UISystem;
 
+namespace pilot {
+struct Task;
+}
+
 struct AutopilotSettings {
   int days = 1;                     // days to play, then quit (0: play on until the window closes)
   std::ostream* out = nullptr;      // day reports (standard output when null)
@@ -60,20 +64,15 @@ class Autopilot : public WorldSystem {
   // The task under way ("idle" between tasks), for tests and the tour.
   const std::string& CurrentTask() const { return taskName_; }
 
-  // The tasks are private to the autopilot's sources.
-  struct Task;
-
  private:
-  friend struct Task;
-  friend struct AutopilotAccess;
   void Hook(World& world);
   void OnDayEnded();
-  std::unique_ptr<Task> Decide(World& world);
+  std::unique_ptr<pilot::Task> Decide(World& world);
   ProgressSignature Signature(World& world) const;
   void Stop(World& world, int code, std::string reason);
 
   AutopilotSettings settings_;
-  std::unique_ptr<Task> task_;
+  std::unique_ptr<pilot::Task> task_;
   std::string taskName_ = "idle";
   StallDetector stall_;
   std::vector<DayReport> reports_;
