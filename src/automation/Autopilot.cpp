@@ -18,6 +18,8 @@
 #include "automation/tasks/WalkAroundTask.h"
 #include "automation/tasks/WalkTask.h"
 #include "checkout/Checkout.h"
+#include "checkout/CheckoutInteraction.h"
+#include "checkout/CheckoutInteractionUI.h"
 #include "checkout/CheckoutManager.h"
 #include "core/Definitions.h"
 #include "core/MoneyController.h"
@@ -26,6 +28,7 @@
 #include "day/DaySummaryUI.h"
 #include "day/SpeedUpTimeController.h"
 #include "day/StoreStatusSign.h"
+#include "ordering/ComputerInteractionUI.h"
 #include "ordering/DeliveryController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -35,6 +38,7 @@
 #include "player/InteractionController.h"
 #include "player/PlayerController.h"
 #include "pricing/PriceController.h"
+#include "pricing/SetPriceUI.h"
 #include "progression/StoreLevelController.h"
 #include "progression/TutorialManager.h"
 #include "progression/TutorialUI.h"
@@ -105,6 +109,8 @@ ProgressSignature Autopilot::Signature(World& world) const {
     for (const std::string& label : ui->VisibleButtonLabels()) h = h * 31 + std::hash<std::string>{}(label);
     s.screen = int(h & 0x7fffffff);
   }
+  // Giving a target up is the autopilot moving on (each at most once a day, so never for ever).
+  s.givenUp = int(failedBoxes_.size() + failedSlots_.size() + failedPrices_.size() + counterRetry_.size()) + (binRefused_ ? 1 : 0);
   return s;
 }
 
@@ -144,14 +150,31 @@ std::unique_ptr<Task> Autopilot::Decide(World& world) {
   if (TutorialManager::Instance && step == PlayerController::TUTORIAL_MOVE_STEP)
     return std::make_unique<WalkAroundTask>();
 
+  // Whatever a task left open (a task that failed on the way, or the state the game came back in)
+  // is closed before anything else: the price screen, the computer, a counter nobody waits at.
+  if (ButtonVisible(world, SetPriceUI::CONFIRM_LABEL)) return std::make_unique<PressTask>(SetPriceUI::CONFIRM_LABEL);
+  if (ComputerInteraction::Instance && ComputerInteraction::Instance->GetComputer())
+    return std::make_unique<PressTask>(ComputerInteractionUI::LEAVE_LABEL);
+  if (CheckoutInteraction* ci = CheckoutInteraction::Instance; ci && ci->GetCheckout()) {
+    Checkout* at = ci->GetCheckout();
+    const auto retry = counterRetry_.find(at);
+    const bool resting = retry != counterRetry_.end() && world.time().time < retry->second;
+    if ((at->GetCurrentCustomer() && !resting) || !ButtonVisible(world, CheckoutInteractionUI::LEAVE_LABEL))
+      return std::make_unique<ServeTask>(at);
+    return std::make_unique<PressTask>(CheckoutInteractionUI::LEAVE_LABEL);
+  }
+
   // A box in the hands is dealt with before anything else (nothing else can be used meanwhile).
   if (BoxInteraction::Instance && BoxInteraction::Instance->GetBox())
-    return std::make_unique<StockTask>(BoxInteraction::Instance->GetBox());
+    return std::make_unique<StockTask>(BoxInteraction::Instance->GetBox(), failedSlots_, binRefused_);
 
   // Customers waiting at a counter that has no cashier.
   if (CheckoutManager::Instance)
     for (Checkout* c : CheckoutManager::Instance->CheckoutList())
-      if (c && !c->HasCashier() && c->GetCurrentCustomer()) return std::make_unique<ServeTask>(c);
+      if (c && !c->HasCashier() && c->GetCurrentCustomer()) {
+        if (auto it = counterRetry_.find(c); it != counterRetry_.end() && world.time().time < it->second) continue;
+        return std::make_unique<ServeTask>(c);
+      }
 
   // Boxes waiting in the store go onto the shelves.
   if (BoxManager::Instance && BoxInteraction::Instance) {
@@ -160,11 +183,11 @@ std::unique_ptr<Task> Autopilot::Decide(World& world) {
     const Vec3 here = Steering::PlayerPosition();
     for (Box* b : BoxManager::Instance->GetBoxList()) {
       if (!b || b->IsPicked() || b->MarkedForPicking() || b->IsEmpty() || b->InAnimation()) continue;
-      if (!StockTask::SlotFor(*b) || failedBoxes_.count(b)) continue;
+      if (!StockTask::SlotFor(*b, &failedSlots_) || failedBoxes_.count(b)) continue;
       const float d = glm::length(b->transform().Position() - here);
       if (d < bestDistance) bestDistance = d, best = b;
     }
-    if (best) return std::make_unique<StockTask>(best);
+    if (best) return std::make_unique<StockTask>(best, failedSlots_, binRefused_);
   }
 
   // Products on sale without a price of the player's: priced inside the good band.
@@ -254,7 +277,10 @@ void Autopilot::FrameBegin(World& world) {
   if (DayNightManager::Instance && DayNightManager::Instance->CurrentDay() != lastDay_) {
     lastDay_ = DayNightManager::Instance->CurrentDay();
     failedBoxes_.clear();
+    failedSlots_.clear();
     failedPrices_.clear();
+    counterRetry_.clear();
+    binRefused_ = false;
   }
   if (!task_) {
     task_ = Decide(world);
@@ -272,8 +298,10 @@ void Autopilot::FrameBegin(World& world) {
     std::ostream& err = settings_.err ? *settings_.err : std::cerr;
     err << "autopilot: " << taskName_ << " failed: " << task_->error << std::endl;
   }
+  if (auto* stock = dynamic_cast<StockTask*>(task_.get()); stock && stock->binRefused) binRefused_ = true;
   if (status == TaskStatus::Failed) {
     if (auto* stock = dynamic_cast<StockTask*>(task_.get())) failedBoxes_.insert(stock->box);
+    if (auto* serve = dynamic_cast<ServeTask*>(task_.get())) counterRetry_[serve->checkout] = now + 30.0;
     if (auto* price = dynamic_cast<PriceTask*>(task_.get()); price && price->slot && price->slot->GetProduct())
       failedPrices_.insert(price->slot->GetProduct()->ID);
   }

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -29,6 +30,7 @@
 namespace tb {
 
 class Checkout;
+class DisplaySlot;
 class InputSystem;
 class UISystem;
 
@@ -84,9 +86,14 @@ class Autopilot : public WorldSystem {
   int exitCode_ = 0;
   std::string stopReason_;
   int framesWithoutGame_ = 0;
-  // What failed once is not tried again the same day (a box that cannot be reached, a price).
+  // What failed once is not tried again the same day (a box that cannot be reached, a slot that
+  // cannot be aimed at or filled, a price, a bin that will not take the empty boxes); a counter
+  // that cannot be reached is left alone for a while.
   std::set<const void*> failedBoxes_;
+  std::set<const DisplaySlot*> failedSlots_;
   std::set<int> failedPrices_;
+  std::map<const Checkout*, double> counterRetry_;  // game time before which a counter is not tried
+  bool binRefused_ = false;
   int lastDay_ = -1;
   double nextOrderTime_ = 0.0;
   double nextRestTime_ = 0.0;  // game time before which the planner does not order again

@@ -1,5 +1,7 @@
 #include "automation/tasks/StockTask.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 #include "automation/tasks/UseObjectTask.h"
@@ -23,15 +25,51 @@ void StockTask::Enter(World& w, int p) {
 
 bool StockTask::Holding() const { return BoxInteraction::Instance && BoxInteraction::Instance->GetBox() == box; }
 
-DisplaySlot* StockTask::SlotFor(const Box& b) {
+DisplaySlot* StockTask::SlotFor(const Box& b, const Slots* avoid) {
   DisplayManager* dm = DisplayManager::Instance;
   const ProductSO* product = b.GetProduct();
   if (!dm || !product) return nullptr;
+  auto usable = [avoid](const DisplaySlot* s) { return s && !s->MarkedForStocking() && !(avoid && avoid->count(s)); };
   for (DisplaySlot* s : dm->SlotsOfProduct(product->ID))
-    if (s && !s->IsFull() && !s->MarkedForStocking()) return s;
+    if (usable(s) && !s->IsFull()) return s;
   for (DisplaySlot* s : dm->DisplaySlotList())
-    if (s && s->IsEmpty() && !s->MarkedForStocking() && s->GetFurnitureType() == product->furnitureType) return s;
+    if (usable(s) && s->IsEmpty() && s->GetFurnitureType() == product->furnitureType) return s;
   return nullptr;
+}
+
+// Whether the held box's units can go into this slot now.
+static bool Takes(const DisplaySlot* s, const Box& b) {
+  const ProductSO* product = b.GetProduct();
+  if (!s || !product || s->MarkedForStocking()) return false;
+  if (s->IsEmpty()) return s->GetFurnitureType() == product->furnitureType;
+  return s->GetProduct() == product && !s->IsFull();
+}
+
+void StockTask::GiveUpSlot(World& w, const char* why) {
+  if (slot) avoid.insert(slot);
+  if (std::getenv("TB_AUTOPILOT_DEBUG") && slot) {
+    const Vec3 at = slot->transform().Position(), stand = slot->DisplayPosition(), me = Steering::PlayerPosition();
+    std::fprintf(stderr, "autopilot: gave up slot %s (%s): slot (%.2f %.2f %.2f) stand (%.2f %.2f %.2f) player (%.2f %.2f %.2f) %s\n",
+                 slot->gameObject().name.c_str(), why, at.x, at.y, at.z, stand.x, stand.y, stand.z, me.x, me.y, me.z, error.c_str());
+  }
+  error.clear();
+  slot = nullptr;
+  if (InputSystem* in = In(w)) in->Scripted().SetJoystick(Vec2(0.f), 0.f);
+  Enter(w, ChooseSlot);
+}
+
+bool StockTask::SetDown(World& w) {
+  InputSystem* in = In(w);
+  if (!Holding() || !in) return true;
+  // A step back first when the drop is refused for something close in front.
+  if (FingersIdle(w) && in->Scripted().JoystickIdle()) {
+    if (drops++ % 2 == 0) {
+      if (!Press(w, BoxInteractionUI::THROW_LABEL)) return true;
+    } else {
+      in->Scripted().SetJoystick(Vec2(0.f, -1.f), 0.3f);
+    }
+  }
+  return false;
 }
 
 bool StockTask::WalkTo(World& w, const Vec3& where, float reach) {
@@ -44,9 +82,37 @@ TaskStatus StockTask::Step(World& w) {
   InputSystem* in = In(w);
   BoxInteraction* bi = BoxInteraction::Instance;
   if (!in || !bi) return TaskStatus::Failed;
-  if (!error.empty()) return TaskStatus::Failed;
   if (frame == 0) phaseStarted = w.time().time;
-  if (w.time().time - phaseStarted > 40.0) {
+  const double inPhase = w.time().time - phaseStarted;
+  // A slot that takes too long to reach, aim at or fill is given up for another one.
+  if (phase == ToSlot && (!error.empty() || inPhase > 40.0)) {
+    GiveUpSlot(w, "cannot get there");
+    return TaskStatus::Running;
+  }
+  if (phase == AimSlot && inPhase > 12.0) {
+    // From the edge of the standing spot a low slot can hide behind the one above: step right up
+    // to the display once, then give the slot up.
+    if (!closer) {
+      closer = true;
+      Enter(w, ToSlot);
+    } else {
+      GiveUpSlot(w, "cannot aim at it");
+    }
+    return TaskStatus::Running;
+  }
+  if (phase == Place && inPhase > 15.0) {
+    GiveUpSlot(w, "takes nothing");
+    return TaskStatus::Running;
+  }
+  // So is the bin: the empty box is then set down.
+  if ((phase == ToBin || phase == AimBin) && (!error.empty() || inPhase > 40.0)) {
+    binRefused = true;
+    error.clear();
+    Enter(w, ChooseSlot);
+    return TaskStatus::Running;
+  }
+  if (!error.empty()) return TaskStatus::Failed;
+  if (inPhase > 40.0) {
     static const char* const kPhases[] = {"pick up", "open", "choose a slot", "walk to the slot", "aim at the slot",
                                           "place", "walk to the bin", "aim at the bin", "throw"};
     error = std::string("stocking: \"") + kPhases[int(phase)] + "\" took too long";
@@ -75,7 +141,7 @@ TaskStatus StockTask::Step(World& w) {
     case Open:
       if (!Holding()) return TaskStatus::Failed;
       if (bi->IsBoxEmpty()) {
-        Enter(w, ToBin);
+        Enter(w, dropEmpty ? ChooseSlot : ToBin);
         return TaskStatus::Running;
       }
       if (bi->IsBoxOpen()) {
@@ -85,25 +151,19 @@ TaskStatus StockTask::Step(World& w) {
       if (FingersIdle(w)) Press(w, BoxInteractionUI::OPEN_LABEL);
       return TaskStatus::Running;
     case ChooseSlot:
-      slot = SlotFor(*box);
-      if (!slot || ++slotsTried > 6) {
-        // Nowhere to put the rest: the box is set down where it is (a step back first when the
-        // throw is refused for something close in front).
-        if (!Holding()) return TaskStatus::Done;
-        if (FingersIdle(w) && in->Scripted().JoystickIdle()) {
-          if (drops++ % 2 == 0) {
-            if (!Press(w, BoxInteractionUI::THROW_LABEL)) return TaskStatus::Done;
-          } else {
-            in->Scripted().SetJoystick(Vec2(0.f, -1.f), 0.3f);
-          }
-        }
-        return TaskStatus::Running;
+      if (!Holding()) return TaskStatus::Done;
+      slot = bi->IsBoxEmpty() ? nullptr : SlotFor(*box, &avoid);
+      if (!slot || ++slotsTried > 12) {
+        // Nowhere to put the rest (or an empty box the bin will not take): set it down here.
+        slot = nullptr;
+        return SetDown(w) ? TaskStatus::Done : TaskStatus::Running;
       }
+      closer = false;
       Enter(w, ToSlot);
       return TaskStatus::Running;
     case ToSlot:
       // The display's standing point, in front of it.
-      if (WalkTo(w, slot->DisplayPosition(), 0.6f)) Enter(w, AimSlot);
+      if (WalkTo(w, slot->DisplayPosition(), closer ? 0.2f : 0.6f)) Enter(w, AimSlot);
       return TaskStatus::Running;
     case AimSlot: {
       if (bi->CurrentDisplaySlot() == slot) {
@@ -112,17 +172,25 @@ TaskStatus StockTask::Step(World& w) {
       }
       static constexpr float kLifts[] = {0.f, 0.08f, -0.06f, 0.15f};
       Steering aim(w);
-      aim.Face(SlotFront(*slot, kLifts[int((w.time().time - phaseStarted) / 1.5) % 4]), 1.f);
+      aim.Face(SlotFront(*slot, kLifts[int(inPhase / 1.5) % 4]), 1.f);
       return TaskStatus::Running;
     }
     case Place: {
       if (bi->IsBoxEmpty()) {
-        Enter(w, ToBin);
+        Enter(w, dropEmpty || binRefused ? ChooseSlot : ToBin);
         return TaskStatus::Running;
       }
       if (slot->IsFull() || bi->CurrentDisplaySlot() != slot) {
-        Enter(w, slot->IsFull() ? ChooseSlot : AimSlot);
-        return TaskStatus::Running;
+        // Another slot that takes the units came into view: fill that one.
+        if (!slot->IsFull() || !Takes(bi->CurrentDisplaySlot(), *box)) {
+          Enter(w, slot->IsFull() ? ChooseSlot : AimSlot);
+          return TaskStatus::Running;
+        }
+        slot = bi->CurrentDisplaySlot();
+      }
+      if (bi->GetProductCountInBox() != unitsLeft) {
+        unitsLeft = bi->GetProductCountInBox();
+        phaseStarted = w.time().time;  // a unit went in: the slot still takes them
       }
       if (!FingersIdle(w)) return TaskStatus::Running;
       UISystem* ui = Ui(w);
@@ -157,8 +225,10 @@ TaskStatus StockTask::Step(World& w) {
         // Refused ("Can't throw here!"): something is too near in front. Step back and aim again.
         thrown = false;
         if (++throws > 6) {
-          error = "the bin refuses the box";
-          return TaskStatus::Failed;
+          // The bin will not take it from here: set the box down instead.
+          binRefused = true;
+          Enter(w, ChooseSlot);
+          return TaskStatus::Running;
         }
         in->Scripted().SetJoystick(Vec2(0.f, -1.f), 0.25f);
         Enter(w, AimBin);

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Plays the autopilot over many seeds and prints one line per run, then the count of failures.
+#   scripts/autopilot_sweep.sh [ten|forty|resume|all]    (default: all)
+# ten:    seeds 1-20, 10 days each, from an empty save
+# forty:  seeds 1-5, 40 days each, from an empty save
+# resume: seeds 1-10, 3 days, then 3 more days on the same save
+# Runs at most JOBS games at once (default 4: the machine is shared). Environment: TILLBROOK (the
+# executable, default build/app/tillbrook), DT (the fixed frame time, default 0.05), SEEDS (a list
+# of seeds replacing the sweep's own), KEEP=1 keeps the save directories and logs.
+# Exit status: 0 when every run ended with exit code 0.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+EXE=${TILLBROOK:-build/app/tillbrook}
+DT=${DT:-0.05}
+JOBS=${JOBS:-4}
+(( JOBS > 4 )) && JOBS=4
+WHAT=${1:-all}
+[[ -x "$EXE" ]] || { echo "autopilot_sweep: no executable at $EXE (build first)" >&2; exit 2; }
+case "$WHAT" in ten|forty|resume|all) ;; *) echo "autopilot_sweep: unknown sweep '$WHAT' (ten, forty, resume or all)" >&2; exit 2 ;; esac
+ROOT=$(mktemp -d "${TMPDIR:-/tmp}/tb_sweep.XXXXXX")
+[[ "${KEEP:-0}" == 1 ]] || trap 'rm -rf "$ROOT"' EXIT
+
+# One run: KIND SEED DAYS [DAYS2]. Prints "KIND seed S: exit C (Ns) last: ..." (two games for resume).
+run_one() {
+  local kind=$1 seed=$2 days=$3 days2=${4:-}
+  local dir="$ROOT/$kind-$seed" log="$ROOT/$kind-$seed.log"
+  mkdir -p "$dir/save"
+  local start=$SECONDS code
+  timeout 1800 "$EXE" --headless --autoplay --days "$days" --seed "$seed" --fixed-dt "$DT" --save-dir "$dir/save" >"$log" 2>&1
+  code=$?
+  if [[ $code == 0 && -n "$days2" ]]; then
+    echo "--- resumed" >>"$log"
+    timeout 1800 "$EXE" --headless --autoplay --days "$days2" --seed "$seed" --fixed-dt "$DT" --save-dir "$dir/save" >>"$log" 2>&1
+    code=$?
+  fi
+  local last
+  last=$(grep -E '^(Day |autopilot:)' "$log" | tail -1)
+  printf '%-6s seed %2d: exit %d (%ds) %s\n' "$kind" "$seed" "$code" $((SECONDS - start)) "$last"
+}
+export -f run_one
+export EXE DT ROOT
+
+jobs_for() {
+  case $1 in
+    ten) for s in ${SEEDS:-$(seq 1 20)}; do echo "ten $s 10"; done ;;
+    forty) for s in ${SEEDS:-$(seq 1 5)}; do echo "forty $s 40"; done ;;
+    resume) for s in ${SEEDS:-$(seq 1 10)}; do echo "resume $s 3 3"; done ;;
+  esac
+}
+{
+  if [[ $WHAT == all ]]; then jobs_for forty; jobs_for ten; jobs_for resume; else jobs_for "$WHAT"; fi
+} | xargs -P "$JOBS" -L 1 bash -c 'run_one "$@"' _ | tee "$ROOT/summary"
+failed=$(grep -vc ': exit 0 ' "$ROOT/summary")
+total=$(wc -l <"$ROOT/summary")
+echo "autopilot_sweep: $((total - failed)) of $total runs ended with exit 0"
+[[ "${KEEP:-0}" == 1 ]] && echo "autopilot_sweep: logs and saves kept in $ROOT"
+[[ $failed == 0 ]]
