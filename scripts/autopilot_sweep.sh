@@ -20,7 +20,7 @@ case "$WHAT" in ten|forty|resume|all) ;; *) echo "autopilot_sweep: unknown sweep
 ROOT=$(mktemp -d "${TMPDIR:-/tmp}/tb_sweep.XXXXXX")
 [[ "${KEEP:-0}" == 1 ]] || trap 'rm -rf "$ROOT"' EXIT
 
-# One run: KIND SEED DAYS [DAYS2]. Prints "KIND seed S: exit C (Ns) last: ..." (two games for resume).
+# One run: KIND SEED DAYS [DAYS2] (a second game on the same save for resume). Prints one line.
 run_one() {
   local kind=$1 seed=$2 days=$3 days2=${4:-}
   local dir="$ROOT/$kind-$seed" log="$ROOT/$kind-$seed.log"
@@ -33,8 +33,10 @@ run_one() {
     timeout 1800 "$EXE" --headless --autoplay --days "$days2" --seed "$seed" --fixed-dt "$DT" --save-dir "$dir/save" >>"$log" 2>&1
     code=$?
   fi
+  # The last day's report, and on a failure the run's last words (the autopilot's reason).
   local last
-  last=$(grep -E '^(Day |autopilot:)' "$log" | tail -1)
+  last=$(grep '^Day ' "$log" | tail -1)
+  [[ $code == 0 ]] || last="$last | $(tail -1 "$log")"
   printf '%-6s seed %2d: exit %d (%ds) %s\n' "$kind" "$seed" "$code" $((SECONDS - start)) "$last"
 }
 export -f run_one
