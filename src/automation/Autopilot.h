@@ -13,6 +13,11 @@
 // the card terminal), and go on from the day summary. It prints one report line per day; after
 // the requested days it asks the world to quit with exit code 0. When nothing in the game changes
 // for a full game hour it stops with the reason on the error stream and exit code 3.
+//
+// It takes the game as it finds it (a resumed save, or what a failed task left): whatever is open
+// is closed first, a box in the hands is stocked or set down. A target a task fails at (a box, a
+// slot, a price, the bin, a counter) is given up for the day so that the next choice is another.
+// The tasks live in tasks/ (one file each), the order plan in OrderPlan.h.
 #pragma once
 
 #include <iosfwd>
