@@ -128,11 +128,25 @@ TaskStatus StockTask::Step(World& w) {
       }
       if (!sub) {
         Box* b = box;
-        sub = std::make_unique<UseObjectTask>(
+        auto use = std::make_unique<UseObjectTask>(
             "pick up", [b] { return b->transform().Position(); }, [this] { return Holding(); }, 1.2f);
-        sub->started = w.time().time;
+        if (pickTries > 0) {
+          // Something stood between the view and the box (a display it lies against): come at it
+          // from another side.
+          static constexpr float kSides[][2] = {{1.f, 0.f}, {0.f, 1.f}, {-1.f, 0.f}, {0.f, -1.f}};
+          const float* side = kSides[(pickTries - 1) % 4];
+          use->stand = [b, side] { return b->transform().Position() + Vec3(side[0], 0.f, side[1]) * 0.9f; };
+          use->reach = 0.35f;
+        }
+        use->started = w.time().time;
+        sub = std::move(use);
       }
       if (sub->Step(w) == TaskStatus::Failed) {
+        if (++pickTries <= 4) {
+          sub.reset();
+          phaseStarted = w.time().time;
+          return TaskStatus::Running;
+        }
         error = "could not pick the box up: " + sub->error;
         return TaskStatus::Failed;
       }

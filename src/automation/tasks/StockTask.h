@@ -35,6 +35,7 @@ struct StockTask : Task {
   int drops = 0;
   bool binRefused = false;  // the bin could not be reached or would not take the box
   int unitsLeft = -1;       // in the box when a unit last went in
+  int pickTries = 0;        // pick-ups failed so far (each next one from another side of the box)
   bool closer = false;      // the slot is being tried again from right in front of the display
 
   void Enter(World& w, int p);

@@ -1,8 +1,11 @@
 #include "automation/tasks/UseObjectTask.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "checkout/CheckoutInteraction.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 #include "platform/input/InputSystem.h"
 #include "player/InteractionController.h"
 #include "player/InteractionUI.h"
@@ -56,6 +59,12 @@ TaskStatus UseObjectTask::Step(World& w) {
         error = "the taps do not reach it";
         if (std::getenv("TB_AUTOPILOT_DEBUG") && InteractionController::Instance) {
           auto* ic = InteractionController::Instance;
+          auto* aimed = dynamic_cast<Component*>(ic->GetInteractableObject());
+          const Vec3 me = Steering::PlayerPosition();
+          char where[160];
+          std::snprintf(where, sizeof where, " (aimed at %s, object at %.2f %.2f %.2f, player at %.2f %.2f)",
+                        aimed ? aimed->gameObject().name.c_str() : "nothing", target.x, target.y, target.z, me.x, me.z);
+          error += where;
           error += std::string(" [target ") + (ic->GetInteractableObject() == want ? "is it" : "is not it") +
                    (ic->InInteraction() ? ", in interaction" : "") +
                    (CheckoutInteraction::Instance && CheckoutInteraction::Instance->GetCheckout() ? ", at a counter" : "") + "]";
