@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include "content/game/GameAssembly.h"
 #include "content/models/ContentSpecs.h"
+#include "content/store/StoreLayout.h"
 #include "core/Catalogue.h"
 #include "core/SaveController.h"
 #include "platform/audio/AudioSystem.h"
@@ -85,7 +86,9 @@ bool Game::Init(int& exitCode) {
 
   catalogue_ = std::make_unique<Catalogue>();
   std::string error;
-  if (!LoadCatalogue(CataloguePath(options_), *catalogue_, error)) {
+  const std::filesystem::path cataloguePath = CataloguePath(options_);
+  if (!LoadCatalogue(cataloguePath, *catalogue_, error) ||
+      !CheckFurnitureModels(*catalogue_, cataloguePath.string(), DefaultFittingModels(), error)) {
     std::fprintf(stderr, "tillbrook: %s\n", error.c_str());
     return false;
   }

@@ -1,6 +1,6 @@
 // Whole-game figures: the cost of a frame in a stocked store with walkers (logic, physics,
 // navigation and widgets together; rendering on its own at each quality level), start-up with a
-// large save, the autopilot's simulation speed in game days per second, and its peak memory.
+// large save and with thousands of boxes at one spot, the autopilot's simulation speed in game days per second, and its peak memory.
 //
 //   SDL_VIDEODRIVER=offscreen ./bench_game                       everything
 //   ./bench_game --benchmark_filter=Autoplay                     the day and the memory alone
@@ -160,6 +160,38 @@ void BM_StartUpLargeSave(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StartUpLargeSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// From nothing to the first second of play on a save whose boxes all lie at one spot (range(0) of
+// them, the same record repeated): restoring must cost in proportion to the boxes.
+void BM_StartUpBoxesAtOneSpot(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    ScratchDir dir("one_spot");
+    {
+      std::ofstream out(dir.path / "save.json");
+      out << R"({"Progression":{"IsNew":false,"BoxDataList":[)";
+      for (int i = 0; i < state.range(0); ++i)
+        out << (i ? "," : "")
+            << R"({"productID":1,"productCount":8,"isOpen":false,"boxSize":3,"pos":[1.0,0.5,-3.0],"rot":[0.0,0.0,0.0,1.0]})";
+      out << "]}}";
+    }
+    Font::ForgetBakes();
+    state.ResumeTiming();
+    {
+      RigOptions o;
+      o.saveDir = dir.path;
+      GameRig rig(o);
+      if (!rig.ok) return state.SkipWithError(rig.error.c_str());
+      rig.world->Step(1.f / 60.f);
+      state.counters["first_frame_peak_MB"] = PeakMegabytes();
+      rig.Frames(59);
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+  state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_StartUpBoxesAtOneSpot)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One day played by the autopilot from an empty save with 0.05 s frames.
 void BM_AutoplayDay(benchmark::State& state) {

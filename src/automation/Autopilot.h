@@ -13,9 +13,15 @@
 // the card terminal), and go on from the day summary. It prints one report line per day; after
 // the requested days it asks the world to quit with exit code 0. When nothing in the game changes
 // for a full game hour it stops with the reason on the error stream and exit code 3.
+//
+// It takes the game as it finds it (a resumed save, or what a failed task left): whatever is open
+// is closed first, a box in the hands is stocked or set down. A target a task fails at (a box, a
+// slot, a price, the bin, a counter) is given up for the day so that the next choice is another.
+// The tasks live in tasks/ (one file each), the order plan in OrderPlan.h.
 #pragma once
 
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -29,8 +35,13 @@
 namespace tb {
 
 class Checkout;
+class DisplaySlot;
 class InputSystem;
 class UISystem;
+
+namespace pilot {
+struct Task;
+}
 
 struct AutopilotSettings {
   int days = 1;                     // days to play, then quit (0: play on until the window closes)
@@ -60,20 +71,15 @@ class Autopilot : public WorldSystem {
   // The task under way ("idle" between tasks), for tests and the tour.
   const std::string& CurrentTask() const { return taskName_; }
 
-  // The tasks are private to the autopilot's sources.
-  struct Task;
-
  private:
-  friend struct Task;
-  friend struct AutopilotAccess;
   void Hook(World& world);
   void OnDayEnded();
-  std::unique_ptr<Task> Decide(World& world);
+  std::unique_ptr<pilot::Task> Decide(World& world);
   ProgressSignature Signature(World& world) const;
   void Stop(World& world, int code, std::string reason);
 
   AutopilotSettings settings_;
-  std::unique_ptr<Task> task_;
+  std::unique_ptr<pilot::Task> task_;
   std::string taskName_ = "idle";
   StallDetector stall_;
   std::vector<DayReport> reports_;
@@ -85,9 +91,14 @@ class Autopilot : public WorldSystem {
   int exitCode_ = 0;
   std::string stopReason_;
   int framesWithoutGame_ = 0;
-  // What failed once is not tried again the same day (a box that cannot be reached, a price).
+  // What failed once is not tried again the same day (a box that cannot be reached, a slot that
+  // cannot be aimed at or filled, a price, a bin that will not take the empty boxes); a counter
+  // that cannot be reached is left alone for a while.
   std::set<const void*> failedBoxes_;
+  std::set<const DisplaySlot*> failedSlots_;
   std::set<int> failedPrices_;
+  std::map<const Checkout*, double> counterRetry_;  // game time before which a counter is not tried
+  bool binRefused_ = false;
   int lastDay_ = -1;
   double nextOrderTime_ = 0.0;
   double nextRestTime_ = 0.0;  // game time before which the planner does not order again

@@ -32,6 +32,7 @@ struct ProgressSignature {
   int unitsOnDisplay = 0;
   int screen = 0;  // a hash of the open screens
   bool storeOpen = false;
+  int givenUp = 0;  // targets the autopilot has given up today
   bool operator==(const ProgressSignature&) const = default;
 };
 

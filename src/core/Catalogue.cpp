@@ -147,7 +147,13 @@ class Reader {
   const Json& Array(const Entry& e, const Json& obj, const char* key) const {
     const Json& v = Required(e, obj, key);
     if (!v.is_array()) Fail(e, key, "expected a list, found " + Describe(v));
+    Limit(e, key, v);
     return v;
+  }
+  void Limit(const Entry& e, const char* key, const Json& list) const {
+    if (list.size() > static_cast<std::size_t>(CatalogueLimits::MaxListEntries))
+      Fail(e, key, "has " + std::to_string(list.size()) + " entries; at most " +
+                       std::to_string(CatalogueLimits::MaxListEntries) + " are allowed");
   }
 
  private:
@@ -187,13 +193,17 @@ class IdSet {
   std::unordered_map<int, std::string> first_;
 };
 
-GridLayout ReadGrid(const Reader& r, const Entry& owner, const Json& parent, const char* key) {
+GridLayout ReadGrid(const Reader& r, const Entry& owner, const Json& parent, const char* key, int maxCount,
+                    const char* countMeans) {
   const Json& g = r.Required(owner, parent, key);
   if (!g.is_object()) r.Fail(owner, key, "expected an object, found " + Describe(g));
   const Entry e = Nested(owner, key);
   GridLayout grid;
   grid.productCount = r.Int(e, r.Required(e, g, "productCount"), "productCount");
   if (grid.productCount < 1) r.Fail(e, "productCount", std::to_string(grid.productCount) + " is below 1");
+  if (grid.productCount > maxCount)
+    r.Fail(e, "productCount",
+           std::to_string(grid.productCount) + " is above the limit of " + std::to_string(maxCount) + " " + countMeans);
   if (const Json* v = r.Optional(g, "productRotation")) grid.productRotation = r.Vector3(e, *v, "productRotation");
   if (const Json* v = r.Optional(g, "offset")) grid.offset = r.Vector3(e, *v, "offset");
   if (const Json* v = r.Optional(g, "spacing")) grid.spacing = r.Vector3(e, *v, "spacing");
@@ -208,12 +218,18 @@ GridLayout ReadGrid(const Reader& r, const Entry& owner, const Json& parent, con
       r.FailAt(e, "dimension", "expected whole numbers, found " + Describe(c) + " at index " + std::to_string(i), path);
     const std::int64_t v = c.get<std::int64_t>();
     if (v < 1) r.FailAt(e, "dimension", "value " + c.dump() + " at index " + std::to_string(i) + " is below 1", path);
-    if (v > 100000) r.FailAt(e, "dimension", "value " + c.dump() + " is too large", path);
+    if (v > CatalogueLimits::MaxGridSide)
+      r.FailAt(e, "dimension",
+               "value " + c.dump() + " at index " + std::to_string(i) + " is above the limit of " +
+                   std::to_string(CatalogueLimits::MaxGridSide),
+               path);
     grid.dimension[i] = static_cast<int>(v);
   }
   if (const Json* v = r.Optional(g, "layers")) {
     grid.layers = r.Int(e, *v, "layers");
     if (grid.layers < 1) r.Fail(e, "layers", std::to_string(grid.layers) + " is below 1");
+    if (grid.layers > CatalogueLimits::MaxGridSide)
+      r.Fail(e, "layers", std::to_string(grid.layers) + " is above the limit of " + std::to_string(CatalogueLimits::MaxGridSide));
   }
   if (const Json* v = r.Optional(g, "scaleMultiplier")) {
     grid.scaleMultiplier = r.Number(e, *v, "scaleMultiplier");
@@ -274,8 +290,8 @@ ProductSO ReadProduct(const Reader& r, const Json& j, std::size_t index) {
     r.Fail(e, "minPrice", Num(p.minPrice) + " is above maxPrice " + Num(p.maxPrice));
   p.boxSize = r.Enum<BoxSize>(e, r.Required(e, j, "boxSize"), "boxSize");
   p.furnitureType = r.Enum<FurnitureType>(e, r.Required(e, j, "furnitureType"), "furnitureType");
-  p.gridLayoutInBox = ReadGrid(r, e, j, "gridLayoutInBox");
-  p.gridLayoutInDisplay = ReadGrid(r, e, j, "gridLayoutInDisplay");
+  p.gridLayoutInBox = ReadGrid(r, e, j, "gridLayoutInBox", CatalogueLimits::MaxBoxUnits, "units in a box");
+  p.gridLayoutInDisplay = ReadGrid(r, e, j, "gridLayoutInDisplay", CatalogueLimits::MaxSlotCapacity, "units on a slot");
   if (const Json* m = r.Optional(j, "model")) p.model = ReadModel(r, e, *m);
   return p;
 }
@@ -291,6 +307,19 @@ FurnitureSO ReadFurniture(const Reader& r, const Json& j, std::size_t index) {
   f.furnitureType = r.Enum<FurnitureType>(e, r.Required(e, j, "furnitureType"), "furnitureType");
   if (const Json* v = r.Optional(j, "model")) f.model = r.String(e, *v, "model");
   if (const Json* v = r.Optional(j, "holdsProducts")) f.holdsProducts = r.Bool(e, *v, "holdsProducts");
+  // The heights of a display's slots; the models read them, the number of slots is checked here.
+  if (const Json* v = r.Optional(j, "slots")) {
+    if (!v->is_array()) r.Fail(e, "slots", "expected a list of LOW, MID or HIGH, found " + Describe(*v));
+    if (v->size() > static_cast<std::size_t>(CatalogueLimits::MaxSlotsPerPiece))
+      r.Fail(e, "slots", "has " + std::to_string(v->size()) + " slots; at most " +
+                             std::to_string(CatalogueLimits::MaxSlotsPerPiece) + " fit on one piece");
+    for (std::size_t i = 0; i < v->size(); ++i) {
+      const Json& h = (*v)[i];
+      if (!h.is_string() || !EnumFromName<DisplayHeight>(h.get<std::string>()))
+        r.FailAt(e, "slots", "expected LOW, MID or HIGH, found " + Describe(h) + " at index " + std::to_string(i),
+                 e.path + "/slots/" + std::to_string(i));
+    }
+  }
   return f;
 }
 
@@ -500,6 +529,7 @@ Catalogue Read(const Reader& r, const Json& root) {
   if (const Json* v = r.Optional(root, "lightPreset")) c.lightPreset = ReadLightPreset(r, *v);
   if (const Json* v = r.Optional(root, "music")) {
     if (!v->is_array()) r.Fail(top, "music", "expected a list, found " + Describe(*v));
+    r.Limit(top, "music", *v);
     for (std::size_t i = 0; i < v->size(); ++i) c.music.push_back(ReadMusic(r, (*v)[i], i));
   }
   return c;
@@ -558,6 +588,27 @@ bool ParseCatalogue(std::string_view text, std::string_view fileName, Catalogue&
     error = file + ": could not be read: " + e.what();
   }
   return false;
+}
+
+bool CheckFurnitureModels(const Catalogue& catalogue, std::string_view fileName,
+                          const std::vector<RequiredFurnitureModel>& models, std::string& error) {
+  for (const RequiredFurnitureModel& need : models) {
+    const auto it = std::find_if(catalogue.furniture.begin(), catalogue.furniture.end(),
+                                 [&](const FurnitureSO& f) { return f.model == need.model; });
+    const std::string needs = ", which the store's own " + need.model + " " + need.fitting + " needs";
+    if (it == catalogue.furniture.end()) {
+      error = std::string(fileName) + ": furniture: no entry has model " + Quote(need.model) + needs + " (at /furniture)";
+      return false;
+    }
+    if (need.fitting == "display" && !it->holdsProducts) {
+      const auto index = static_cast<std::size_t>(it - catalogue.furniture.begin());
+      error = std::string(fileName) + ": furniture[" + std::to_string(index) + "] (ID " + std::to_string(it->ID) + " " +
+              Quote(it->furnitureName) + "): field \"holdsProducts\": false for model " + Quote(need.model) + needs +
+              " to hold products (at /furniture/" + std::to_string(index) + "/holdsProducts)";
+      return false;
+    }
+  }
+  return true;
 }
 
 bool LoadCatalogue(const std::filesystem::path& file, Catalogue& out, std::string& error) {

@@ -1,5 +1,6 @@
 #include "core/SaveData.h"
 
+#include <optional>
 #include <type_traits>
 
 #include "core/IDManager.h"
@@ -25,6 +26,13 @@ const ProductSO* DisplayProductQuantity::Product() const {
 }
 
 namespace {
+
+// The counter of the innermost RecordReadProblems alive, if any.
+thread_local int* tReadProblems = nullptr;
+
+void Problem() {
+  if (tReadProblems) ++*tReadProblems;
+}
 
 // A slot's cell array: one cell per grid position, so a bad cell reads as free (0) instead of
 // being dropped, which would shift every later position.
@@ -116,31 +124,41 @@ template <class T>
 void ReadValue(const Json& j, T& out) {
   if constexpr (std::is_enum_v<T>) {
     int v = 0;
-    if (savejson::Read(j, v))
-      if (auto e = EnumFromInt<T>(v)) out = *e;  // an unknown value keeps the default
+    std::optional<T> e;
+    if (savejson::Read(j, v)) e = EnumFromInt<T>(v);
+    if (e)
+      out = *e;
+    else
+      Problem();  // an unknown value keeps the default
   } else {
-    savejson::Read(j, out);
+    if (!savejson::Read(j, out)) Problem();
   }
 }
 
 template <class R>
 void ReadValue(const Json& j, std::vector<R>& out) {
-  if (!j.is_array()) return;
+  if (!j.is_array()) return Problem();
   out.clear();
   out.reserve(j.size());
   for (const Json& e : j) {
-    if (!e.is_object()) continue;  // not a record: skipped
+    if (!e.is_object()) {  // not a record: skipped
+      Problem();
+      continue;
+    }
     R& r = out.emplace_back();
     ReadRecord(e, r);
   }
 }
 
-void ReadValue(const Json& j, std::vector<int>& out) { savejson::Read(j, out); }
+void ReadValue(const Json& j, std::vector<int>& out) {
+  if (!savejson::Read(j, out) || out.size() != j.size()) Problem();
+}
 
 void ReadValue(const Json& j, Cells out) {
-  if (!j.is_array()) return;
+  if (!j.is_array()) return Problem();
   out.cells.assign(j.size(), 0);
-  for (std::size_t i = 0; i < j.size(); ++i) savejson::Read(j[i], out.cells[i]);
+  for (std::size_t i = 0; i < j.size(); ++i)
+    if (!savejson::Read(j[i], out.cells[i])) Problem();
 }
 
 // Writing one field's value.
@@ -167,7 +185,7 @@ Json WriteValue(const Cells& in) { return savejson::Value(in.cells); }
 
 template <class R>
 void Read(const Json& j, R& out) {
-  if (!j.is_object()) return;  // a mistyped record keeps all its defaults
+  if (!j.is_object()) return Problem();  // a mistyped record keeps all its defaults
   Fields(out, [&j](const char* name, auto&& field) {
     if (const Json* value = savejson::Field(j, name)) ReadValue(*value, field);
   });
@@ -183,6 +201,13 @@ void Write(Json& j, const R& in) {
 }
 
 }  // namespace
+
+RecordReadProblems::RecordReadProblems() : outer_(tReadProblems) { tReadProblems = &count_; }
+
+RecordReadProblems::~RecordReadProblems() {
+  tReadProblems = outer_;
+  if (outer_) *outer_ += count_;
+}
 
 void ReadRecord(const Json& j, BoxData& out) { Read(j, out); }
 void ReadRecord(const Json& j, DisplayProductQuantity& out) { Read(j, out); }

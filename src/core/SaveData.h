@@ -128,6 +128,22 @@ struct PermissionsContainer {
   bool HasRated = false;
 };
 
+// While one is alive (on this thread), counts the stored values that ReadRecord could not take:
+// mistyped, out of range, unknown enumeration values, entries of a list that are not records. A
+// file the game wrote has none, so any at all means the file was damaged or edited.
+class RecordReadProblems {
+ public:
+  RecordReadProblems();
+  ~RecordReadProblems();
+  RecordReadProblems(const RecordReadProblems&) = delete;
+  RecordReadProblems& operator=(const RecordReadProblems&) = delete;
+  int count() const { return count_; }
+
+ private:
+  int count_ = 0;
+  int* outer_;
+};
+
 // Save-file form of every record (used by SaveStore::Load / Store).
 void ReadRecord(const nlohmann::ordered_json& j, BoxData& out);
 void ReadRecord(const nlohmann::ordered_json& j, DisplayProductQuantity& out);

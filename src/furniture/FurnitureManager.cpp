@@ -30,10 +30,16 @@ void FurnitureManager::Awake() {
     return;
   }
   records_.Attach(saved);
+  std::vector<FurnitureData>& list = records_.Data();
+  // A store first saved with a catalogue that lacked its own pieces recorded them with no piece
+  // (-1), in the scene's order: they get back the piece the scene's one at that place is.
+  for (std::size_t i = 0; i < list.size() && i < defaultFurnitureArray.size(); ++i) {
+    const Furniture* piece = defaultFurnitureArray[i];
+    if (list[i].furnitureID == -1 && piece && piece->furnitureID != -1) list[i].furnitureID = piece->furnitureID;
+  }
   for (Furniture* piece : defaultFurnitureArray)
     if (piece) world().pool().Return(&piece->gameObject());
   FurnitureGenerator* generator = FurnitureGenerator::Instance;
-  std::vector<FurnitureData>& list = records_.Data();
   for (std::size_t i = 0; i < list.size(); ++i) {
     GameObject* object =
         generator ? generator->SpawnFurniture(list[i].furnitureID, SanePosition(list[i].pos), SaneRotation(list[i].rot)) : nullptr;

@@ -6,11 +6,14 @@
 // successes, white (1, 1, 1, 1) for neutral news. A message raised while nothing listens (before the
 // on-screen element has started) is dropped. The last message shown is kept for script queries.
 //
-// It also passes on SaveController's pending message about the save file: LOAD_MESSAGE_DELAY real
-// seconds after its start step, it shows that message once, as soon as something listens.
+// It also passes on SaveController's pending messages about the save file, once each, as soon as
+// something listens: not while the loading screen or the consent question after it covers the
+// screen, then LOAD_MESSAGE_DELAY real seconds after they have gone (or after its start step when
+// there is no loading screen), and SAVE_MESSAGE_SPACING apart so each stays its full time.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -27,8 +30,14 @@ struct OnDisplayMessageEventArgs {
 class NotificationController : public SingletonComponent<NotificationController> {
  public:
   static constexpr float LOAD_MESSAGE_DELAY = 1.f;
+  // A message's slide in, its time on screen and its fade, and a moment between two.
+  static constexpr float SAVE_MESSAGE_SPACING = 3.2f;
 
   Event<const OnDisplayMessageEventArgs&> OnDisplayMessage;
+
+  // True while the loading screen, or the consent question after it, covers the screen (set by the
+  // loading screen at its start step; the save file's messages wait while it says so).
+  std::function<bool()> screenCovered;
 
   // Raises OnDisplayMessage when something is subscribed; true when the message was shown.
   bool DisplayMessage(const std::string& message, const Color& color);
@@ -41,6 +50,8 @@ class NotificationController : public SingletonComponent<NotificationController>
   void Update() override;
 
  private:
+  bool LoadingCoversTheScreen() const;
+
   OnDisplayMessageEventArgs last_;
   std::uint64_t shown_ = 0;
   double saveMessageAfter_ = 0.0;  // real time from which the save file's message may be shown

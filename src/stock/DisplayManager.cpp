@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/SaveController.h"
+#include "furniture/Furniture.h"
 #include "furniture/FurnitureGenerator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -35,10 +36,17 @@ void DisplayManager::Rebuild() {
     return;
   }
   records_.Attach(saved);
+  std::vector<DisplayData>& list = records_.Data();
+  // A store first saved with a catalogue that lacked its own displays recorded them with no piece
+  // (-1), in the scene's order: they get back the piece the scene's display at that place is.
+  for (std::size_t i = 0; i < list.size() && i < defaultDisplayArray.size(); ++i) {
+    const Display* display = defaultDisplayArray[i];
+    const Furniture* piece = display ? display->GetFurniture() : nullptr;
+    if (list[i].furnitureID == -1 && piece && piece->furnitureID != -1) list[i].furnitureID = piece->furnitureID;
+  }
   for (Display* display : defaultDisplayArray)
     if (display) world().pool().Return(&display->gameObject());
   FurnitureGenerator* generator = FurnitureGenerator::Instance;
-  std::vector<DisplayData>& list = records_.Data();
   for (std::size_t i = 0; i < list.size(); ++i) {
     const DisplayData& record = list[i];
     GameObject* piece =

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <sys/wait.h>
 
 #include <array>
@@ -19,10 +21,10 @@ struct RunResult {
 };
 
 // Runs tillbrook with the arguments (each quoted for /bin/sh) and collects its standard output.
-RunResult RunGame(const std::vector<std::string>& args) {
+RunResult RunGame(const std::vector<std::string>& args, bool withErrors = false) {
   std::string cmd = std::string("'") + TILLBROOK_EXE + "'";
   for (const auto& a : args) cmd += " '" + a + "'";
-  cmd += " 2>/dev/null";
+  cmd += withErrors ? " 2>&1" : " 2>/dev/null";
   RunResult r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -73,6 +75,47 @@ TEST(Executable, ABrokenCatalogueIsRefusedWithANonZeroExit) {
                      (dir / "broken.json").string()});
   EXPECT_NE(r.code, 0);
   EXPECT_FALSE(fs::exists(dir / "save.json"));  // nothing was started, nothing written
+  fs::remove_all(dir);
+}
+
+TEST(Executable, ACatalogueWithoutTheStoresOwnFittingsIsRefusedNamingTheFitting) {
+  const fs::path dir = FreshDir("fittings");
+  fs::create_directories(dir);
+  nlohmann::json full;
+  std::ifstream(TB_CATALOGUE) >> full;
+  struct Case {
+    const char* name;
+    std::function<void(nlohmann::json&)> edit;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"only_the_first_furniture_entry", [](nlohmann::json& c) { c["furniture"] = nlohmann::json::array({c["furniture"][0]}); },
+       R"(: furniture: no entry has model "shelf_large", which the store's own shelf_large display needs (at /furniture))"},
+      {"no_rug", [](nlohmann::json& c) {
+         auto& f = c["furniture"];
+         for (std::size_t i = 0; i < f.size(); ++i)
+           if (f[i]["model"] == "rug") f.erase(i--);
+       },
+       R"(: furniture: no entry has model "rug", which the store's own rug furniture piece needs (at /furniture))"},
+      {"freezer_that_holds_nothing", [](nlohmann::json& c) {
+         for (auto& f : c["furniture"])
+           if (f["model"] == "freezer") f["holdsProducts"] = false;
+       },
+       R"(field "holdsProducts": false for model "freezer", which the store's own freezer display needs to hold products)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    nlohmann::json edited = full;
+    c.edit(edited);
+    const fs::path file = dir / (std::string(c.name) + ".json");
+    std::ofstream(file) << edited.dump();
+    RunResult r = RunGame({"--headless", "--frames", "5", "--save-dir", (dir / "save").string(), "--catalogue", file.string()},
+                          true);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("tillbrook: " + file.string() + ": furniture"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(dir / "save" / "save.json"));  // no game was started with it
+  }
   fs::remove_all(dir);
 }
 

@@ -1,5 +1,6 @@
 // Three days of the real game played by the autopilot from an empty save directory, twice with the
 // same seed: every day serves customers and takes money, and both runs print the same reports.
+// And a save the autopilot left is played on by a second run, which picks the game up where it was.
 // (--frames caps a run that never ends, so a game that cannot finish fails here instead of hanging.)
 #include <gtest/gtest.h>
 
@@ -18,9 +19,9 @@ struct Played {
   std::string out;
 };
 
-Played Autoplay(const std::filesystem::path& saveDir) {
+Played Autoplay(const std::filesystem::path& saveDir, const std::string& options = "--days 3 --seed 1") {
   std::filesystem::create_directories(saveDir);
-  const std::string cmd = std::string("'") + TILLBROOK_EXE + "' --headless --autoplay --days 3 --seed 1 --frames 250000 --save-dir '" +
+  const std::string cmd = std::string("'") + TILLBROOK_EXE + "' --headless --autoplay " + options + " --frames 250000 --save-dir '" +
                           saveDir.string() + "' 2>&1";
   Played r;
   FILE* p = popen(cmd.c_str(), "r");
@@ -62,6 +63,24 @@ TEST(Autoplay, ThreeDaysFromAnEmptySaveServeCustomersAndRepeatWithTheSameSeed) {
   }
   EXPECT_EQ(second.code, 0) << second.out;
   EXPECT_EQ(DayLines(second.out), days);
+}
+
+// Seed 10 leaves the store after three days with a box the first slot it picks for cannot be aimed
+// at from where the player stops: the resumed run must step closer or choose another slot, and go
+// on through the next day instead of retrying that slot until the stall watch stops it.
+TEST(Autoplay, ASaveLeftAfterThreeDaysIsPlayedOnByTheNextRun) {
+  const auto root = std::filesystem::temp_directory_path() / ("tb_autoplay_resume_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(root);
+  const Played first = Autoplay(root, "--days 3 --seed 10 --fixed-dt 0.05");
+  const Played resumed = Autoplay(root, "--days 1 --seed 10 --fixed-dt 0.05");
+  std::filesystem::remove_all(root);
+
+  ASSERT_EQ(first.code, 0) << first.out;
+  ASSERT_EQ(DayLines(first.out).size(), 3u) << first.out;
+  ASSERT_EQ(resumed.code, 0) << resumed.out;
+  const auto days = DayLines(resumed.out);
+  ASSERT_EQ(days.size(), 1u) << resumed.out;
+  EXPECT_EQ(days[0].rfind("Day 3: ", 0), 0u) << "the day after the saved ones: " << days[0];
 }
 
 }  // namespace

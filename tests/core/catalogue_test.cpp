@@ -208,7 +208,39 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"product_list_missing", [](Json& r) { r.erase("products"); }, {"top level", "\"products\"", "is missing"}},
         Broken{"list_of_the_wrong_type", [](Json& r) { r["sections"] = "none"; },
                {"top level", "\"sections\"", "expected a list"}},
-        Broken{"entry_not_an_object", [](Json& r) { r["furniture"][1] = 3; }, {"furniture[1]", "expected an object"}}),
+        Broken{"entry_not_an_object", [](Json& r) { r["furniture"][1] = 3; }, {"furniture[1]", "expected an object"}},
+        // Sizes the game cannot hold: each would crash, hang or overflow further on.
+        Broken{"display_grid_65536_square", [](Json& r) { Product(r, 0)["gridLayoutInDisplay"]["dimension"] = {65536, 65536}; },
+               {"products[0]", "field \"gridLayoutInDisplay.dimension\"", "65536 at index 0 is above the limit of 32",
+                "/products/0/gridLayoutInDisplay/dimension/0"}},
+        Broken{"huge_count_on_a_huge_grid", [](Json& r) {
+                 auto& g = Product(r, 0)["gridLayoutInDisplay"];
+                 g["productCount"] = 2147483647;
+                 g["dimension"] = {100000, 100000};
+               },
+               {"products[0]", "field \"gridLayoutInDisplay.productCount\"", "2147483647 is above the limit of 200 units on a slot"}},
+        Broken{"million_units_in_the_tutorial_box", [](Json& r) {
+                 auto& g = Product(r, 0)["gridLayoutInBox"];
+                 g["productCount"] = 1000000;
+                 g["dimension"] = {1000, 1000};
+               },
+               {"products[0] (ID 1 \"Corn Flakes\")", "field \"gridLayoutInBox.productCount\"",
+                "1000000 is above the limit of 100 units in a box"}},
+        Broken{"layers_beyond_the_limit", [](Json& r) { Product(r, 1)["gridLayoutInBox"]["layers"] = 2147483647; },
+               {"products[1]", "field \"gridLayoutInBox.layers\"", "2147483647 is above the limit of 32"}},
+        Broken{"a_count_that_overflows_int_when_multiplied", [](Json& r) {
+                 auto& g = Product(r, 1)["gridLayoutInBox"];
+                 g["dimension"] = {32, 32};
+                 g["layers"] = 32;
+                 g["productCount"] = 32768;  // fits the grid; a box cannot hold it
+               },
+               {"products[1]", "\"gridLayoutInBox.productCount\"", "above the limit of 100"}},
+        Broken{"five_thousand_slots_on_a_piece", [](Json& r) { r["furniture"][0]["slots"] = Json(std::vector<std::string>(5000, "LOW")); },
+               {"furniture[0] (ID 1 \"Wall Shelf\")", "field \"slots\"", "has 5000 slots; at most 32", "/furniture/0/slots"}},
+        Broken{"a_slot_of_no_height", [](Json& r) { r["furniture"][0]["slots"] = {"LOW", "TOP"}; },
+               {"furniture[0]", "field \"slots\"", "LOW, MID or HIGH", "text \"TOP\" at index 1", "/furniture/0/slots/1"}},
+        Broken{"a_list_too_long", [](Json& r) { r["sections"] = Json(std::vector<int>(10001, 0)); },
+               {"top level", "field \"sections\"", "has 10001 entries; at most 10000"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Catalogue, TextThatIsNotJsonIsRefusedWithItsPosition) {

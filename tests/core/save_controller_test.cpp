@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+
+#include <nlohmann/json.hpp>
 
 #include "core/Catalogue.h"
 #include "core/GameState.h"
@@ -268,7 +271,7 @@ TEST_F(SaveControllerTest, IsNewIsClearedAtTheStartStepInMemoryOnly) {
   EXPECT_FALSE(Boot().Progression.IsNew);
 }
 
-TEST_F(SaveControllerTest, ADamagedFileRestoresTheBackupAndLeavesOneMessage) {
+TEST_F(SaveControllerTest, ADamagedFileRestoresTheBackupAndSaysWhereTheDamagedCopyWent) {
   {
     SaveController& save = Boot();
     save.Progression.Money = 100.f;
@@ -282,9 +285,140 @@ TEST_F(SaveControllerTest, ADamagedFileRestoresTheBackupAndLeavesOneMessage) {
   ASSERT_TRUE(save.PendingMessage().has_value());
   const auto notice = save.TakePendingMessage();
   ASSERT_TRUE(notice.has_value());
-  EXPECT_FALSE(notice->message.empty());
+  EXPECT_EQ(notice->message, "Save file was damaged: the previous save was restored");
+  ASSERT_EQ(store->status().setAside.size(), 1u);
+  const auto kept = save.TakePendingMessage();
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_EQ(kept->message, "A copy of the damaged file was kept: " + store->status().setAside[0].filename().string());
   EXPECT_FALSE(save.TakePendingMessage().has_value());
-  EXPECT_EQ(store->status().setAside.size(), 1u);
+}
+
+TEST_F(SaveControllerTest, ASaveWrittenBeforeTheCheckExistedLoadsUnchanged) {
+  // Written by the game before save files carried their check: a store after a sale-ready shelf.
+  const std::string original = ReadFile(std::string(TB_CORE_FIXTURES) + "/save_before_checksum.json");
+  ASSERT_FALSE(original.empty());
+  WriteFile(dir.path() / "save.json", original);
+  {
+    SaveController& save = Boot();
+    EXPECT_EQ(store->status().open, SaveOpenResult::Loaded);
+    EXPECT_FALSE(save.PendingMessage().has_value());
+    EXPECT_TRUE(store->status().setAside.empty());
+    EXPECT_NEAR(save.Progression.Money, 32.8f, 1e-4f);
+    EXPECT_EQ(save.Progression.DisplayDataList.size(), 5u);
+    ASSERT_TRUE(save.Save());
+  }
+  // Every record reads back the same after this version has written it.
+  const auto before = nlohmann::ordered_json::parse(original);
+  auto after = nlohmann::ordered_json::parse(SaveText());
+  EXPECT_TRUE(after.contains("Checksum"));
+  after.erase("Checksum");
+  EXPECT_EQ(after, before);
+}
+
+// Values no game of ours writes: each is clamped into range once, the player is told, a copy of the
+// file is kept and the run's saves leave the backup alone.
+struct OutOfRange {
+  const char* name;
+  const char* progression;  // fields of "Progression"
+  const char* tutorial;     // fields of "Tutorial"
+  std::function<void(const SaveController&)> check;
+};
+void PrintTo(const OutOfRange& c, std::ostream* os) { *os << c.name; }
+
+class SaveControllerOutOfRange : public SaveControllerTest, public ::testing::WithParamInterface<OutOfRange> {};
+
+TEST_P(SaveControllerOutOfRange, IsClampedAndToldOnce) {
+  const OutOfRange& c = GetParam();
+  const std::string text = std::string(R"({"Progression":{)") + c.progression + R"(},"Tutorial":{)" + c.tutorial + "}}";
+  WriteFile(dir.path() / "save.json", text);
+  WriteFile(dir.path() / "save.json.bak", R"({"Progression":{"Money":77}})");
+  SaveController& save = Boot();
+  c.check(save);
+  auto notice = save.TakePendingMessage();
+  ASSERT_TRUE(notice.has_value());
+  EXPECT_EQ(notice->message, "Some saved values were out of range and were corrected");
+  EXPECT_EQ(notice->color, Colors::Red);
+  notice = save.TakePendingMessage();
+  ASSERT_TRUE(notice.has_value());
+  EXPECT_NE(notice->message.find("A copy of the damaged file was kept: save.json.damaged-"), std::string::npos);
+  EXPECT_FALSE(save.TakePendingMessage().has_value());
+  ASSERT_EQ(store->status().setAside.size(), 1u);
+  EXPECT_EQ(ReadFile(store->status().setAside[0]), text);
+  ASSERT_TRUE(save.Save());
+  ASSERT_TRUE(save.Save());
+  EXPECT_EQ(ReadFile(dir.path() / "save.json.bak"), R"({"Progression":{"Money":77}})");
+  // Once corrected, the next start finds nothing to say.
+  SaveController& again = Boot();
+  c.check(again);
+  EXPECT_FALSE(again.PendingMessage().has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveControllerOutOfRange,
+    ::testing::Values(
+        OutOfRange{"delivery_quantity_max_int", R"("DeliveryOrders":[{"productID":1,"quantity":2147483647,"productType":0},
+                   {"productID":2,"quantity":3,"productType":0}])", "",
+                   [](const SaveController& s) {
+                     ASSERT_EQ(s.Progression.DeliveryOrders.size(), 2u);
+                     EXPECT_EQ(s.Progression.DeliveryOrders[0].quantity, SaveLimits::MaxLineQuantity);
+                     EXPECT_EQ(s.Progression.DeliveryOrders[1].quantity, 3);
+                   }},
+        OutOfRange{"delivery_quantity_zero_or_less", R"("DeliveryOrders":[{"productID":1,"quantity":0,"productType":0},
+                   {"productID":1,"quantity":-5,"productType":2},{"productID":4,"quantity":1,"productType":1}])", "",
+                   [](const SaveController& s) {
+                     ASSERT_EQ(s.Progression.DeliveryOrders.size(), 1u);
+                     EXPECT_EQ(s.Progression.DeliveryOrders[0].productID, 4);
+                   }},
+        OutOfRange{"box_units", R"("BoxDataList":[{"productID":1,"productCount":1000000},{"productID":-1,"productCount":4},
+                   {"productID":2,"productCount":-3}])", "",
+                   [](const SaveController& s) {
+                     ASSERT_EQ(s.Progression.BoxDataList.size(), 3u);
+                     EXPECT_EQ(s.Progression.BoxDataList[0].productCount, SaveLimits::MaxBoxUnits);
+                     EXPECT_EQ(s.Progression.BoxDataList[1].productCount, 0);
+                     EXPECT_EQ(s.Progression.BoxDataList[2].productCount, 0);
+                   }},
+        OutOfRange{"levels_and_counts", R"("StoreLevel":0,"RestockerCount":1000,"DeliveryCount":2147483647,"CurrentDay":-4,
+                   "StoreExperience":-1)", "",
+                   [](const SaveController& s) {
+                     EXPECT_EQ(s.Progression.StoreLevel, 1);
+                     EXPECT_EQ(s.Progression.RestockerCount, SaveLimits::MaxRestockers);
+                     EXPECT_EQ(s.Progression.DeliveryCount, SaveLimits::MaxCount);
+                     EXPECT_EQ(s.Progression.CurrentDay, 0);
+                     EXPECT_EQ(s.Progression.StoreExperience, 0);
+                   }},
+        OutOfRange{"money", R"("Money":1e30)", "",
+                   [](const SaveController& s) { EXPECT_EQ(s.Progression.Money, SaveLimits::MaxMoney); }},
+        OutOfRange{"tutorial_step", "", R"("Step":40,"Checkouts":-2)", [](const SaveController& s) {
+                     EXPECT_EQ(s.Tutorial.Step, SaveLimits::TutorialFinishedStep);
+                     EXPECT_EQ(s.Tutorial.Checkouts, 0);
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveControllerTest, AValueOfTheWrongTypeIsToldAndTheOldValueStaysOnDisk) {
+  {
+    SaveController& save = Boot();
+    save.Progression.Money = 369.9f;
+    ASSERT_TRUE(save.Save());
+    ASSERT_TRUE(save.Save());  // both the save and its backup hold 369.9
+  }
+  // Damage that still parses, in a file without a check (as older versions wrote).
+  std::string text = SaveText();
+  text.replace(text.find(",\"Checksum\""), std::string::npos, "}\n");
+  text.replace(text.find("\"Money\":369.9"), 13, "\"Money\":\"369.9\"");
+  WriteFile(dir.path() / "save.json", text);
+
+  SaveController& save = Boot();
+  EXPECT_EQ(save.Progression.Money, 40.f);
+  auto notice = save.TakePendingMessage();
+  ASSERT_TRUE(notice.has_value());
+  EXPECT_EQ(notice->message, "Save file was partly damaged: some values were reset");
+  ASSERT_TRUE(save.TakePendingMessage().has_value());  // where the copy is
+  ASSERT_EQ(store->status().setAside.size(), 1u);
+  EXPECT_EQ(ReadFile(store->status().setAside[0]), text);
+  ASSERT_TRUE(save.Save());
+  ASSERT_TRUE(save.Save());
+  // The real value is still on disk, in the backup and in the copy.
+  EXPECT_NE(ReadFile(dir.path() / "save.json.bak").find("\"Money\":369.9,"), std::string::npos);
 }
 
 TEST_F(SaveControllerTest, AFolderThatCannotBeWrittenIsReportedOnceAndPlayGoesOn) {

@@ -87,6 +87,22 @@ TEST_F(FurnitureTest, APlacedPieceComesBackKinematicAtItsExactPose) {
   EXPECT_NEAR(glm::angle(plant->transform().Rotation() * glm::inverse(turned)), 0.f, 1e-3f);
 }
 
+TEST_F(FurnitureTest, TheStoresOwnPiecesSavedWithoutAnIdGetTheirPieceBack) {
+  const GameOptions options{.defaultDisplays = {}, .defaultFurniture = {{PLANT, Vec3(2.f, 0.f, 1.f)}}};
+  {
+    StockGame& game = Game(options);
+    game.Frames(2);
+  }
+  // As a store first saved with a catalogue that lacked the piece recorded it.
+  ASSERT_EQ(g->save->Progression.FurnitureDataList.size(), 1u);
+  g->save->Progression.FurnitureDataList[0].furnitureID = -1;
+  StockGame& game = Restart(options);
+  game.Start();
+  EXPECT_EQ(game.save->Progression.FurnitureDataList[0].furnitureID, PLANT);
+  ASSERT_NE(game.furniture->FurnitureAt(0), nullptr);
+  EXPECT_NEAR(glm::distance(game.furniture->FurnitureAt(0)->transform().Position(), Vec3(2.f, 0.f, 1.f)), 0.f, 1e-4f);
+}
+
 TEST_F(FurnitureTest, PickingUpTakesThePieceOutOfPhysicsAndSettingItDownPlacesIt) {
   StockGame& game = Game({.defaultDisplays = {}, .defaultFurniture = {{PLANT, Vec3(0.f, 0.f, -1.2f)}}});
   Furniture* plant = game.defaultFurniture[0];

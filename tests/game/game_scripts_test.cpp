@@ -282,6 +282,7 @@ void PrepareSave(const std::string& name, const std::function<void(nlohmann::jso
   }
   ASSERT_TRUE(save.is_object());
   edit(save);
+  save.erase("Checksum");  // an edited file carries no check, as an older version's would
   std::ofstream(dir / "save.json") << save.dump();
   fs::remove(dir / "save.json.bak");
 }
@@ -429,6 +430,7 @@ TEST(RealGame, AShelfBoughtOnTheComputerIsCarriedTurnedPlacedStockedSoldFromAndK
     ASSERT_TRUE(j.is_object());
     j["Progression"]["Money"] = 1000.0;
     j["Tutorial"]["Step"] = 13;
+    j.erase("Checksum");  // edited by hand: no check, as an older version's file
     std::ofstream(file) << j.dump();
   }
   Answers road = Play("furniture_road.script", {}, save);
@@ -558,6 +560,7 @@ TEST(RealGame, TheGhostSnapsToARightAngleTurnsAQuarterPerTapAndIsRedOnlyOffTheFl
       pieces[2 + i]["pos"] = {table[i].x, 0.f, -7.f};
       pieces[2 + i]["rot"] = {0.f, std::sin(half), 0.f, std::cos(half)};
     }
+    j.erase("Checksum");  // edited by hand: no check, as an older version's file
     std::ofstream(file) << j.dump();
   }
   Answers a = Play("furniture_ghost.script", {}, save);
@@ -591,4 +594,69 @@ TEST(RealGame, TheGhostSnapsToARightAngleTurnsAQuarterPerTapAndIsRedOnlyOffTheFl
   EXPECT_GT(atFeet["bounds"][1][2].get<float>(), feetZ - 0.3f) << "the ghost does not reach the player's body";
   EXPECT_FALSE(placing.back()["carrying"].get<bool>());
   fs::remove_all(SaveDir(save));
+}
+
+TEST(RealGame, SaveNoticesAreShownOnceLoadingHasEndedEachForItsFullTime) {
+  const fs::path dir = SaveDir("notice");
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "save.json") << "garbage\n";
+  std::ofstream(dir / "save.json.bak") << R"({"Progression":{"IsNew":false,"Money":123.45}})" << "\n";
+  Answers a = Play("save_notice.script", {}, "notice");
+  ASSERT_EQ(a.code, 0);
+  const auto hud = a.All("hud");
+  ASSERT_EQ(hud.size(), 26u);
+  // Half-second samples over which each message was on screen, and whether loading covered it.
+  std::map<std::string, std::vector<std::size_t>> seen;
+  for (std::size_t i = 0; i < hud.size(); ++i) {
+    if (hud[i]["notification"].is_null()) continue;
+    EXPECT_FALSE(hud[i]["loading"].get<bool>()) << "sample " << i << ": " << hud[i].dump();
+    seen[hud[i]["notification"].get<std::string>()].push_back(i);
+  }
+  const std::string damaged = "Save file was damaged: the previous save was restored";
+  ASSERT_EQ(seen.count(damaged), 1u) << "never seen after loading";
+  // On screen for at least 2 s in a row, and only once.
+  const auto& shown = seen[damaged];
+  EXPECT_GE(shown.size(), 4u);
+  EXPECT_EQ(shown.back() - shown.front() + 1, shown.size());
+  // Then where the damaged file went.
+  std::size_t keptFrom = 0;
+  for (const auto& [text, samples] : seen)
+    if (text.rfind("A copy of the damaged file was kept: save.json.damaged-", 0) == 0) keptFrom = samples.front();
+  EXPECT_GT(keptFrom, shown.back());
+  // The game is the backup's.
+  EXPECT_EQ(a.All("hudCash").back()["text"], "$123.45");
+  fs::remove_all(dir);
+}
+
+TEST(RealGame, AResumedSaveWithAnEndlessDeliveryLineIsClampedAndTheCopyKept) {
+  const fs::path dir = SaveDir("range");
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string text =
+      R"({"Progression":{"IsNew":false,"Money":55.5,"DeliveryOrders":[{"productID":1,"quantity":2147483647,"productType":0}]}})";
+  std::ofstream(dir / "save.json") << text;
+  Answers a = Play("save_out_of_range.script", {}, "range");
+  ASSERT_EQ(a.code, 0);
+  const auto deliveries = a.All("deliveries");
+  ASSERT_EQ(deliveries.size(), 1u);
+  int pieces = 0;
+  for (const char* part : {"queue", "arriving"})
+    for (const auto& line : deliveries[0][part]) pieces += line["quantity"].get<int>();
+  EXPECT_GT(pieces, 9900);
+  EXPECT_LE(pieces, 9999);
+  const auto hud = a.All("hud");
+  ASSERT_EQ(hud.size(), 2u);
+  EXPECT_EQ(hud[0]["notification"], "Some saved values were out of range and were corrected");
+  EXPECT_EQ(hud[1]["notification"].get<std::string>().rfind("A copy of the damaged file was kept: save.json.damaged-", 0), 0u);
+  // The file as it was is kept beside the save.
+  int copies = 0;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().filename().string().rfind("save.json.damaged-", 0) == 0) {
+      ++copies;
+      std::ifstream in(entry.path());
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+    }
+  EXPECT_EQ(copies, 1);
+  fs::remove_all(dir);
 }

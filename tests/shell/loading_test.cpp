@@ -71,6 +71,31 @@ TEST(Loading, WithoutConsentTheDayWaitsForThePrivacyScreen) {
   EXPECT_FALSE(w.loading->IsShown());
 }
 
+TEST(Loading, SaveNoticesWaitForTheLoadingScreenAndTheConsentQuestion) {
+  testing_support::TempDir dir;
+  testing_support::WriteFile(dir.path() / "save.json", "garbage");
+  LoadingScene scene;
+  DayWorld w({.loading = true, .saveDir = dir.path(), .beforeStart = scene.Build()});
+  w.Seconds(3.5f);
+  ASSERT_TRUE(scene.privacy->IsShown());
+  w.Seconds(5.f);
+  EXPECT_EQ(w.notifications->ShownCount(), 0u) << "nothing shown under the cover or the question";
+  scene.privacy->SetVisibleImmediate(false);  // the player answered
+  w.loading->Hide();
+  w.Seconds(LoadingUI::HIDE_DELAY + 0.05f);
+  ASSERT_FALSE(w.loading->IsShown());
+  EXPECT_EQ(w.notifications->ShownCount(), 0u);
+  w.Seconds(NotificationController::LOAD_MESSAGE_DELAY + 0.05f);
+  EXPECT_EQ(w.notifications->LastMessage().message, "Save file was damaged: starting a new game");
+  EXPECT_TRUE(w.notificationUI->MessageVisible());
+  // Each stays its full time before the next replaces it.
+  w.Seconds(NotificationUI::SLIDE_TIME + NotificationUI::SHOW_TIME);
+  EXPECT_EQ(w.notificationUI->MessageText(), "Save file was damaged: starting a new game");
+  EXPECT_TRUE(w.notificationUI->MessageVisible());
+  w.Seconds(NotificationController::SAVE_MESSAGE_SPACING);
+  EXPECT_EQ(w.notifications->LastMessage().message.rfind("A copy of the damaged file was kept: save.json.damaged-", 0), 0u);
+}
+
 TEST(Loading, WithConsentThePrivacyScreenIsSkipped) {
   LoadingScene scene;
   DayWorld w({.loading = true, .beforeStart = [&](World& world) {

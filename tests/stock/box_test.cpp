@@ -249,5 +249,47 @@ TEST_F(BoxTest, DamagedBoxRecordsAreMadeSafeOrKept) {
   EXPECT_EQ(boxes[0]->transform().Rotation(), Quat(1.f, 0.f, 0.f, 0.f));
 }
 
+TEST_F(BoxTest, BoxesSavedAtOneSpotAreRestoredApartAndTheOthersWhereTheyWere) {
+  {
+    StockGame& game = Game();
+    (void)game;
+  }
+  auto& list = g->save->Progression.BoxDataList;
+  auto record = [](Vec3 pos) {
+    BoxData d;
+    d.productID = FLAKES;
+    d.productCount = 2;
+    d.boxSize = BoxSize::_15x15x15;
+    d.pos = pos;
+    d.rot = Quat(1.f, 0.f, 0.f, 0.f);
+    return d;
+  };
+  const Vec3 spot(1.f, 0.3f, -2.f);
+  for (int i = 0; i < 60; ++i) list.push_back(record(spot));
+  // Two boxes stacked as the game leaves them (touching, not overlapping) and one far away.
+  list.push_back(record(Vec3(-2.f, 0.075f, 2.f)));
+  list.push_back(record(Vec3(-2.f, 0.225f, 2.f)));
+  list.push_back(record(Vec3(4.f, 0.075f, 4.f)));
+
+  StockGame& game = Restart();
+  game.Start();  // restored before the first physics step
+  const std::vector<Box*> boxes = game.boxes->GetBoxList();
+  ASSERT_EQ(boxes.size(), 63u);
+  const auto& saved = game.save->Progression.BoxDataList;
+  ASSERT_EQ(saved.size(), 63u);
+  EXPECT_EQ(saved[0].pos, spot) << "the first box at the spot stays";
+  for (std::size_t i = 0; i < 60; ++i)
+    for (std::size_t j = i + 1; j < 60; ++j)
+      ASSERT_GT(glm::distance(saved[i].pos, saved[j].pos), 0.3f) << i << " and " << j << " still overlap";
+  for (std::size_t i = 0; i < 60; ++i) {
+    EXPECT_GE(saved[i].pos.y, spot.y) << "never pushed under the floor";
+    EXPECT_LT(std::abs(saved[i].pos.x - spot.x), 1.f) << "kept near the spot";
+    EXPECT_EQ(saved[i].productCount, 2);
+  }
+  EXPECT_EQ(saved[60].pos, Vec3(-2.f, 0.075f, 2.f));
+  EXPECT_EQ(saved[61].pos, Vec3(-2.f, 0.225f, 2.f));
+  EXPECT_EQ(saved[62].pos, Vec3(4.f, 0.075f, 4.f));
+}
+
 }  // namespace
 }  // namespace tb::stocktest

@@ -307,6 +307,31 @@ TEST_F(DisplayTest, ASavedGameRestoresProductsPositionsPricesAndCounts) {
   EXPECT_TRUE(game.displays->DisplayAt(0)->GetFurniture()->GetRigidbody()->isKinematic());
 }
 
+TEST_F(DisplayTest, TheStoresOwnDisplaysSavedWithoutAPieceGetTheirPieceBack) {
+  const GameOptions options{.defaultDisplays = {{SHELF, Vec3(0.f, 0.f, -1.5f)}, {FREEZER, Vec3(3.f, 0.f, -1.5f)}}};
+  {
+    StockGame& game = Game(options);
+    game.Stock(game.Slot(1, 0), P(PEAS), 2);
+    Deliver(SHELF, Vec3(6.f, 0.5f, 0.f));
+    game.Frames(2);
+  }
+  // As a store first saved with a catalogue that lacked the fittings' pieces recorded them.
+  std::vector<DisplayData>& list = g->save->Progression.DisplayDataList;
+  ASSERT_EQ(list.size(), 3u);
+  list[0].furnitureID = -1;
+  list[1].furnitureID = -1;
+
+  StockGame& game = Restart(options);
+  game.Start();
+  const std::vector<DisplayData>& saved = game.save->Progression.DisplayDataList;
+  ASSERT_EQ(saved.size(), 3u);
+  EXPECT_EQ(saved[0].furnitureID, SHELF);
+  EXPECT_EQ(saved[1].furnitureID, FREEZER);
+  EXPECT_EQ(saved[2].furnitureID, SHELF);
+  for (int i = 0; i < 3; ++i) EXPECT_NE(game.displays->DisplayAt(i), nullptr) << i;
+  EXPECT_EQ(game.Slot(1, 0)->GetProductCount(), 2) << "its contents come back with it";
+}
+
 TEST_F(DisplayTest, DamagedDisplayRecordsAreKeptOrFittedNeverCrash) {
   {
     StockGame& game = Game();

@@ -162,6 +162,18 @@ std::vector<std::string> StorePointNames() {
   return names;
 }
 
+std::vector<RequiredFurnitureModel> DefaultFittingModels() {
+  std::vector<RequiredFurnitureModel> out;
+  auto add = [&out](const char* model, const char* kind) {
+    for (const RequiredFurnitureModel& r : out)
+      if (r.model == model) return;
+    out.push_back({model, kind});
+  };
+  for (const Placement& p : kDefaultDisplays) add(p.model, "display");
+  for (const Placement& p : kDefaultFurniture) add(p.model, "furniture piece");
+  return out;
+}
+
 StoreLayout BuildStore(World& world, const StoreContent& content) {
   StoreLayout s;
   if (!content.models) return s;

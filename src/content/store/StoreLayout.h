@@ -27,6 +27,8 @@
 #include "platform/core/Math.h"
 #include "platform/render/Material.h"
 
+#include "core/Catalogue.h"
+
 namespace tb {
 
 class Camera;
@@ -143,6 +145,10 @@ struct StoreContent {
 // Builds the whole store into `world`. Also sets the render system's sky, sun and ambient light
 // when the world has one.
 StoreLayout BuildStore(World& world, const StoreContent& content);
+
+// The furniture models of the fittings a new game's store stands with (displays first), each
+// with what it is for; the catalogue must hold a piece of each (CheckFurnitureModels).
+std::vector<RequiredFurnitureModel> DefaultFittingModels();
 
 // The names of every point BuildStore makes (for scripts: world.Find(name)).
 std::vector<std::string> StorePointNames();

@@ -11,13 +11,22 @@
 // present replaces the default, an absent or mistyped one keeps it, an unknown one is ignored) and
 // `void WriteRecord(nlohmann::ordered_json&, const T&)`; platform/save/SaveJson.h has the helpers.
 //
-// Safety: every write goes to save.json.tmp in the same folder, is flushed and fsynced, the current
-// file is kept as save.json.bak, and only then is the temporary renamed over save.json. A file that
-// cannot be read or parsed is moved aside under a time-stamped name (never deleted), the backup is
-// tried, and only then does the game start from defaults. A folder that cannot be created or written
-// never stops the game: the store keeps working in memory and says so in its status.
+// Safety: every write goes to a new temporary file in the same folder (created exclusively, never
+// through a link, readable by the player only), is flushed and fsynced, the current file is kept as
+// save.json.bak, and only then is the temporary renamed over save.json. Folders the store creates
+// are private to the player too. The file ends with a check over its text ("Checksum", the last
+// field of the top object); files without one, written before it existed, are read as they are.
+//
+// A file that cannot be read, is larger than kMaxFileBytes, is nested more than kMaxNesting levels deep, does not parse or does
+// not match its check is moved aside under a time-stamped name (never deleted), the backup is tried,
+// and only then does the game start from defaults. Whenever opening found damage (or the game says
+// so later with KeepCopyOfDamaged) the backup is left alone for the rest of the run: it stays the
+// last good save. Each file set aside or failed write is also told on standard error with its path
+// and reason. A folder that cannot be created or written never stops the game: the store keeps
+// working in memory and says so in its status.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -45,7 +54,7 @@ struct SaveStoreStatus {
   std::string message;
   // Technical detail of what opening found (paths and system errors), for the terminal.
   std::string detail;
-  // Damaged files moved aside while opening.
+  // Damaged files moved aside while opening, and copies kept by KeepCopyOfDamaged().
   std::vector<std::filesystem::path> setAside;
   // Why the last Write() failed; empty after a successful one.
   std::string writeError;
@@ -54,6 +63,10 @@ struct SaveStoreStatus {
 class SaveStore {
  public:
   static constexpr const char* kFileName = "save.json";
+  // Deepest nesting of arrays and objects a save file may have (the game writes 7 levels).
+  static constexpr int kMaxNesting = 64;
+  // Largest save file read (a store full of boxes writes well under 1 MB); a larger one is damaged.
+  static constexpr std::uintmax_t kMaxFileBytes = 256u << 20;
 
   // `directory` empty means DefaultDirectory(). Nothing touches the disk until Open().
   explicit SaveStore(std::filesystem::path directory = {});
@@ -103,7 +116,11 @@ class SaveStore {
   const std::filesystem::path& directory() const;
   std::filesystem::path filePath() const;
   std::filesystem::path backupPath() const;
-  std::filesystem::path tempPath() const;
+
+  // The records were read, but some values in them were not (mistyped, out of range): keeps a copy
+  // of the file they came from beside it under a time-stamped name, and keeps this run's saves off
+  // the backup. Returns the copy's path, empty when none could be made.
+  std::filesystem::path KeepCopyOfDamaged(const std::string& why);
 
   // Fault injection for tests: the next writes stop just before the final rename, as if the game
   // had been killed there.

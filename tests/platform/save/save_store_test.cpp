@@ -6,6 +6,9 @@
 #include <optional>
 #include <random>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/save/SaveJson.h"
 #include "platform/save/SaveStore.h"
 #include "platform/save/save_test_support.h"
@@ -232,13 +235,50 @@ TEST_P(DamagedSave, WithoutABackupStartsFromDefaults) {
 
 const std::string kValid = R"({"A":{"count":1,"ratio":0.5,"name":"fresh","cells":[1,1,0]}})";
 
+// The text the store writes for one Sample with `count` (nothing touches the disk).
+std::string Written(int count) {
+  SaveStore store(fs::path("/nonexistent/tillbrook-written"));
+  Sample s;
+  s.count = count;
+  store.Store("A", s);
+  return store.Serialize();
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const auto at = text.find(from);
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+std::string Nested(const std::string& before, std::size_t depth, const std::string& after) {
+  return before + std::string(depth, '[') + std::string(depth, ']') + after;
+}
+
+// The text of a written file with the last digit of its check changed.
+std::string FlippedCheck(std::string text) {
+  const auto at = text.rfind("\"}");
+  text[at - 1] = text[at - 1] == '0' ? '1' : '0';
+  return text;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Kinds, DamagedSave,
     ::testing::Values(Damage{"truncated", kValid.substr(0, kValid.size() / 2)},
                       Damage{"garbage", std::string("\x00\xff\x13not json at all", 18)},
                       Damage{"empty", ""},
                       Damage{"not_records", "[1, 2, 3]"},
-                      Damage{"trailing_junk", kValid + "}}"}),
+                      Damage{"trailing_junk", kValid + "}}"},
+                      // Nesting that would exhaust the stack of a recursive parser or dump.
+                      Damage{"deep_unknown_key", Nested(R"({"A":{"count":1},"Z":)", 100000, "}")},
+                      Damage{"deep_known_field", Nested(R"({"A":{"count":1,"cells":)", 1000000, "}}")},
+                      Damage{"deep_in_a_string_is_fine_but_deep_after_it_is_not",
+                             Nested(R"({"A":{"name":"[[[[","cells":)", 100, "}}")},
+                      // Damage that still parses: the check at the end no longer matches.
+                      Damage{"value_changed", Replaced(Written(3), "\"count\":3", "\"count\":4")},
+                      Damage{"value_mistyped", Replaced(Written(3), "\"count\":3", "\"count\":\"3\"")},
+                      Damage{"check_digit_flipped", FlippedCheck(Written(3))},
+                      Damage{"check_not_last", Replaced(Written(3), "{\"A\"", "{\"B\":1,\"A\"")},
+                      Damage{"check_mistyped", Replaced(kValid, "}}", R"(},"Checksum":12})")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SaveStore, DamagedSaveAndBackupAreBothSetAside) {
@@ -280,6 +320,192 @@ TEST(SaveStore, AFolderThatCannotBeMadeKeepsTheGameInMemory) {
   Sample back;
   ASSERT_TRUE(store.Load("A", back));
   EXPECT_EQ(back.count, 11);
+}
+
+TEST(SaveStore, WrittenFilesEndWithTheirCheckAndFilesWithoutOneStillLoad) {
+  TempDir dir;
+  SaveCount(dir.path(), 4);
+  const std::string text = ReadFile(dir.path() / "save.json");
+  EXPECT_NE(text.find(R"(,"Checksum":")"), std::string::npos);
+  EXPECT_EQ(text.substr(text.size() - 3), "\"}\n");
+  {
+    SaveStore store(dir.path());
+    EXPECT_EQ(store.Open().open, SaveOpenResult::Loaded);
+    EXPECT_FALSE(store.HasKey("Checksum"));  // not a record
+  }
+  // A file from before the check (here pretty-printed by hand, too) is read as it is.
+  WriteFile(dir.path() / "save.json", "{\n  \"A\": {\"count\": 12}\n}\n");
+  SaveStore store(dir.path());
+  EXPECT_EQ(store.Open().open, SaveOpenResult::Loaded);
+  EXPECT_TRUE(store.status().setAside.empty());
+  EXPECT_EQ(LoadCount(dir.path()), 12);
+}
+
+TEST(SaveStore, EverySingleBitFlipIsCaughtOrHarmless) {
+  TempDir dir;
+  SaveCount(dir.path(), 1);  // the backup
+  SaveCount(dir.path(), 2);
+  const std::string good = ReadFile(dir.path() / "save.json");
+  const std::string backup = ReadFile(dir.path() / "save.json.bak");
+  int caught = 0, harmless = 0;
+  for (std::size_t byte = 0; byte < good.size(); ++byte)
+    for (int bit = 0; bit < 8; ++bit) {
+      std::string flipped = good;
+      flipped[byte] = static_cast<char>(flipped[byte] ^ (1 << bit));
+      for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove(entry.path());
+      WriteFile(dir.path() / "save.json", flipped);
+      WriteFile(dir.path() / "save.json.bak", backup);
+      SaveStore store(dir.path());
+      const SaveOpenResult result = store.Open().open;
+      Sample s;
+      s.name = "unset";
+      store.Load("A", s);
+      if (result == SaveOpenResult::RestoredBackup) {
+        EXPECT_EQ(s.count, 1);
+        ++caught;
+      } else {
+        // Only a flip that leaves every value as it was may load (in the check's own name, or
+        // the final newline).
+        ASSERT_EQ(result, SaveOpenResult::Loaded) << "byte " << byte << " bit " << bit;
+        EXPECT_EQ(s.count, 2) << "byte " << byte << " bit " << bit;
+        EXPECT_EQ(s.name, "fresh") << "byte " << byte << " bit " << bit;
+        EXPECT_EQ(s.ratio, 0.5f) << "byte " << byte << " bit " << bit;
+        ++harmless;
+      }
+    }
+  EXPECT_GT(caught, 0);
+  EXPECT_LT(harmless, caught / 10);
+}
+
+TEST(SaveStore, ASaveThatIsAPipeOrAFolderIsSetAsideUnread) {
+  for (const char* kind : {"pipe", "folder"}) {
+    SCOPED_TRACE(kind);
+    TempDir dir;
+    SaveCount(dir.path(), 1);
+    SaveCount(dir.path(), 2);
+    const fs::path file = dir.path() / "save.json";
+    fs::remove(file);
+    if (std::string(kind) == "pipe")
+      ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);  // reading it would wait for ever
+    else
+      fs::create_directory(file);
+    SaveStore store(dir.path());
+    EXPECT_EQ(store.Open().open, SaveOpenResult::RestoredBackup);
+    EXPECT_EQ(store.status().setAside.size(), 1u);
+    EXPECT_EQ(LoadCount(dir.path()), 1);
+  }
+}
+
+TEST(SaveStore, AFileLargerThanAnySaveIsSetAsideUnread) {
+  TempDir dir;
+  SaveCount(dir.path(), 1);
+  SaveCount(dir.path(), 2);
+  // Sparse: it takes no room on the disk, only its size is large.
+  ASSERT_EQ(::truncate((dir.path() / "save.json").c_str(), static_cast<off_t>(SaveStore::kMaxFileBytes) + 1), 0);
+  SaveStore store(dir.path());
+  EXPECT_EQ(store.Open().open, SaveOpenResult::RestoredBackup);
+  EXPECT_NE(store.status().detail.find("more than any save"), std::string::npos) << store.status().detail;
+  EXPECT_EQ(LoadCount(dir.path()), 1);
+}
+
+TEST(SaveStore, AfterDamageTheRunsSavesNeverReplaceTheLastGoodBackup) {
+  TempDir dir;
+  SaveCount(dir.path(), 1);
+  SaveCount(dir.path(), 2);  // the backup holds 1
+  WriteFile(dir.path() / "save.json", FlippedCheck(Written(2)));
+  {
+    SaveStore store(dir.path());
+    ASSERT_EQ(store.Open().open, SaveOpenResult::RestoredBackup);
+    for (int count : {10, 11, 12}) {
+      Sample s;
+      s.count = count;
+      store.Store("A", s);
+      ASSERT_TRUE(store.Write());
+    }
+  }
+  EXPECT_EQ(LoadCount(dir.path()), 12);
+  EXPECT_NE(ReadFile(dir.path() / "save.json.bak").find("\"count\":1,"), std::string::npos);
+  // The next run found nothing wrong: saving keeps backups again.
+  SaveCount(dir.path(), 13);
+  EXPECT_NE(ReadFile(dir.path() / "save.json.bak").find("\"count\":12,"), std::string::npos);
+}
+
+TEST(SaveStore, AFilePartlyReadKeepsACopyAsideAndTheBackupStays) {
+  TempDir dir;
+  SaveCount(dir.path(), 1);
+  SaveCount(dir.path(), 2);
+  const std::string loaded = ReadFile(dir.path() / "save.json");
+  SaveStore store(dir.path());
+  ASSERT_EQ(store.Open().open, SaveOpenResult::Loaded);
+  ::testing::internal::CaptureStderr();
+  const fs::path copy = store.KeepCopyOfDamaged("2 saved values could not be read");
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  ASSERT_FALSE(copy.empty());
+  EXPECT_EQ(ReadFile(copy), loaded);
+  EXPECT_NE(err.find(copy.string()), std::string::npos) << err;
+  EXPECT_NE(err.find("2 saved values could not be read"), std::string::npos) << err;
+  for (int count : {20, 21}) {
+    Sample s;
+    s.count = count;
+    store.Store("A", s);
+    ASSERT_TRUE(store.Write());
+  }
+  EXPECT_NE(ReadFile(dir.path() / "save.json.bak").find("\"count\":1,"), std::string::npos);
+}
+
+TEST(SaveStore, SettingAsideOrFailingToWriteIsToldOnStandardError) {
+  TempDir dir;
+  WriteFile(dir.path() / "save.json", "{oops");
+  ::testing::internal::CaptureStderr();
+  {
+    SaveStore store(dir.path());
+    store.Open();
+  }
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find((dir.path() / "save.json").string()), std::string::npos) << err;
+  EXPECT_NE(err.find("set aside as"), std::string::npos) << err;
+  EXPECT_NE(err.find("parse error"), std::string::npos) << err;
+
+  WriteFile(dir.path() / "blocker", "");
+  ::testing::internal::CaptureStderr();
+  {
+    SaveStore store(dir.path() / "blocker" / "tillbrook");
+    store.Open();
+    store.Write();
+  }
+  err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find((dir.path() / "blocker").string()), std::string::npos) << err;
+  EXPECT_NE(err.find("could not be saved"), std::string::npos) << err;
+}
+
+TEST(SaveStore, WritesNeverFollowLinksAndKeepFilesAndFoldersPrivate) {
+  TempDir dir;
+  const fs::path folder = dir.path() / "made" / "tillbrook";
+  const fs::path victim = dir.path() / "victim";
+  WriteFile(victim, "precious");
+  SaveCount(folder, 1);
+  // Links where the old fixed temporary names were, and where the backup is staged.
+  fs::create_symlink(victim, folder / "save.json.tmp");
+  fs::create_symlink(victim, folder / "save.json.bak.tmp");
+  ::umask(022);
+  SaveCount(folder, 2);
+  SaveCount(folder, 3);
+  EXPECT_EQ(ReadFile(victim), "precious");
+  EXPECT_FALSE(fs::is_symlink(folder / "save.json"));
+  EXPECT_FALSE(fs::is_symlink(folder / "save.json.bak"));
+  EXPECT_EQ(LoadCount(folder), 3);
+  auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
+  EXPECT_EQ(mode(folder / "save.json"), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(mode(folder / "save.json.bak"), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(mode(folder), fs::perms::owner_all);
+  EXPECT_EQ(mode(dir.path() / "made"), fs::perms::owner_all);
+  // Every temporary file was renamed or removed.
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "save.json" || name == "save.json.bak" || name == "save.json.tmp" ||
+                name == "save.json.bak.tmp")
+        << name;
+  }
 }
 
 TEST(SaveJson, FloatsAreWrittenWithTheFewestDigitsThatReadBack) {
