@@ -64,6 +64,11 @@
 #include "shell/NotificationUI.h"
 #include "shell/OverlayUI.h"
 #include "shell/ResourcesUI.h"
+#include "staff/CashierGenerator.h"
+#include "staff/RestockerGenerator.h"
+#include "staff/RestockerManager.h"
+#include "staff/Service.h"
+#include "staff/ServiceController.h"
 #include "stock/AnimationUtility.h"
 #include "stock/BoxGenerator.h"
 #include "stock/BoxInfoUI.h"
@@ -191,6 +196,17 @@ GameScene AssembleGame(World& world, SaveStore& store, Catalogue& catalogue, Gam
   game->AddComponent<CustomerGenerator>(templates.content().Customers());
   game->AddComponent<NavmeshManager>();
   game->AddComponent<CustomerController>();
+  // Staff: the generators (the cashier's after the counters' registry, which it gives its way of
+  // making cashiers), the restockers' manager and the services sold on the computer. The saved
+  // cashier and restockers come back in the start step.
+  game->AddComponent<CashierGenerator>(&templates.content().Cashier());
+  game->AddComponent<RestockerGenerator>(&templates.content().Restocker());
+  game->AddComponent<RestockerManager>();
+  GameObject* services = world.CreateObject("[Services]", &game->transform);
+  services->AddComponent<GarbageCollectionService>();
+  services->AddComponent<HireCashierService>();
+  services->AddComponent<HireRestockerService>();
+  services->AddComponent<ServiceController>();
   ApplySceneToManagers(scene.store, parts, templates);
 
   scene.player = BuildPlayer(world, scene.store);
