@@ -54,7 +54,8 @@ void ServicePurchaseSingleUI::Draw(ui::Ui& ui) {
   Refresh();
   const Vec2 size = portal::Size(ui);
   const bool energy = serviceType == ServiceType::GarbageCollection;
-  portal::Swatch(ui, {Anchor::Left, {18.f, 0.f}, {size.y - 36.f, size.y - 36.f}}, energy ? Palette::Accent : Palette::Info, Title());
+  portal::Swatch(ui, {Anchor::Left, {18.f, 0.f}, {size.y - 36.f, size.y - 36.f}}, energy ? Palette::Accent : Palette::Info,
+                 serviceType == ServiceType::HireCashier ? "Cashier" : serviceType == ServiceType::HireRestocker ? "Restocker" : "Garbage");
   const float textX = size.y + 6.f;
   const float textW = size.x - textX - 700.f;
   ui.Text(Title(), {Anchor::TopLeft, {textX, -18.f}, {textW, 54.f}}, TextStyle::Of(TextSize::Large, Palette::Ink, Align::Left, true));
