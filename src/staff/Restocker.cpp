@@ -376,7 +376,14 @@ void Restocker::ThrowBox(bool intoBin) {
   box = nullptr;
 }
 
-bool Restocker::BoxGone() const { return box && !box->gameObject().activeInHierarchy(); }
+bool Restocker::BoxGone() const {
+  if (!box) return false;
+  if (!box->gameObject().activeInHierarchy()) return true;
+  // Back in the pool and out again as another box in the same frame: no longer in its hands, or
+  // no longer reserved for it.
+  if (heldCollider) return box->transform().Parent() != holdTransform;
+  return currentState == State::MoveToBox && !box->MarkedForPicking();
+}
 
 void Restocker::LoseBox() {
   const bool stocking = currentState == State::Restocking;

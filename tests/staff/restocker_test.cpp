@@ -134,5 +134,38 @@ TEST(Restocker, ABoxNoSlotCanTakeIsDroppedAtTheThrowSpotAndTakenUpOnlyOnceASlotI
   EXPECT_EQ(box->GetProductCount(), 6);
 }
 
+TEST(Restocker, FiredOnItsWayToABoxItLetsTheBoxGoAtOnceAndLeavesWithoutIt) {
+  StaffGame s;
+  s.Start();
+  Box* box = s.g.NewBox(s.Product(MILK), BoxSize::_20x20x10, Vec3(-3.f, 0.2f, -1.f));
+  Restocker* r = s.Hire();
+  ASSERT_TRUE(s.RunUntil([&] { return r->CurrentState() == State::MoveToBox; }, 10.f));
+  EXPECT_TRUE(box->MarkedForPicking());
+  r->Interact();
+  EXPECT_FALSE(box->MarkedForPicking());
+  EXPECT_EQ(r->CurrentState(), State::MoveToExit);
+  EXPECT_EQ(r->MessageText(), Restocker::FIRED_MESSAGE);
+  EXPECT_EQ(s.restockers->RestockerCount(), 0);
+  s.Seconds(5.f);
+  EXPECT_FALSE(box->IsPicked());
+  EXPECT_EQ(box->GetProductCount(), 6);
+}
+
+TEST(Restocker, AnEmptyBoxCollectedFromItsHandsIsForgottenAndTheWorkGoesOn) {
+  StaffGame s;
+  s.Start();
+  s.g.NewBox(nullptr, BoxSize::_20x20x10, Vec3(0.f, 0.2f, 0.f));
+  Restocker* r = s.Hire();
+  ASSERT_TRUE(s.RunUntil([&] { return r->CurrentState() == State::MoveToBin && r->Carrying(); }, 30.f));
+  s.services->PurchaseService(ServiceType::GarbageCollection);
+  EXPECT_EQ(s.g.boxes->BoxCount(), 0);
+  s.Frames(1);
+  EXPECT_EQ(r->GetBox(), nullptr);
+  EXPECT_FALSE(r->Carrying());
+  // A new delivery is taken up as usual.
+  Box* next = s.g.NewBox(s.Product(MILK), BoxSize::_20x20x10, Vec3(0.f, 0.2f, 0.f));
+  ASSERT_TRUE(s.RunUntil([&] { return r->GetBox() == next && r->Carrying(); }, 30.f));
+}
+
 }  // namespace
 }  // namespace tb::stafftest
