@@ -420,83 +420,93 @@ void PrepareStaffSave(const std::string& name, bool shelves) {
 }  // namespace
 
 TEST(RealGame, AHiredRestockerStocksAndBinsDeliveredBoxesByItselfAndFiredMidRestockFinishesFirst) {
-  PrepareStaffSave("restocker", false);
-  Answers a = Play("staff_restocker.script", {}, "restocker");
-  ASSERT_EQ(a.code, 0);
-  EXPECT_EQ(a.All("notification")[0]["text"], "Service purchased");
-  EXPECT_FLOAT_EQ(a.All("cash")[0].get<float>(), 1000.f);
-  const auto staff = a.All("staff");
-  ASSERT_EQ(staff.size(), 5u);
-  ASSERT_EQ(staff[0]["restockers"].size(), 1u);
-  EXPECT_EQ(staff[0]["restockerCount"], 1);
-  EXPECT_EQ(staff[0]["restockers"][0]["state"], "WaitingForBox");
-  // The first box went onto the wall shelf's first slot and into the bin without the player.
-  const auto boxes = a.All("boxes");
-  ASSERT_EQ(boxes[0].size(), 2u);
-  const auto slots = a.All("slots");
-  EXPECT_EQ(slots[0][0]["product"], 1);
-  EXPECT_EQ(slots[0][0]["quantity"], 9);
-  bool binned = boxes[1].size() == 1 || (boxes[1].size() == 2 && boxes[1][0]["count"] == 0 && boxes[1][0]["picked"] == true);
-  EXPECT_TRUE(binned) << boxes[1].dump();
-  // Fired while stocking the second: first the one line, then, with the slot filled, the other.
-  EXPECT_EQ(a.All("target")[0]["kind"], "Restocker");
-  EXPECT_EQ(staff[3]["restockers"][0]["state"], "Restocking");
-  EXPECT_EQ(staff[3]["restockers"][0]["message"], "Let me finish this restock first");
-  EXPECT_EQ(staff[3]["restockerCount"], 1);
-  EXPECT_EQ(staff[4]["restockers"][0]["message"], "Hope you hire me again someday!");
-  EXPECT_EQ(staff[4]["restockers"][0]["state"], "MoveToExit");
-  EXPECT_EQ(staff[4]["restockerCount"], 0);
-  EXPECT_EQ(slots[1][0]["quantity"], 18);
-  // The emptied second box was dropped where it stood, free for anyone to take.
-  ASSERT_EQ(boxes.back().size(), 1u);
-  EXPECT_EQ(boxes.back()[0]["count"], 0);
-  EXPECT_EQ(boxes.back()[0]["picked"], false);
-  fs::remove_all(SaveDir("restocker"));
+  for (const char* seed : {"1", "2", "3"}) {
+    SCOPED_TRACE(std::string("seed ") + seed);
+    PrepareStaffSave("restocker", false);
+    Answers a = Play("staff_restocker.script", {"--seed", seed}, "restocker");
+    ASSERT_EQ(a.code, 0);
+    EXPECT_EQ(a.All("notification")[0]["text"], "Service purchased");
+    EXPECT_FLOAT_EQ(a.All("cash")[0].get<float>(), 1000.f);
+    const auto staff = a.All("staff");
+    ASSERT_EQ(staff.size(), 5u);
+    ASSERT_EQ(staff[0]["restockers"].size(), 1u);
+    EXPECT_EQ(staff[0]["restockerCount"], 1);
+    EXPECT_EQ(staff[0]["restockers"][0]["state"], "WaitingForBox");
+    // The first box went onto the wall shelf's first slot and into the bin without the player.
+    const auto boxes = a.All("boxes");
+    ASSERT_EQ(boxes[0].size(), 2u);
+    const auto slots = a.All("slots");
+    EXPECT_EQ(slots[0][0]["product"], 1);
+    EXPECT_EQ(slots[0][0]["quantity"], 9);
+    bool binned = boxes[1].size() == 1 || (boxes[1].size() == 2 && boxes[1][0]["count"] == 0 && boxes[1][0]["picked"] == true);
+    EXPECT_TRUE(binned) << boxes[1].dump();
+    // Fired while stocking the second: first the one line, then, with the slot filled, the other.
+    EXPECT_EQ(a.All("target")[0]["kind"], "Restocker");
+    EXPECT_EQ(staff[3]["restockers"][0]["state"], "Restocking");
+    EXPECT_EQ(staff[3]["restockers"][0]["message"], "Let me finish this restock first");
+    EXPECT_EQ(staff[3]["restockerCount"], 1);
+    EXPECT_EQ(staff[4]["restockers"][0]["message"], "Hope you hire me again someday!");
+    EXPECT_EQ(staff[4]["restockers"][0]["state"], "MoveToExit");
+    EXPECT_EQ(staff[4]["restockerCount"], 0);
+    EXPECT_EQ(slots[1][0]["quantity"], 18);
+    // The emptied second box was dropped where it stood, free for anyone to take.
+    ASSERT_EQ(boxes.back().size(), 1u);
+    EXPECT_EQ(boxes.back()[0]["count"], 0);
+    EXPECT_EQ(boxes.back()[0]["picked"], false);
+    fs::remove_all(SaveDir("restocker"));
+  }
 }
 
 TEST(RealGame, AHiredCashierServesCustomersCreditingTheWholeSumHandedOverAndFiredMidSaleFinishesFirst) {
-  PrepareStaffSave("cashier", true);
-  Answers a = Play("staff_cashier.script", {}, "cashier");
-  ASSERT_EQ(a.code, 0);
-  EXPECT_EQ(a.All("notification")[0]["text"], "Service purchased");
-  const auto staff = a.All("staff");
-  ASSERT_EQ(staff[0]["cashiers"].size(), 1u);
-  EXPECT_EQ(staff[0]["cashiers"][0]["checkout"], 0);
-  EXPECT_TRUE(staff[0]["hasCashier"].get<bool>());
-  // Every rise of the cash is a sale at the staffed counter and credits what the customer handed
-  // over (change included), as the counter shows it during the payment.
-  const auto cash = a.All("cash");
-  const auto counter = a.All("checkout");
-  ASSERT_EQ(cash.size(), counter.size());
-  int sales = 0, salesBeforeFiring = 0;
-  for (std::size_t i = 1; i < cash.size(); ++i) {
-    const double rise = cash[i].get<double>() - cash[i - 1].get<double>();
-    if (std::abs(rise) < 1e-6) continue;
-    EXPECT_EQ(counter[i - 1]["state"], "Payment");
-    EXPECT_NEAR(rise, counter[i - 1]["received"].get<double>(), 0.005);
-    EXPECT_GE(counter[i - 1]["received"].get<double>(), counter[i - 1]["total"].get<double>());
-    EXPECT_TRUE(counter[i - 1]["hasCashier"].get<bool>());
-    ++sales;
-    if (i < 93) ++salesBeforeFiring;
-  }
-  EXPECT_GE(salesBeforeFiring, 1);
-  EXPECT_EQ(sales, salesBeforeFiring + 1) << "the sale in progress when fired is completed";
-  // Fired mid-sale: it says so, finishes, and then leaves with its other line.
-  EXPECT_EQ(a.All("target")[0]["kind"], "Cashier");
-  EXPECT_EQ(staff[1]["cashiers"][0]["message"], "Let me finish this checkout first");
-  EXPECT_NE(staff[1]["cashiers"][0]["state"], "MoveToExit");
-  bool left = false;
-  for (const auto& s : staff)
-    if (!s["cashiers"].empty() && s["cashiers"][0]["message"] == "I hated this job anyways!") {
-      left = true;
-      EXPECT_EQ(s["cashiers"][0]["state"], "MoveToExit");
-      EXPECT_FALSE(s["hasCashier"].get<bool>());
+  bool changeCredited = false;  // some cash customer handed over more than the total
+  for (const char* seed : {"1", "2", "3"}) {
+    SCOPED_TRACE(std::string("seed ") + seed);
+    PrepareStaffSave("cashier", true);
+    Answers a = Play("staff_cashier.script", {"--seed", seed}, "cashier");
+    ASSERT_EQ(a.code, 0);
+    EXPECT_EQ(a.All("notification")[0]["text"], "Service purchased");
+    const auto staff = a.All("staff");
+    ASSERT_EQ(staff[0]["cashiers"].size(), 1u);
+    EXPECT_EQ(staff[0]["cashiers"][0]["checkout"], 0);
+    EXPECT_TRUE(staff[0]["hasCashier"].get<bool>());
+    // Every rise of the cash is a sale at the staffed counter and credits what the customer handed
+    // over (change included), as the counter shows it during the payment.
+    const auto cash = a.All("cash");
+    const auto counter = a.All("checkout");
+    ASSERT_EQ(cash.size(), counter.size());
+    int sales = 0, salesBeforeFiring = 0;
+    for (std::size_t i = 1; i < cash.size(); ++i) {
+      const double rise = cash[i].get<double>() - cash[i - 1].get<double>();
+      if (std::abs(rise) < 1e-6) continue;
+      const nlohmann::json& paying = counter[i - 1];
+      EXPECT_EQ(paying["state"], "Payment");
+      EXPECT_NEAR(rise, paying["received"].get<double>(), 0.005);
+      EXPECT_GE(paying["received"].get<double>(), paying["total"].get<double>());
+      changeCredited = changeCredited || paying["received"].get<double>() > paying["total"].get<double>() + 0.005;
+      EXPECT_TRUE(paying["hasCashier"].get<bool>());
+      ++sales;
+      if (i < 93) ++salesBeforeFiring;
     }
-  EXPECT_TRUE(left);
-  // The counter takes the player's tap again.
-  EXPECT_EQ(a.All("target")[1]["kind"], "Checkout");
-  EXPECT_EQ(a.All("interaction").back(), "Checkout");
-  fs::remove_all(SaveDir("cashier"));
+    EXPECT_GE(salesBeforeFiring, 1);
+    EXPECT_EQ(sales, salesBeforeFiring + 1) << "the sale in progress when fired is completed";
+    // Fired mid-sale: it says so, finishes, and then leaves with its other line.
+    EXPECT_EQ(a.All("target")[0]["kind"], "Cashier");
+    EXPECT_EQ(staff[1]["cashiers"][0]["message"], "Let me finish this checkout first");
+    EXPECT_NE(staff[1]["cashiers"][0]["state"], "MoveToExit");
+    bool left = false;
+    for (const auto& st : staff)
+      if (!st["cashiers"].empty() && st["cashiers"][0]["message"] == "I hated this job anyways!") {
+        left = true;
+        EXPECT_EQ(st["cashiers"][0]["state"], "MoveToExit");
+        EXPECT_FALSE(st["hasCashier"].get<bool>());
+      }
+    EXPECT_TRUE(left);
+    // The counter takes the player's tap again.
+    EXPECT_EQ(a.All("target")[1]["kind"], "Checkout");
+    EXPECT_EQ(a.All("interaction").back(), "Checkout");
+    fs::remove_all(SaveDir("cashier"));
+  }
+  EXPECT_TRUE(changeCredited);
 }
 
 TEST(RealGame, HiredStaffAreBackAfterARestartAndTheGarbageCollectionCompletesItsObjective) {
