@@ -12,11 +12,6 @@
 #include "platform/core/World.h"
 #include "platform/script/ScriptRegistry.h"
 
-#if __has_include("staff/Cashier.h") && __has_include("staff/CashierGenerator.h")
-#include "staff/Cashier.h"
-#include "staff/CashierGenerator.h"
-#define TB_CHECKOUT_HAS_CASHIERS 1
-#endif
 
 namespace tb {
 
@@ -71,31 +66,27 @@ void CheckoutManager::SetHasCashier(bool value) {
 }
 
 void CheckoutManager::SpawnCashier() {
-#ifdef TB_CHECKOUT_HAS_CASHIERS
   Checkout* checkout = GetCheckoutWithNoCashier();
-  if (!checkout || !CashierGenerator::Instance) return;
+  if (!checkout || !cashierSpawner) return;
+  Transform* spot = checkout->CashierTransform();
+  CheckoutCashier* cashier = cashierSpawner(spot->Position(), spot->Rotation());
+  if (!cashier) return;
   SetHasCashier(true);
   checkout->SetHasCashier(true);
-  Transform* spot = checkout->CashierTransform();
-  Cashier* cashier = CashierGenerator::Instance->SpawnCashier(spot->Position(), spot->Rotation());
-  if (!cashier) return;
   cashier->AssignCheckout(checkout);
   cashierList.push_back(cashier);
-#endif
 }
 
-void CheckoutManager::RemoveCashier(Cashier* cashier, Checkout* checkout) {
+void CheckoutManager::RemoveCashier(CheckoutCashier* cashier, Checkout* checkout) {
   SetHasCashier(false);
   std::erase(cashierList, cashier);
   if (checkout) checkout->SetHasCashier(false);
 }
 
 void CheckoutManager::FireAllCashiers() {
-#ifdef TB_CHECKOUT_HAS_CASHIERS
-  const std::vector<Cashier*> cashiers = cashierList;
-  for (Cashier* cashier : cashiers)
+  const std::vector<CheckoutCashier*> cashiers = cashierList;
+  for (CheckoutCashier* cashier : cashiers)
     if (cashier) cashier->TryFire();
-#endif
   SetHasCashier(false);
 }
 

@@ -6,23 +6,39 @@
 //   game->AddComponent<CheckoutManager>(std::vector<Checkout*>{counterA, counterB});
 // HasCashier is the saved flag ProgressionContainer.HasCashier; a saved game with it set gets its
 // cashier back in the start step.
+//
+// The cashiers themselves are staff (src/staff, which builds on the counters): the registry knows
+// them as CheckoutCashier and gets new ones through `cashierSpawner`, which the staff's
+// CashierGenerator sets when it is created.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/core/Math.h"
 
 namespace tb {
 
-class Cashier;
 class Checkout;
+
+// What the registry asks of a hired cashier.
+class CheckoutCashier {
+ public:
+  virtual ~CheckoutCashier() = default;
+  virtual void AssignCheckout(Checkout* checkout) = 0;
+  // Asks it to quit (it finishes the sale in progress first).
+  virtual void TryFire() = 0;
+};
 
 class CheckoutManager : public SingletonComponent<CheckoutManager> {
  public:
   explicit CheckoutManager(std::vector<Checkout*> defaultCheckouts = {});
 
   std::vector<Checkout*> defaultCheckoutArray;
+  // Makes a cashier standing at the pose (set by the staff's CashierGenerator); none: no cashiers.
+  std::function<CheckoutCashier*(const Vec3&, const Quat&)> cashierSpawner;
 
   // The first registered counter with a free queue spot; null when every queue is full.
   Checkout* GetAvailableCheckout() const;
@@ -42,10 +58,10 @@ class CheckoutManager : public SingletonComponent<CheckoutManager> {
   // every counter has one or the game has no cashiers.
   void SpawnCashier();
   // The cashier quit: the flag clears and the counter is the player's again.
-  void RemoveCashier(Cashier* cashier, Checkout* checkout);
+  void RemoveCashier(CheckoutCashier* cashier, Checkout* checkout);
   // Asks every cashier to quit (each finishes its sale first) and clears the flag.
   void FireAllCashiers();
-  const std::vector<Cashier*>& CashierList() const { return cashierList; }
+  const std::vector<CheckoutCashier*>& CashierList() const { return cashierList; }
 
   void Awake() override;
   void Start() override;
@@ -53,7 +69,7 @@ class CheckoutManager : public SingletonComponent<CheckoutManager> {
 
  private:
   std::vector<Checkout*> checkoutList;
-  std::vector<Cashier*> cashierList;
+  std::vector<CheckoutCashier*> cashierList;
   bool detachedHasCashier_ = false;  // the flag when there is no saved game
   std::vector<Subscription> script_;  // script queries and actions
 };

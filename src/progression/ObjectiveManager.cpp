@@ -12,6 +12,7 @@
 #include "platform/script/ScriptRegistry.h"
 #include "progression/LicenseController.h"
 #include "progression/SectionController.h"
+#include "staff/ServiceController.h"
 #include "progression/StoreLevelController.h"
 #include "settings/SoundController.h"
 
@@ -162,6 +163,11 @@ void ObjectiveManager::Start() {
     subscriptions_.push_back(licenses->OnLicensePurchased.Scoped([this] { CheckForLicenseObjective(); }));
   if (SectionController* sections = SectionController::Instance)
     subscriptions_.push_back(sections->OnSectionPurchased.Scoped([this] { CheckForSectionObjective(); }));
+  // The garbage collection completes its own step.
+  if (ServiceController* services = ServiceController::Instance)
+    subscriptions_.push_back(services->OnServicePurchased.Scoped([this](ServiceType type) {
+      if (type == ServiceType::GarbageCollection && Step() == GARBAGE_COLLECTION_STEP) NextObjective();
+    }));
 
   if (ScriptRegistry* reg = ScriptRegistry::Of(world())) {
     subscriptions_.push_back(reg->RegisterQuery("objective", [this](const auto&) {
