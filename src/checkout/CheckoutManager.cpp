@@ -13,6 +13,7 @@
 #include "platform/core/World.h"
 #include "platform/script/ScriptRegistry.h"
 
+
 namespace tb {
 
 CheckoutManager::CheckoutManager(std::vector<Checkout*> defaultCheckouts) : defaultCheckoutArray(std::move(defaultCheckouts)) {}
@@ -26,6 +27,8 @@ void CheckoutManager::Start() {
   if (ScriptRegistry* reg = ScriptRegistry::Of(world())) {
     script_ = checkout_script::Register(*reg, *this);
   }
+  // A saved game with a hired cashier gets it back.
+  if (HasCashier() && IsCheckoutWithNoCashier()) SpawnCashier();
 }
 
 void CheckoutManager::OnDestroy() {
@@ -70,6 +73,29 @@ void CheckoutManager::SetHasCashier(bool value) {
     detachedHasCashier_ = value;
 }
 
-void CheckoutManager::FireAllCashiers() { SetHasCashier(false); }
+void CheckoutManager::SpawnCashier() {
+  Checkout* checkout = GetCheckoutWithNoCashier();
+  if (!checkout || !cashierSpawner) return;
+  Transform* spot = checkout->CashierTransform();
+  CheckoutCashier* cashier = cashierSpawner(spot->Position(), spot->Rotation());
+  if (!cashier) return;
+  SetHasCashier(true);
+  checkout->SetHasCashier(true);
+  cashier->AssignCheckout(checkout);
+  cashierList.push_back(cashier);
+}
+
+void CheckoutManager::RemoveCashier(CheckoutCashier* cashier, Checkout* checkout) {
+  SetHasCashier(false);
+  std::erase(cashierList, cashier);
+  if (checkout) checkout->SetHasCashier(false);
+}
+
+void CheckoutManager::FireAllCashiers() {
+  const std::vector<CheckoutCashier*> cashiers = cashierList;
+  for (CheckoutCashier* cashier : cashiers)
+    if (cashier) cashier->TryFire();
+  SetHasCashier(false);
+}
 
 }  // namespace tb

@@ -4,25 +4,42 @@
 //
 // Create it with the scene's counters (their objects already built):
 //   game->AddComponent<CheckoutManager>(std::vector<Checkout*>{counterA, counterB});
-// HasCashier is the saved flag ProgressionContainer.HasCashier. Hiring (and bringing a saved
-// game's cashier back) belongs to the staff, which sit above the counters.
+// HasCashier is the saved flag ProgressionContainer.HasCashier; a saved game with it set gets its
+// cashier back in the start step.
+//
+// The cashiers themselves are staff (src/staff, which builds on the counters): the registry knows
+// them as CheckoutCashier and gets new ones through `cashierSpawner`, which the staff's
+// CashierGenerator sets when it is created.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "customers/CheckoutCounters.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/core/Math.h"
 
 namespace tb {
 
 class Checkout;
+
+// What the registry asks of a hired cashier.
+class CheckoutCashier {
+ public:
+  virtual ~CheckoutCashier() = default;
+  virtual void AssignCheckout(Checkout* checkout) = 0;
+  // Asks it to quit (it finishes the sale in progress first).
+  virtual void TryFire() = 0;
+};
 
 class CheckoutManager : public SingletonComponent<CheckoutManager>, public ICheckoutCounters {
  public:
   explicit CheckoutManager(std::vector<Checkout*> defaultCheckouts = {});
 
   std::vector<Checkout*> defaultCheckoutArray;
+  // Makes a cashier standing at the pose (set by the staff's CashierGenerator); none: no cashiers.
+  std::function<CheckoutCashier*(const Vec3&, const Quat&)> cashierSpawner;
 
   // A counter checked a customer out (raised by the counter once the customer leaves it).
   Event<> OnCheckoutCompleted;
@@ -44,8 +61,14 @@ class CheckoutManager : public SingletonComponent<CheckoutManager>, public IChec
   // The saved flag (false when there is no saved game).
   bool HasCashier() const;
   void SetHasCashier(bool value);
-  // Clears the flag: no cashier is hired any more (the staff send theirs home).
+  // Hires: sets the flag, gives the first counter without a cashier to a new cashier. Nothing when
+  // every counter has one or the game has no cashiers.
+  void SpawnCashier();
+  // The cashier quit: the flag clears and the counter is the player's again.
+  void RemoveCashier(CheckoutCashier* cashier, Checkout* checkout);
+  // Asks every cashier to quit (each finishes its sale first) and clears the flag.
   void FireAllCashiers();
+  const std::vector<CheckoutCashier*>& CashierList() const { return cashierList; }
 
   void Awake() override;
   void Start() override;
@@ -53,6 +76,7 @@ class CheckoutManager : public SingletonComponent<CheckoutManager>, public IChec
 
  private:
   std::vector<Checkout*> checkoutList;
+  std::vector<CheckoutCashier*> cashierList;
   bool detachedHasCashier_ = false;  // the flag when there is no saved game
   std::vector<Subscription> script_;  // script queries and actions
 };

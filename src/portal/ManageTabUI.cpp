@@ -4,6 +4,7 @@
 #include "kit/PortalStyle.h"
 #include "platform/ui/Ui.h"
 #include "kit/SoundController.h"
+#include "staff/ServiceController.h"
 
 namespace tb {
 
@@ -67,6 +68,12 @@ SectionPurchaseSingleUI* ManageTabUI::SectionRow(int sectionID) const {
   return nullptr;
 }
 
+ServicePurchaseSingleUI* ManageTabUI::ServiceRow(ServiceType type) const {
+  for (const auto& row : serviceRows)
+    if (row->serviceType == type) return row.get();
+  return nullptr;
+}
+
 void ManageTabUI::Start() {
   licensesTabUI.SetOpenImmediate(currentTab == &licensesTabUI);
   growthTabUI.SetOpenImmediate(currentTab == &growthTabUI);
@@ -79,6 +86,10 @@ void ManageTabUI::Start() {
       for (const SectionSO* section : ids->sectionList)
         if (section) sectionRows.push_back(std::make_unique<SectionPurchaseSingleUI>(section));
   }
+  if (serviceRows.empty() && ServiceController::Instance)
+    for (const auto& [type, level] : ServicePurchaseSingleUI::DefaultRows())
+      serviceRows.push_back(std::make_unique<ServicePurchaseSingleUI>(type, level));
+  for (auto& row : serviceRows) row->Start();
   for (auto& row : licenseRows) row->Start();
   for (auto& row : sectionRows) row->Start();
 }
@@ -113,9 +124,15 @@ void ManageTabUI::Draw(ui::Ui& ui) {
   if (servicesTabUI.PageShown()) {
     auto g = page(servicesTabUI);
     ui.Solid(Place::Fill(), Palette::PanelAlt, 28.f);
-    if (servicesPage)
-      servicesPage(ui);
-    else
+    if (!serviceRows.empty()) {
+      const Vec2 area = portal::Size(ui);
+      const float step = portal::kRowHeight + 14.f;
+      for (std::size_t i = 0; i < serviceRows.size(); ++i) {
+        auto row = ui.Group("ServiceRow" + std::to_string(i),
+                            {Anchor::Top, {0.f, -(18.f + step * static_cast<float>(i))}, {area.x - 36.f, portal::kRowHeight}});
+        serviceRows[i]->Draw(ui);
+      }
+    } else
       ui.Text("No services are offered yet", Place::Fill(40.f), TextStyle::Of(TextSize::Large, Palette::InkMuted));
   }
 

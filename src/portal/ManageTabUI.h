@@ -1,14 +1,15 @@
 // ManageTabUI: the portal's management tab: the licence page, the growth page (store sections)
 // and the services page. Page buttons: "Licenses", "Growth", "Services".
 //
-// The services page is drawn by whoever sets `servicesPage` (the staff screens); until then it
-// says that no services are offered.
+// The services page shows one row per service (ServicePurchaseSingleUI); without a service
+// controller it says that no services are offered.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "portal/ServicePurchaseSingleUI.h"
 #include "portal/TabUI.h"
 #include "platform/ui/RecyclingScrollList.h"
 #include "progression/LicensePurchaseSingleUI.h"
@@ -36,8 +37,8 @@ class ManageTabUI : public PortalTab {
   // One row per licence and per section (made from the catalogue at start when left empty).
   std::vector<std::unique_ptr<LicensePurchaseSingleUI>> licenseRows;
   std::vector<std::unique_ptr<SectionPurchaseSingleUI>> sectionRows;
-  // Draws the services page into the current container (the page's area).
-  std::function<void(ui::Ui&)> servicesPage;
+  // One row per service (ServicePurchaseSingleUI::DefaultRows at start when left empty).
+  std::vector<std::unique_ptr<ServicePurchaseSingleUI>> serviceRows;
 
   void OpenManageTab() { Open(); }
   void CloseManageTab() { Close(); }
@@ -46,6 +47,7 @@ class ManageTabUI : public PortalTab {
 
   LicensePurchaseSingleUI* LicenseRow(int licenseID) const;
   SectionPurchaseSingleUI* SectionRow(int sectionID) const;
+  ServicePurchaseSingleUI* ServiceRow(ServiceType type) const;
   ui::RecyclingScrollList& LicenseList();
   ui::RecyclingScrollList& SectionList();
 

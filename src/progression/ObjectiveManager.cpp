@@ -13,6 +13,7 @@
 #include "platform/script/ScriptRegistry.h"
 #include "progression/LicenseController.h"
 #include "progression/SectionController.h"
+#include "staff/ServiceController.h"
 #include "progression/StoreLevelController.h"
 #include "kit/SoundController.h"
 #include "ordering/DeliveryController.h"
@@ -170,6 +171,11 @@ void ObjectiveManager::Start() {
     subscriptions_.push_back(delivery->OnPieceDelivered.Scoped([this](CartProduct kind) {
       if (kind == CartProduct::PRODUCT) CheckForProductOrderedObjective();
       if (kind == CartProduct::FURNITURE) CheckForFurnitureOrderedObjective();
+    }));
+  // The garbage collection completes its own step.
+  if (ServiceController* services = ServiceController::Instance)
+    subscriptions_.push_back(services->OnServicePurchased.Scoped([this](ServiceType type) {
+      if (type == ServiceType::GarbageCollection && Step() == GARBAGE_COLLECTION_STEP) NextObjective();
     }));
 
   if (ScriptRegistry* reg = ScriptRegistry::Of(world())) {

@@ -30,6 +30,7 @@ class ObjectiveManager : public SingletonComponent<ObjectiveManager> {
  public:
   // The last step that some event can complete.
   static constexpr int LAST_COMPLETABLE_STEP = 26;
+  static constexpr int GARBAGE_COLLECTION_STEP = 9;  // the step the garbage-collection service completes
 
   // Objective n (1-based) is entry n - 1; the catalogue's objectives when left empty.
   std::vector<const ObjectiveSO*> objectiveArray;

@@ -9,6 +9,8 @@
 #include "core/SaveController.h"
 #include "customers/CustomerController.h"
 #include "ordering/DeliveryController.h"
+#include "staff/Cashier.h"
+#include "staff/CashierGenerator.h"
 #include "platform/core/World.h"
 #include "platform/script/ScriptRegistry.h"
 
@@ -65,6 +67,8 @@ int StoreLevelController::DeliveryExperience() const { return std::max(50, 10 * 
 void StoreLevelController::Start() {
   if (CheckoutInteraction* till = CheckoutInteraction::Instance)
     subscriptions_.push_back(till->OnSaleSucceeded.Scoped([this] { UpdateStoreExperience(CheckoutInteraction::EXPERIENCE_PER_SALE); }));
+  if (CashierGenerator* cashiers = CashierGenerator::Instance)
+    subscriptions_.push_back(cashiers->OnCashierSale.Scoped([this] { UpdateStoreExperience(Cashier::SALE_EXPERIENCE); }));
   if (DeliveryController* delivery = DeliveryController::Instance)
     subscriptions_.push_back(delivery->OnPieceDelivered.Scoped([this](CartProduct) { UpdateStoreExperience(DeliveryExperience()); }));
   subscriptions_.push_back(OnStoreLevelUpdated.Scoped([] {

@@ -4,7 +4,7 @@
 // Reaching the threshold (level x 1000) raises the level by one, starts the new level at 0
 // experience (the excess is dropped) and pays a bonus of 100 cash. Both values live in the saved
 // game (ProgressionContainer.StoreLevel / StoreExperience) and are read there on every access.
-// The controller listens for what earns experience (the player's sales at the checkout, every
+// The controller listens for what earns experience (the player's and the cashiers' sales, every
 // delivered piece) and tells the customers when the level rises (more of them come at once).
 //
 //   StoreLevelController::Instance->UpdateStoreExperience(100);

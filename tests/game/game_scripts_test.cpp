@@ -660,3 +660,156 @@ TEST(RealGame, AResumedSaveWithAnEndlessDeliveryLineIsClampedAndTheCopyKept) {
   EXPECT_EQ(copies, 1);
   fs::remove_all(dir);
 }
+
+namespace {
+
+// A store at level 3 with cash to hire, the tutorial done and the objective waiting for the
+// garbage collection; `shelves` fills both wall shelves with priced soup.
+void PrepareStaffSave(const std::string& name, bool shelves) {
+  PrepareSave(name, [shelves](nlohmann::json& save) {
+    save["Progression"]["Money"] = 1000.0;
+    save["Progression"]["StoreLevel"] = 3;
+    save["Tutorial"]["Step"] = 13;
+    save["Objective"]["Step"] = 9;
+    if (!shelves) return;
+    auto& displays = save["Progression"]["DisplayDataList"];
+    for (int d = 0; d < 2; ++d)
+      for (auto& slot : displays[d]["displayProductQuantityList"]) {
+        slot["productID"] = 1;
+        slot["displayProductArray"] = std::vector<int>(24, 1);
+      }
+    save["Price"]["PlayerProductPriceList"] = nlohmann::json::parse(R"([{"productID": 1, "price": 1.5}])");
+  });
+}
+
+}  // namespace
+
+TEST(RealGame, AHiredRestockerStocksAndBinsDeliveredBoxesByItselfAndFiredMidRestockFinishesFirst) {
+  for (const char* seed : {"1", "2", "3"}) {
+    SCOPED_TRACE(std::string("seed ") + seed);
+    PrepareStaffSave("restocker", false);
+    Answers a = Play("staff_restocker.script", {"--seed", seed}, "restocker");
+    ASSERT_EQ(a.code, 0);
+    EXPECT_EQ(a.All("notification")[0]["text"], "Service purchased");
+    EXPECT_FLOAT_EQ(a.All("cash")[0].get<float>(), 1000.f);
+    const auto staff = a.All("staff");
+    ASSERT_EQ(staff.size(), 5u);
+    ASSERT_EQ(staff[0]["restockers"].size(), 1u);
+    EXPECT_EQ(staff[0]["restockerCount"], 1);
+    EXPECT_EQ(staff[0]["restockers"][0]["state"], "WaitingForBox");
+    // The first box went onto the wall shelf's first slot and into the bin without the player.
+    const auto boxes = a.All("boxes");
+    ASSERT_EQ(boxes[0].size(), 2u);
+    const auto slots = a.All("slots");
+    EXPECT_EQ(slots[0][0]["product"], 1);
+    EXPECT_EQ(slots[0][0]["quantity"], 9);
+    bool binned = boxes[1].size() == 1 || (boxes[1].size() == 2 && boxes[1][0]["count"] == 0 && boxes[1][0]["picked"] == true);
+    EXPECT_TRUE(binned) << boxes[1].dump();
+    // Fired while stocking the second: first the one line, then, with the slot filled, the other.
+    EXPECT_EQ(a.All("target")[0]["kind"], "Restocker");
+    EXPECT_EQ(staff[3]["restockers"][0]["state"], "Restocking");
+    EXPECT_EQ(staff[3]["restockers"][0]["message"], "Let me finish this restock first");
+    EXPECT_EQ(staff[3]["restockerCount"], 1);
+    EXPECT_EQ(staff[4]["restockers"][0]["message"], "Hope you hire me again someday!");
+    EXPECT_EQ(staff[4]["restockers"][0]["state"], "MoveToExit");
+    EXPECT_EQ(staff[4]["restockerCount"], 0);
+    EXPECT_EQ(slots[1][0]["quantity"], 18);
+    // The emptied second box was dropped where it stood, free for anyone to take.
+    ASSERT_EQ(boxes.back().size(), 1u);
+    EXPECT_EQ(boxes.back()[0]["count"], 0);
+    EXPECT_EQ(boxes.back()[0]["picked"], false);
+    fs::remove_all(SaveDir("restocker"));
+  }
+}
+
+TEST(RealGame, AHiredCashierServesCustomersCreditingTheWholeSumHandedOverAndFiredMidSaleFinishesFirst) {
+  bool changeCredited = false;  // some cash customer handed over more than the total
+  for (const char* seed : {"1", "2", "3"}) {
+    SCOPED_TRACE(std::string("seed ") + seed);
+    PrepareStaffSave("cashier", true);
+    Answers a = Play("staff_cashier.script", {"--seed", seed}, "cashier");
+    ASSERT_EQ(a.code, 0);
+    EXPECT_EQ(a.All("notification")[0]["text"], "Service purchased");
+    const auto staff = a.All("staff");
+    ASSERT_EQ(staff[0]["cashiers"].size(), 1u);
+    EXPECT_EQ(staff[0]["cashiers"][0]["checkout"], 0);
+    EXPECT_TRUE(staff[0]["hasCashier"].get<bool>());
+    // Every rise of the cash is a sale at the staffed counter and credits what the customer handed
+    // over (change included), as the counter shows it during the payment.
+    const auto cash = a.All("cash");
+    const auto counter = a.All("checkout");
+    ASSERT_EQ(cash.size(), counter.size());
+    int sales = 0, salesBeforeFiring = 0;
+    for (std::size_t i = 1; i < cash.size(); ++i) {
+      const double rise = cash[i].get<double>() - cash[i - 1].get<double>();
+      if (std::abs(rise) < 1e-6) continue;
+      const nlohmann::json& paying = counter[i - 1];
+      EXPECT_EQ(paying["state"], "Payment");
+      EXPECT_NEAR(rise, paying["received"].get<double>(), 0.005);
+      EXPECT_GE(paying["received"].get<double>(), paying["total"].get<double>());
+      changeCredited = changeCredited || paying["received"].get<double>() > paying["total"].get<double>() + 0.005;
+      EXPECT_TRUE(paying["hasCashier"].get<bool>());
+      ++sales;
+      if (i < 93) ++salesBeforeFiring;
+    }
+    EXPECT_GE(salesBeforeFiring, 1);
+    EXPECT_EQ(sales, salesBeforeFiring + 1) << "the sale in progress when fired is completed";
+    // Fired mid-sale: it says so, finishes, and then leaves with its other line.
+    EXPECT_EQ(a.All("target")[0]["kind"], "Cashier");
+    EXPECT_EQ(staff[1]["cashiers"][0]["message"], "Let me finish this checkout first");
+    EXPECT_NE(staff[1]["cashiers"][0]["state"], "MoveToExit");
+    bool left = false;
+    for (const auto& st : staff)
+      if (!st["cashiers"].empty() && st["cashiers"][0]["message"] == "I hated this job anyways!") {
+        left = true;
+        EXPECT_EQ(st["cashiers"][0]["state"], "MoveToExit");
+        EXPECT_FALSE(st["hasCashier"].get<bool>());
+      }
+    EXPECT_TRUE(left);
+    // The counter takes the player's tap again.
+    EXPECT_EQ(a.All("target")[1]["kind"], "Checkout");
+    EXPECT_EQ(a.All("interaction").back(), "Checkout");
+    fs::remove_all(SaveDir("cashier"));
+  }
+  EXPECT_TRUE(changeCredited);
+}
+
+TEST(RealGame, HiredStaffAreBackAfterARestartAndTheGarbageCollectionCompletesItsObjective) {
+  PrepareStaffSave("hires", false);
+  Answers hired = Play("staff_hire.script", {}, "hires");
+  ASSERT_EQ(hired.code, 0);
+  EXPECT_EQ(hired.All("notification").back()["text"], "Service purchased");
+  EXPECT_EQ(hired.All("objective")[0]["step"], 9);
+  EXPECT_EQ(hired.All("objective")[1]["step"], 10);
+  EXPECT_FLOAT_EQ(hired.All("cash").back().get<float>(), 700.f);
+  const nlohmann::json before = hired.All("staff").back();
+  ASSERT_EQ(before["restockers"].size(), 2u);
+  ASSERT_EQ(before["cashiers"].size(), 1u);
+  Answers again = Play("staff_restart.script", {}, "hires");
+  ASSERT_EQ(again.code, 0);
+  const nlohmann::json after = again.All("staff").back();
+  EXPECT_EQ(after["restockerCount"], 2);
+  ASSERT_EQ(after["restockers"].size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(after["restockers"][i]["state"], "WaitingForBox");
+    EXPECT_NEAR(after["restockers"][i]["x"].get<float>(), before["restockers"][i]["x"].get<float>(), 0.3f);
+    EXPECT_NEAR(after["restockers"][i]["z"].get<float>(), before["restockers"][i]["z"].get<float>(), 0.3f);
+  }
+  EXPECT_TRUE(after["hasCashier"].get<bool>());
+  ASSERT_EQ(after["cashiers"].size(), 1u);
+  EXPECT_EQ(after["cashiers"][0]["checkout"], 0);
+  EXPECT_TRUE(again.All("checkout").back()["hasCashier"].get<bool>());
+  fs::remove_all(SaveDir("hires"));
+}
+
+TEST(RealGame, AtLevelOneOnlyTheGarbageCollectionRowCanBePressedAndItCostsTwentyEnergy) {
+  PrepareSave("levels", [](nlohmann::json& save) { save["Tutorial"]["Step"] = 13; });
+  Answers a = Play("staff_levels.script", {}, "levels");
+  ASSERT_EQ(a.code, 0);
+  const auto buttons = a.All("buttons").front().get<std::vector<std::string>>();
+  EXPECT_EQ(std::count(buttons.begin(), buttons.end(), "OrderPortalUI/Buy"), 1) << "only the level-1 row";
+  EXPECT_EQ(a.All("notification").back()["text"], "Service purchased");
+  EXPECT_EQ(a.All("energy").back(), 30);
+  EXPECT_TRUE(a.All("staff").back()["restockers"].empty());
+  fs::remove_all(SaveDir("levels"));
+}

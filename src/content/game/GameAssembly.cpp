@@ -73,6 +73,11 @@
 #include "kit/NotificationUI.h"
 #include "shell/OverlayUI.h"
 #include "shell/ResourcesUI.h"
+#include "staff/CashierGenerator.h"
+#include "staff/RestockerGenerator.h"
+#include "staff/RestockerManager.h"
+#include "staff/Service.h"
+#include "staff/ServiceController.h"
 #include "stock/AnimationUtility.h"
 #include "stock/BoxGenerator.h"
 #include "stock/BoxInfoUI.h"
@@ -168,6 +173,8 @@ GameContent ContentOf(const GameAssets& assets, const GameOptions& options) {
   c.banknotes = assets.templates->content().Banknotes();
   c.coins = assets.templates->content().Coins();
   c.customers = assets.templates->content().Customers();
+  c.cashier = &assets.templates->content().Cashier();
+  c.restocker = &assets.templates->content().Restocker();
   return c;
 }
 
@@ -258,6 +265,19 @@ void GameStartup::AddStoreManagers(StoreComponents fittings) {
     game->AddComponent<CustomerGenerator>(content_.customers);
     game->AddComponent<NavmeshManager>();
     game->AddComponent<CustomerController>();
+  }
+  if (p.Has(GamePart::Staff)) {
+    // The generators (the cashier's after the counters' registry, which it gives its way of making
+    // cashiers), the restockers' manager and the services sold on the computer. The saved cashier
+    // and restockers come back in the start step.
+    game->AddComponent<CashierGenerator>(content_.cashier);
+    game->AddComponent<RestockerGenerator>(content_.restocker);
+    game->AddComponent<RestockerManager>();
+    GameObject* services = world_.CreateObject("[Services]", &game->transform);
+    services->AddComponent<GarbageCollectionService>();
+    services->AddComponent<HireCashierService>();
+    services->AddComponent<HireRestockerService>();
+    services->AddComponent<ServiceController>();
   }
   if (store) ApplySceneToManagers(scene_.store, parts, *assets_->templates);
 }

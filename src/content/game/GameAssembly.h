@@ -118,6 +118,7 @@ enum class GamePart : std::uint32_t {
   Customers = 1u << 18,     // CustomerGenerator, NavmeshManager, CustomerController
   Player = 1u << 19,        // the player's body, camera, controllers and interactions
   Screens = 1u << 20,       // the HUD and every screen
+  Staff = 1u << 21,         // CashierGenerator, RestockerGenerator, RestockerManager, the services
 };
 
 class GameParts {
@@ -128,7 +129,7 @@ class GameParts {
   }
   static GameParts All() {  // the game as it ships
     GameParts all;
-    all.bits_ = (std::uint32_t(GamePart::Screens) << 1) - 1;
+    all.bits_ = (std::uint32_t(GamePart::Staff) << 1) - 1;
     return all;
   }
   GameParts& With(GamePart p) {
@@ -156,6 +157,8 @@ struct GameContent {
   std::vector<BoxTemplate> boxTemplates;           // Generators
   std::vector<const Prefab*> banknotes, coins;     // Checkout (MoneyGenerator)
   std::vector<const Prefab*> customers;            // Customers (CustomerGenerator's looks)
+  const Prefab* cashier = nullptr;                 // Staff (CashierGenerator)
+  const Prefab* restocker = nullptr;               // Staff (RestockerGenerator)
 };
 
 // The models, sounds and templates of one game: built once, kept for the world's life. Making it

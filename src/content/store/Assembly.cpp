@@ -24,6 +24,7 @@
 #include "player/InstructionArrow.h"
 #include "player/Radio.h"
 #include "progression/TutorialManager.h"
+#include "staff/RestockerManager.h"
 #include "stock/Box.h"
 #include "stock/Display.h"
 #include "stock/DisplaySlot.h"
@@ -226,6 +227,10 @@ void ApplySceneToManagers(const StoreLayout& store, const StoreComponents& parts
     t->arrowTemplate = &templates.InstructionArrow();
   }
   if (SectionController* s = SectionController::Instance) s->sectionToggleList = parts.sectionToggles;
+  if (RestockerManager* r = RestockerManager::Instance) {
+    r->restockerTransformArray = store.restockerSpawnPoints;
+    r->boxThrowSpotTransform = store.boxThrowSpot;
+  }
   if (TrashBinManager* b = TrashBinManager::Instance) b->trashBin = parts.trashBin;
   if (DayNightManager* day = DayNightManager::Instance) {
     day->directionalLight = store.sun;

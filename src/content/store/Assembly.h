@@ -80,7 +80,7 @@ struct StoreComponents {
 StoreComponents AttachStoreComponents(StoreLayout& store, const Catalogue& catalogue);
 
 // Gives the managers that exist their scene values: the customers' entry, door and exit points, the
-// delivery point, the tutorial's points and arrow, the sections' toggles, the day's skies, sun and
+// restockers' spawn points and box throw spot, the delivery point, the tutorial's points and arrow, the sections' toggles, the day's skies, sun and
 // sign, and the trash bin.
 void ApplySceneToManagers(const StoreLayout& store, const StoreComponents& parts, const GameTemplates& templates);
 

@@ -27,6 +27,7 @@
 #include "pricing/PriceController.h"
 #include "progression/StoreLevelController.h"
 #include "progression/TutorialManager.h"
+#include "staff/RestockerManager.h"
 #include "services/AdsManager.h"
 #include "settings/SettingsController.h"
 #include "kit/SoundController.h"
@@ -94,6 +95,7 @@ const PartCase kParts[] = {
     {"Customers", GamePart::Customers, [](GameStartup&) { return CustomerController::Instance != nullptr; }},
     {"Player", GamePart::Player, [](GameStartup&) { return PlayerController::Instance != nullptr; }},
     {"Screens", GamePart::Screens, [](GameStartup& s) { return s.scene().screens != nullptr; }},
+    {"Staff", GamePart::Staff, [](GameStartup&) { return RestockerManager::Instance != nullptr; }},
 };
 
 TEST(GameStartup, EachPartAloneMakesItsManagersOnlyAndPlaysWithoutItsNeighbours) {
