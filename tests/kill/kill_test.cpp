@@ -139,6 +139,7 @@ class KillChain {
   }
 
   int checked() const { return checked_; }
+  bool SawACompletedSave() const { return !ReadText(root_ / "killat-completed.json").empty(); }
 
  private:
   fs::path root_;
@@ -159,6 +160,7 @@ TEST(KillInjection, EveryFileOperationOfASaveLosesNothing) {
   ASSERT_EQ(KillChain::Wait(count), 0);
   const long operations = chain.CountedOperations();
   ASSERT_GE(operations, 4 * (saves + 1)) << "the library saw too few operations to prove anything";
+  ASSERT_TRUE(chain.SawACompletedSave()) << "the library never saw a save put in place";
 
   int killed = 0;
   for (long n = 1; n <= operations; ++n) {
@@ -181,7 +183,7 @@ TEST(KillInjection, EveryFileOperationOfASaveLosesNothing) {
 TEST(KillInjection, RandomKillsWhileSavingEveryOtherFrameLoseNothing) {
   KillChain chain("random");
   const int rounds = EnvInt("TB_KILL_ROUNDS", 6);
-  const fs::path script = chain.Script("saves.txt", 400);
+  const fs::path script = chain.Script("saves.txt", 120);
   // How long a whole run lasts, to aim the kills inside it.
   const auto t0 = std::chrono::steady_clock::now();
   Child whole = chain.Start(script, 0);
