@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <csignal>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -29,10 +31,20 @@
 #include "platform/script/ScriptSystem.h"
 #include "platform/services/PlatformServices.h"
 #include "platform/ui/UISystem.h"
+#include "QuitSignals.h"
 
 namespace tb {
 
 namespace {
+
+const char* SignalName(int sig) {
+  switch (sig) {
+    case SIGTERM: return "SIGTERM";
+    case SIGINT: return "SIGINT";
+    case SIGHUP: return "SIGHUP";
+    default: return "a signal";
+  }
+}
 
 double NowSeconds() {
   using namespace std::chrono;
@@ -67,6 +79,8 @@ bool Game::Init(int& exitCode) {
   exitCode = 1;
   if (!options_.headless) {
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    // SIGTERM, SIGINT and SIGHUP are ours (QuitSignals): the same quit with or without a window.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
       std::fprintf(stderr, "tillbrook: cannot start the video system (%s); use --headless to run without a window\n",
                    SDL_GetError());
@@ -180,6 +194,7 @@ int Game::Run() {
   World& w = *world_;
   long frames = 0;
   while (!w.quitRequested()) {
+    if (QuitSignalReceived()) break;
     if (options_.frames && frames >= *options_.frames) break;
     const bool last = options_.frames && frames + 1 == *options_.frames;
     if (present_ && last && !options_.screenshot.empty()) present_->RequestScreenshot(options_.screenshot);
@@ -190,6 +205,11 @@ int Game::Run() {
   if (present_ && !options_.screenshot.empty() && !options_.frames) {
     present_->RequestScreenshot(options_.screenshot);
     w.Step(NextFrameSeconds());
+  }
+  if (const int sig = QuitSignalReceived()) {
+    std::fprintf(stderr, "tillbrook: %s received, saving and quitting\n", SignalName(sig));
+    w.SendApplicationQuit();
+    return 0;  // a requested stop, not a failure of the run
   }
   w.SendApplicationQuit();
   if (autopilot_) return autopilot_->ExitCode();

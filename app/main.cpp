@@ -5,6 +5,7 @@
 
 #include "Game.h"
 #include "Options.h"
+#include "QuitSignals.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     std::printf("tillbrook %s\n", TB_VERSION);
     return 0;
   }
+  tb::InstallQuitSignals();  // before loading: a signal during the start still quits with a save
   tb::Game game(parsed.options);
   int code = 0;
   if (!game.Init(code)) return code;

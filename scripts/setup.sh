@@ -7,6 +7,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libgl-dev libgl1-mesa-dri
   libbullet-dev librecast-dev libimgui-dev nlohmann-json3-dev libglm-dev libstb-dev
   fonts-dejavu-core googletest libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test. Needs no display and no sound card.
+# Then the same suite again under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/),
+# and a short run of each fuzzer (build-fuzz/). SANITIZE=0 or FUZZ_SECONDS=0 skip those.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -9,3 +11,12 @@ bash scripts/build.sh
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --parallel "${JOBS:-$(nproc)}"
+
+if [ "${SANITIZE:-1}" != 0 ]; then
+  BUILD_DIR=${ASAN_BUILD_DIR:-build-asan} bash scripts/build.sh -DTB_SANITIZE=ON -DTB_BUILD_BENCH=OFF
+  ctest --test-dir "${ASAN_BUILD_DIR:-build-asan}" --output-on-failure --parallel "${JOBS:-$(nproc)}"
+fi
+
+if [ "${FUZZ_SECONDS:-60}" != 0 ]; then
+  GAME_EXE="${BUILD_DIR:-build}/app/tillbrook" FUZZ_SECONDS=${FUZZ_SECONDS:-60} bash scripts/fuzz.sh
+fi

@@ -141,3 +141,33 @@ TEST(Executable, ScriptQueriesPrintJsonAndAMisspeltLineFailsWithItsNumber) {
   EXPECT_EQ(bad.out.find("cash"), std::string::npos);
   fs::remove_all(dir);
 }
+
+// Lines that are not UTF-8 text once aborted the game while it quoted them; each must now stop the
+// script at its line with code 2, and the quit still saves.
+TEST(Executable, ScriptLinesThatAreNotUtf8StopAtTheirLineAndTheQuitStillSaves) {
+  const char* lines[] = {"query cash \xff", "query \xff", "nosuch\xff", "query slots \xc3"};
+  int n = 0;
+  for (const char* bad : lines) {
+    SCOPED_TRACE(n);
+    const fs::path dir = FreshDir("utf8-" + std::to_string(n++));
+    fs::create_directories(dir);
+    std::ofstream(dir / "bad.txt") << "wait 0.2\n" << bad << "\nquery energy\n";
+    const std::string cmd = std::string("'") + TILLBROOK_EXE + "' --headless --seed 1 --save-dir '" + dir.string() +
+                            "' --script '" + (dir / "bad.txt").string() + "' 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    std::array<char, 4096> buf{};
+    for (std::size_t got; (got = fread(buf.data(), 1, buf.size(), p)) > 0;) out.append(buf.data(), got);
+    const int status = pclose(p);
+    ASSERT_TRUE(WIFEXITED(status)) << out;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << out;
+    EXPECT_NE(out.find("bad.txt:2: "), std::string::npos) << out;
+    EXPECT_NE(out.find("is not UTF-8 text"), std::string::npos) << out;
+    EXPECT_EQ(out.find("\"energy\""), std::string::npos) << "a line after the failure ran";
+    std::ifstream save(dir / "save.json");
+    ASSERT_TRUE(save.good()) << "the quit's save was not written";
+    EXPECT_TRUE(nlohmann::json::parse(save, nullptr, false).is_object());
+    fs::remove_all(dir);
+  }
+}

@@ -1,6 +1,7 @@
 // The computer's screens drawn with GL under SDL's offscreen driver: the portal covers the view
 // with its desktop, and a locked product row shows its lock where an unlocked one shows its add
 // button. Set TB_UI_SHOTS=DIR to also write PNGs of the screens at 2400 x 1080 and 1280 x 720.
+#include <memory>
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -95,11 +96,19 @@ class PortalRender : public StoreTest {
     image.WritePng(dir + "/" + name + "_" + std::to_string(width) + "x" + std::to_string(height) + ".png");
   }
 
+  // The window lives as long as the test; its GL context outlives the game drawn into it.
+  GlWindow& OpenWindow(int w, int h) {
+    window_ = std::make_unique<GlWindow>(w, h);
+    return *window_;
+  }
+  ~PortalRender() override { game.reset(); }
+
   int width = 0, height = 0;
+  std::unique_ptr<GlWindow> window_;
 };
 
 TEST_F(PortalRender, ThePortalCoversTheViewAndLockedRowsShowTheirLock) {
-  GlWindow window(1280, 720);
+  GlWindow& window = OpenWindow(1280, 720);
   if (!window.ok()) GTEST_SKIP() << "no GL context";
   StoreGame& g = Begin(1280, 720);
   Frames(2);
@@ -130,7 +139,7 @@ TEST_F(PortalRender, ThePortalCoversTheViewAndLockedRowsShowTheirLock) {
 }
 
 TEST_F(PortalRender, AnEmptyCartsBuyButtonLooksGreyedAndTurnsGreenWithALine) {
-  GlWindow window(1280, 720);
+  GlWindow& window = OpenWindow(1280, 720);
   if (!window.ok()) GTEST_SKIP() << "no GL context";
   StoreGame& g = Begin(1280, 720);
   g.money->SetMoney(500.f);

@@ -102,7 +102,7 @@ void Planter(ShapeBuilder& b, const Vec3& at, float width, int seed) {
     const float x = -width * 0.5f + 0.15f + (width - 0.3f) * float(k) / float(std::max(1, n - 1));
     const float z = (k % 2 ? 0.1f : -0.1f);
     b.Add(P::Sphere(0.13f, 7, 5), at + Vec3(x, 0.55f, z), C::Leaf);
-    b.Add(P::Sphere(0.06f, 6, 4), at + Vec3(x, 0.66f, z), flowers[(k + seed) % 4]);
+    b.Add(P::Sphere(0.06f, 6, 4), at + Vec3(x, 0.66f, z), flowers[((k + seed) % 4 + 4) % 4]);  // seeds may be negative
   }
 }
 

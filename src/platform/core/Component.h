@@ -53,6 +53,10 @@ class Component {
   virtual void OnApplicationQuit() {}
 
  private:
+  // Called once the component is fully built and attached, before its Awake: the first moment its
+  // complete type may be used through `this`.
+  virtual void OnAttached() {}
+
   friend class GameObject;
   friend class World;
   GameObject* gameObject_ = nullptr;
@@ -63,20 +67,36 @@ class Component {
   bool destroyed_ = false;
 };
 
-// A component with one instance, reachable through T::Instance while it exists. `Base` is the
-// component class T builds on (a Screen, an Interaction), Component unless said otherwise:
+// A component with one instance, reachable through T::Instance while it exists (from the moment it
+// is added to its object until it is destroyed; the last one added wins). `Base` is the component
+// class T builds on (a Screen, an Interaction), Component unless said otherwise:
 //   class CheckoutManager : public SingletonComponent<CheckoutManager> { ... };
 //   class FaderUI : public SingletonComponent<FaderUI, Screen> { ... };
+//
+// While this base is being built or torn down the object is not yet (or no longer) a T, so `this`
+// is turned into a T* only once it is attached, and the destructor compares base addresses.
 template <class T, class Base = Component>
 class SingletonComponent : public Base {
  public:
   static inline T* Instance = nullptr;
 
  protected:
-  SingletonComponent() { Instance = static_cast<T*>(this); }
+  SingletonComponent() = default;
   ~SingletonComponent() override {
-    if (Instance == static_cast<T*>(this)) Instance = nullptr;
+    if (owner_ != this) return;
+    if (Instance == ownInstance_) Instance = nullptr;
+    owner_ = nullptr;
+    ownInstance_ = nullptr;
   }
+
+ private:
+  void OnAttached() override {
+    Instance = static_cast<T*>(this);
+    owner_ = this;
+    ownInstance_ = Instance;
+  }
+  static inline const SingletonComponent* owner_ = nullptr;  // the one that set Instance last
+  static inline T* ownInstance_ = nullptr;                    // what it set Instance to
 };
 
 }  // namespace tb

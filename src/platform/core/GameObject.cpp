@@ -51,6 +51,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->gameObject_ = this;
   components_.push_back(std::move(c));
+  raw->OnAttached();
   world_->Register(raw);
   if (activeInHierarchy_) {
     world_->BeginActivation();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -19,7 +20,43 @@ constexpr double kMaxSeconds = 1e6;        // longer waits are surely typing mis
 constexpr long kMaxFrames = 10'000'000;
 constexpr std::size_t kMaxScriptBytes = 8u << 20;
 
-std::string Quote(const std::string& s) { return nlohmann::json(s).dump(); }
+// Script text may hold any bytes: what is not UTF-8 is shown as U+FFFD rather than refused by the JSON writer.
+std::string Dump(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+std::string Quote(const std::string& s) { return Dump(nlohmann::json(s)); }
+
+// The length of the longest prefix of `s` that is well-formed UTF-8 (no overlongs, surrogates or
+// code points past U+10FFFF): s.size() when all of it is.
+std::size_t Utf8Prefix(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    std::size_t n = 0;
+    unsigned char lo = 0x80, hi = 0xBF;  // the allowed range of the second byte
+    if (b < 0x80) {
+      ++i;
+      continue;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+      n = 1;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      n = 2;
+      if (b == 0xE0) lo = 0xA0;
+      if (b == 0xED) hi = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      n = 3;
+      if (b == 0xF0) lo = 0x90;
+      if (b == 0xF4) hi = 0x8F;
+    } else {
+      return i;
+    }
+    if (i + n >= s.size()) return i;  // cut short
+    for (std::size_t k = 1; k <= n; ++k) {
+      const auto c = static_cast<unsigned char>(s[i + k]);
+      if (k == 1 ? (c < lo || c > hi) : (c < 0x80 || c > 0xBF)) return i;
+    }
+    i += n + 1;
+  }
+  return s.size();
+}
 
 bool ParseNumber(const std::string& word, double& out) {
   const char* first = word.data();
@@ -250,7 +287,17 @@ void ScriptSystem::FrameBegin(World& world) {
     }
     const Line& line = lines_[next_++];
     lineNumber_ = line.number;
-    if (!StartLine(world, line) || !running_) return;
+    bool started = false;
+    try {
+      started = StartLine(world, line);
+    } catch (const std::exception& e) {
+      Fail(world, std::string("cannot run the line: ") + e.what());
+      return;
+    } catch (...) {
+      Fail(world, "cannot run the line");
+      return;
+    }
+    if (!started || !running_) return;
   }
 }
 
@@ -261,6 +308,18 @@ const ActionHandler* ScriptSystem::FindCommand(const std::string& name) const {
 }
 
 bool ScriptSystem::StartLine(World& world, const Line& line) {
+  // Names, labels and arguments are compared with the game's texts and echoed as JSON: bytes that
+  // are not UTF-8 text stop the line here, whichever command it names.
+  for (std::size_t w = 0; w < line.words.size(); ++w) {
+    const std::size_t good = Utf8Prefix(line.words[w]);
+    if (good != line.words[w].size()) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(line.words[w][good]));
+      Fail(world, "word " + std::to_string(w + 1) + " is not UTF-8 text (byte " + hex + " after " +
+                      Quote(line.words[w].substr(0, good)) + ")");
+      return false;
+    }
+  }
   const std::string& name = line.words.front();
   std::vector<std::string> args(line.words.begin() + 1, line.words.end());
 
@@ -294,8 +353,8 @@ bool ScriptSystem::StartLine(World& world, const Line& line) {
       return false;
     }
     std::string text = "{\"query\":" + Quote(queryName);
-    if (!args.empty()) text += ",\"args\":" + nlohmann::json(args).dump();
-    text += ",\"value\":" + value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "}";
+    if (!args.empty()) text += ",\"args\":" + Dump(nlohmann::json(args));
+    text += ",\"value\":" + Dump(value) + "}";
     *out_ << text << '\n';
     out_->flush();
     return true;

@@ -392,7 +392,7 @@ void Ui::Icon(Glyph glyph, const Place& place, Color color) {
 }
 
 Ui::Scope Ui::PassThrough() {
-  const Container& c = Top();
+  const Container c = Top();  // a copy: the push below may move the stack
   stack_.push_back({c.id, c.rect, c.clip, c.alpha, false, c.scrollOwner, false});
   return Scope(this, c.alpha > 0.001f);
 }

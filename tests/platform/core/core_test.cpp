@@ -90,7 +90,10 @@ TEST(WorldLifecycle, DestroyDuringFrameIsDeferredToItsEnd) {
   struct Killer : Component {
     GameObject* target;
     explicit Killer(GameObject* t) : target(t) {}
-    void Update() override { world().Destroy(target); }
+    void Update() override {
+      if (target) world().Destroy(target);
+      target = nullptr;  // gone after this frame: never touched again
+    }
   };
   world.CreateObject("killer")->AddComponent<Killer>(victim);
   world.Start();
@@ -145,6 +148,34 @@ TEST(WorldLifecycle, SingletonInstanceLivesWithItsComponent) {
   EXPECT_EQ(Manager::Instance, m);
   world.DestroyImmediate(go);
   EXPECT_EQ(Manager::Instance, nullptr);
+}
+
+// A manager whose singleton base is not its first base: Instance must point at the whole object.
+struct Listener {
+  virtual ~Listener() = default;
+  int heard = 7;
+};
+struct SecondBaseManager : Listener, SingletonComponent<SecondBaseManager> {
+  int own = 3;
+  void Awake() override { seenInAwake = Instance; }
+  SecondBaseManager* seenInAwake = nullptr;
+};
+
+TEST(WorldLifecycle, SingletonInstanceIsTheWholeObjectAndTheLastOneAddedWins) {
+  World world;
+  GameObject* first = world.CreateObject("first");
+  auto* a = first->AddComponent<SecondBaseManager>();
+  EXPECT_EQ(SecondBaseManager::Instance, a);
+  EXPECT_EQ(a->seenInAwake, a);  // set before Awake runs
+  EXPECT_EQ(SecondBaseManager::Instance->heard, 7);
+  EXPECT_EQ(SecondBaseManager::Instance->own, 3);
+  GameObject* second = world.CreateObject("second");
+  auto* b = second->AddComponent<SecondBaseManager>();
+  EXPECT_EQ(SecondBaseManager::Instance, b);
+  world.DestroyImmediate(first);  // not the current instance: it stays
+  EXPECT_EQ(SecondBaseManager::Instance, b);
+  world.DestroyImmediate(second);
+  EXPECT_EQ(SecondBaseManager::Instance, nullptr);
 }
 
 TEST(WorldLoop, FixedStepsFollowScaledTime) {

@@ -146,12 +146,22 @@ TEST(Script, FailingLinesStopWithTheirLineNumberAndCodeTwo) {
       {"bad interact", "interact twice", "usage: interact tap"},
       {"frames not whole", "frames 2.5", "frames: N is a whole number"},
       {"save without a hook", "save", "saving is not available"},
+      // Bytes that are not UTF-8 text, wherever they stand (the JSON writer used to throw on them).
+      {"bad byte in an argument", "query cash \xff", "word 3 is not UTF-8 text (byte 0xFF after \"\")"},
+      {"bad byte as the query name", "query \xff", "word 2 is not UTF-8 text (byte 0xFF"},
+      {"bad byte in a command", "nosuch\xff", "word 1 is not UTF-8 text (byte 0xFF after \"nosuch\")"},
+      {"cut-short sequence", "query slots \xc3", "word 3 is not UTF-8 text (byte 0xC3"},
+      {"overlong encoding", "press \"\xc0\xaf\"", "word 2 is not UTF-8 text (byte 0xC0"},
+      {"encoded surrogate", "cash \xed\xa0\x80", "word 2 is not UTF-8 text (byte 0xED"},
+      {"bad byte in a quoted label", "press \"O\xffK\"", "byte 0xFF after \"O\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScriptWorld w;
     w.ui->buttons["OK"] = {{0, 0}, {50, 50}};
     auto q = w.script->Registry().RegisterQuery("after", [](const std::vector<std::string>&) { return 1; });
+    auto cash = w.script->Registry().RegisterQuery("cash", [](const std::vector<std::string>&) { return 40; });
+    auto slots = w.script->Registry().RegisterQuery("slots", [](const std::vector<std::string>& a) { return a; });
     w.Run(std::string("frames 2\n\n# comment\n") + c.badLine + "\nafter\n");
     EXPECT_EQ(w.script->ExitCode(), 2);
     EXPECT_TRUE(w.world.quitRequested());
@@ -360,4 +370,15 @@ TEST(ScriptLine, SplitsWordsQuotesAndComments) {
   std::string error;
   EXPECT_FALSE(SplitScriptLine("press \"Open", words, error));
   EXPECT_EQ(error, "unterminated quote");
+}
+
+TEST(Script, WordsInUtf8OtherThanAsciiRunAsWritten) {
+  ScriptWorld w;
+  w.ui->buttons["Café €4"] = {{1000, 600}, {1200, 680}};
+  auto echo = w.script->Registry().RegisterQuery("echo", [](const std::vector<std::string>& a) { return a; });
+  w.Run("press \"Café €4\"\necho 🍎 ñ\n");
+  EXPECT_EQ(w.script->ExitCode(), 0) << w.err.str();
+  EXPECT_EQ(w.ui->buttons["Café €4"].fired, 1);
+  ASSERT_EQ(w.Answers().size(), 1u);
+  EXPECT_EQ(w.Answers()[0]["value"], nlohmann::json::array({"🍎", "ñ"}));
 }
