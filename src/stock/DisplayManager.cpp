@@ -84,7 +84,7 @@ void DisplayManager::Start() {
     }
     return out;
   }));
-  script_->entries.push_back(reg->RegisterQuery("products_on_sale", [this](const std::vector<std::string>&) {
+  script_->entries.push_back(reg->RegisterQuery("productsOnSale", {"products_on_sale"}, [this](const std::vector<std::string>&) {
     return nlohmann::json(GetAvailableProductList());
   }));
 }
