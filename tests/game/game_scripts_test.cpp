@@ -227,10 +227,12 @@ TEST(RealGame, TheTutorialFromTheWelcomePanelToTheFirstDeliveryPaysEachStepOnce)
   EXPECT_NE(std::find(shelfButtons.begin(), shelfButtons.end(), "BoxInteractionUI/PLACE"), shelfButtons.end())
       << "the PLACE button is hidden: " << shelfButtons.dump();
   EXPECT_EQ(a.All("held_box").back()["count"], 0);
-  // The delivery of step 12: one new box of soup (the tutorial's went into the bin).
+  // The delivery of step 12: one new box of soup (the tutorial's went into the bin), and no gift
+  // box while the tutorial runs.
   ASSERT_EQ(boxes[1].size(), 1u);
   EXPECT_EQ(boxes[1][0]["product"], 1);
   EXPECT_FALSE(boxes[1][0]["open"].get<bool>());
+  EXPECT_FALSE(boxes[1][0]["gift"].get<bool>());
 
   // The checkouts, as seed 1 plays them: a card, cash with change counted out, a card.
   const auto counter = a.All("checkout");
@@ -393,5 +395,25 @@ TEST(RealGame, WithTheFirstQueueFullTheNextCustomerReachesTheSecondCounterAndBot
         EXPECT_LT(std::hypot(dx, dz), 0.75f);
       }
     fs::remove_all(SaveDir("queues"));
+  }
+}
+
+// The computer's third page: each free offer pays only when a rewarded ad is actually shown.
+TEST(RealGame, TheFreeOffersOnTheBankPagePayOnlyForAnAdShown) {
+  struct Case {
+    const char* ads;
+    float cashGain;
+    int energyGain;
+  };
+  for (const Case& c : {Case{"instant", 50.f, 10}, Case{"never", 0.f, 0}}) {
+    SCOPED_TRACE(c.ads);
+    Answers a = Play("free_offers.script", {"--ads", c.ads});
+    ASSERT_EQ(a.code, 0);
+    const auto cash = a.All("cash");
+    const auto energy = a.All("energy");
+    ASSERT_EQ(cash.size(), 2u);
+    ASSERT_EQ(energy.size(), 2u);
+    EXPECT_FLOAT_EQ(cash[1].get<float>() - cash[0].get<float>(), c.cashGain);
+    EXPECT_EQ(energy[1].get<int>() - energy[0].get<int>(), c.energyGain);
   }
 }
