@@ -417,3 +417,53 @@ TEST(RealGame, TheFreeOffersOnTheBankPagePayOnlyForAnAdShown) {
     EXPECT_EQ(energy[1].get<int>() - energy[0].get<int>(), c.energyGain);
   }
 }
+
+// Gift boxes on a store past its tutorial. With no ad ready the gift cannot be taken, counts down
+// to 00:00 and vanishes; the next one comes 45 s later and, untaken, is gone after a restart. With
+// an ad the gift is taken at once, becomes an ordinary box and comes back after a restart.
+TEST(RealGame, AGiftBoxIsTakenOnlyForAnAdAndOnlyATakenOneSurvivesARestart) {
+  auto past_tutorial = [](nlohmann::json& save) { save["Tutorial"]["Step"] = 13; };
+  {
+    PrepareSave("gift-never", past_tutorial);
+    Answers a = Play("gift_refused.script", {"--ads", "never"}, "gift-never");
+    ASSERT_EQ(a.code, 0);
+    const auto gift = a.All("gift");
+    ASSERT_EQ(gift.size(), 5u);
+    EXPECT_TRUE(gift[0]["out"].get<bool>());
+    EXPECT_EQ(gift[0]["countdown"], "01:29");
+    EXPECT_EQ(a.All("target")[0]["kind"], "Box");
+    EXPECT_EQ(a.All("notification").back()["text"], "Reward Ad is not ready");
+    EXPECT_TRUE(a.All("held_box")[0].is_null());
+    EXPECT_TRUE(gift[1]["out"].get<bool>());  // still there after the refusal
+    EXPECT_EQ(gift[2]["countdown"], "00:00");
+    EXPECT_FALSE(gift[3]["out"].get<bool>());  // gone once the countdown ran out
+    EXPECT_TRUE(a.All("boxes")[0].empty());
+    EXPECT_TRUE(gift[4]["out"].get<bool>());  // the next one, 45 s after the last ended
+    Answers again = Play("gift_restart.script", {}, "gift-never");
+    ASSERT_EQ(again.code, 0);
+    EXPECT_TRUE(again.All("boxes")[0].empty());
+    EXPECT_FALSE(again.All("gift")[0]["out"].get<bool>());
+    fs::remove_all(SaveDir("gift-never"));
+  }
+  {
+    PrepareSave("gift-instant", past_tutorial);
+    Answers a = Play("gift_take.script", {"--ads", "instant"}, "gift-instant");
+    ASSERT_EQ(a.code, 0);
+    const auto gift = a.All("gift");
+    ASSERT_EQ(gift.size(), 2u);
+    ASSERT_TRUE(gift[0]["out"].get<bool>());
+    EXPECT_EQ(a.All("notification")[0]["text"], "A gift box has appeared!");
+    EXPECT_FALSE(gift[1]["out"].get<bool>());
+    const auto held = a.All("held_box");
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0]["product"], gift[0]["product"]);
+    EXPECT_FALSE(held[0]["gift"].get<bool>());
+    Answers again = Play("gift_restart.script", {}, "gift-instant");
+    ASSERT_EQ(again.code, 0);
+    const auto boxes = again.All("boxes")[0];
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0]["product"], gift[0]["product"]);
+    EXPECT_FALSE(boxes[0]["gift"].get<bool>());
+    fs::remove_all(SaveDir("gift-instant"));
+  }
+}
