@@ -37,9 +37,7 @@ void NewspaperUI::PostAd() {
 void NewspaperUI::OnGUI(ui::Ui& ui) {
   using namespace ui;
   // A dim backdrop that keeps touches off the store.
-  PanelStyle dim = PanelStyle::Card(Rgb(0x000000, 0.55f), 0.f);
-  dim.shadow = false;
-  auto backdrop = ui.Panel("NewspaperBackdrop", Place::Fill(), dim);
+  ui.Scrim();
   {
     // The paper, upright, as large as the screen allows.
     auto paper = ui.Panel("Newspaper", {Anchor::Center, {-330.f, 0.f}, {760.f, 950.f}}, PanelStyle::Card(Rgb(0xF5F2E8), 12.f));

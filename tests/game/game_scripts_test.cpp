@@ -467,3 +467,36 @@ TEST(RealGame, AGiftBoxIsTakenOnlyForAnAdAndOnlyATakenOneSurvivesARestart) {
     fs::remove_all(SaveDir("gift-instant"));
   }
 }
+
+// Day 2, opened early: the newspaper pops up. Posting the ad from it (an ad shown) brings the rush
+// values; with no ad the screen closes anyway and nothing changes, and the paper on its stand says
+// so when tapped.
+TEST(RealGame, TheNewspaperOfferedOnOpeningDayTwoBringsTheRushOnlyForAnAdShown) {
+  struct Case {
+    const char* ads;
+    int limit;
+    float spawnTimer;
+    const char* paperMessage;
+  };
+  for (const Case& c : {Case{"instant", 15, 10.f, "Expect more customers today!"}, Case{"never", 5, 15.f, "Reward Ad is not ready"}}) {
+    SCOPED_TRACE(c.ads);
+    PrepareSave("newspaper", [](nlohmann::json& save) {
+      save["Tutorial"]["Step"] = 13;
+      save["Progression"]["CurrentDay"] = 2;
+    });
+    Answers a = Play("newspaper.script", {"--ads", c.ads}, "newspaper");
+    ASSERT_EQ(a.code, 0);
+    const auto paper = a.All("newspaper");
+    ASSERT_EQ(paper.size(), 3u);
+    EXPECT_FALSE(paper[0]["shown"].get<bool>());  // not before the store opens
+    EXPECT_TRUE(paper[1]["shown"].get<bool>());
+    EXPECT_FALSE(paper[2]["shown"].get<bool>());  // closed at once, ad or not
+    const auto flow = a.All("customerCount");
+    ASSERT_EQ(flow.size(), 1u);
+    EXPECT_EQ(flow[0]["limit"], c.limit);
+    EXPECT_FLOAT_EQ(flow[0]["spawnTimer"].get<float>(), c.spawnTimer);
+    EXPECT_EQ(a.All("target")[0]["text"], "Tap to post ad (Watch Ad)");
+    EXPECT_EQ(a.All("notification").back()["text"], c.paperMessage);
+    fs::remove_all(SaveDir("newspaper"));
+  }
+}
