@@ -4,15 +4,8 @@
 #include "platform/core/World.h"
 #include "platform/ui/Ui.h"
 #include "services/AdsManager.h"
-#include "settings/SoundController.h"
 
 namespace tb {
-
-namespace {
-void Click() {
-  if (SoundController::Instance) SoundController::Instance->PlayAudioClip(AudioName::ButtonClick);
-}
-}  // namespace
 
 NewspaperUI::NewspaperUI() { SetSortOrder(SORT_ORDER); }
 
@@ -31,7 +24,6 @@ void NewspaperUI::PostAd() {
       if (NewspaperManager::Instance) NewspaperManager::Instance->PostAd();
     });
   Hide();
-  Click();
 }
 
 void NewspaperUI::OnGUI(ui::Ui& ui) {
@@ -58,8 +50,7 @@ void NewspaperUI::OnGUI(ui::Ui& ui) {
     if (ui.Button(POST_AD_LABEL, {Anchor::Bottom, {0.f, 170.f}, {600.f, 120.f}}, ButtonStyle::Accent())) PostAd();
     if (ui.Button(NO_THANKS_LABEL, {Anchor::Bottom, {0.f, 40.f}, {600.f, 100.f}}, ButtonStyle::Secondary())) {
       Hide();
-      Click();
-    }
+        }
   }
 }
 

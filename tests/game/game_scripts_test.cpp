@@ -500,3 +500,42 @@ TEST(RealGame, TheNewspaperOfferedOnOpeningDayTwoBringsTheRushOnlyForAnAdShown) 
     fs::remove_all(SaveDir("newspaper"));
   }
 }
+
+// The privacy screen at the end of loading. Declined, nothing is recorded and the events file is
+// never made (and the screen asks again at the next start); agreed, the order bought afterwards
+// is one line in the file, which only its owner may read.
+TEST(RealGame, PlayEventsAreKeptInTheSaveFolderOnlyAfterThePlayerAgrees) {
+  for (const char* answer : {"decline", "agree"}) {
+    SCOPED_TRACE(answer);
+    const std::string name = std::string("consent-") + answer;
+    fs::remove_all(SaveDir(name));
+    Answers a = Play(std::string("consent_") + answer + ".script", {}, name);
+    ASSERT_EQ(a.code, 0);
+    const auto analytics = a.All("analytics");
+    ASSERT_EQ(analytics.size(), 2u);
+    EXPECT_FALSE(analytics[0]["allowed"].get<bool>());
+    const fs::path file = SaveDir(name) / "play-events.jsonl";
+    EXPECT_EQ(fs::path(analytics[1]["file"].get<std::string>()), file);
+    ASSERT_LT(a.All("cash")[0].get<float>(), 40.f);  // the order was paid
+    if (std::string(answer) == "decline") {
+      EXPECT_FALSE(analytics[1]["allowed"].get<bool>());
+      EXPECT_FALSE(fs::exists(file));
+      // Asked again at the next start.
+      Answers again = Play("consent_restart.script", {}, name);
+      EXPECT_EQ(again.code, 0);
+      const auto buttons = again.All("buttons");
+      ASSERT_EQ(buttons.size(), 1u);
+      EXPECT_NE(std::find(buttons[0].begin(), buttons[0].end(), "PrivacyUI/Agree"), buttons[0].end()) << buttons[0].dump();
+      EXPECT_FALSE(fs::exists(file));
+    } else {
+      EXPECT_TRUE(analytics[1]["collecting"].get<bool>());
+      std::ifstream in(file);
+      std::vector<nlohmann::json> lines;
+      for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line, nullptr, false));
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_EQ(lines[0], (nlohmann::json{{"event", "purchase"}, {"kind", "order"}}));
+      EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    }
+    fs::remove_all(SaveDir(name));
+  }
+}

@@ -70,6 +70,8 @@
 #include "services/AdsManager.h"
 #include "services/BankController.h"
 #include "screens/NewspaperUI.h"
+#include "screens/PlayEventRecorder.h"
+#include "screens/PrivacyUI.h"
 #include "settings/SettingsController.h"
 #include "settings/SettingsUI.h"
 #include "settings/SoundController.h"
@@ -287,6 +289,8 @@ void GameStartup::AddStoreManagers(StoreComponents fittings) {
     game->AddComponent<NavmeshManager>();
     game->AddComponent<CustomerController>();
   }
+  // Play events for the local events file (kept only with the player's consent).
+  if (p.Has(GamePart::Ads)) game->AddComponent<PlayEventRecorder>();
   if (store) {
     ApplySceneToManagers(scene_.store, parts, *assets_->templates);
     if (GiftManager* gifts = GiftManager::Instance) {
@@ -352,7 +356,12 @@ void GameStartup::AddPlayerAndScreens() {
   if (DayNightManager::Instance) DayNightManager::Instance->faderUI = AddScreen<FaderUI>(*screens, "FaderUI");
   auto* houseAd = AddScreen<HouseAdUI>(*screens, "HouseAdUI");
   if (auto* services = world_.GetSystem<PlatformServices>()) houseAd->provider = services->houseAds();
-  AddScreen<LoadingUI>(*screens, "LoadingUI");
+  auto* loading = AddScreen<LoadingUI>(*screens, "LoadingUI");
+  // Over the loading screen: asked at the end of loading until the player agrees, and from the
+  // settings' privacy entry.
+  auto* privacy = AddScreen<PrivacyUI>(*screens, "PrivacyUI");
+  loading->privacyUI = privacy;
+  settingsUI->privacyUI = privacy;
 }
 
 GameScene AssembleGame(World& world, SaveStore& store, Catalogue& catalogue, GameAssets& assets,
