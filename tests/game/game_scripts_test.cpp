@@ -539,3 +539,33 @@ TEST(RealGame, PlayEventsAreKeptInTheSaveFolderOnlyAfterThePlayerAgrees) {
     fs::remove_all(SaveDir(name));
   }
 }
+
+// The rating prompt 2 s after loading a game that is not new. On a desktop "Rate" opens the game's
+// page and rewards the first rating (three boxes of one product delivered, $100); after that the
+// prompt is never offered again.
+TEST(RealGame, TheFirstRatingOpensTheGamesPageAndIsRewardedOnceThenThePromptStaysAway) {
+  PrepareSave("rating", [](nlohmann::json& save) { save["Tutorial"]["Step"] = 13; });
+  Answers a = Play("rating.script", {}, "rating");
+  ASSERT_EQ(a.code, 0);
+  const auto rating = a.All("rating");
+  ASSERT_EQ(rating.size(), 3u);
+  EXPECT_FALSE(rating[0]["shown"].get<bool>());  // not at once
+  EXPECT_TRUE(rating[1]["shown"].get<bool>());
+  EXPECT_TRUE(rating[2]["rated"].get<bool>());
+  ASSERT_EQ(rating[2]["opened"].size(), 1u);
+  EXPECT_EQ(rating[2]["opened"][0], "https://market.tillbrook.example/details?id=example.tillbrook");
+  const auto cash = a.All("cash");
+  EXPECT_FLOAT_EQ(cash[1].get<float>() - cash[0].get<float>(), 100.f);
+  const auto boxes = a.All("boxes")[0];
+  ASSERT_EQ(boxes.size(), 3u);
+  for (const auto& box : boxes) {
+    EXPECT_EQ(box["product"], boxes[0]["product"]);
+    EXPECT_TRUE(box["count"].get<int>() > 0);
+  }
+  Answers again = Play("rating_restart.script", {}, "rating");
+  ASSERT_EQ(again.code, 0);
+  EXPECT_FALSE(again.All("rating")[0]["shown"].get<bool>());
+  const auto buttons = again.All("buttons")[0];
+  EXPECT_EQ(std::find(buttons.begin(), buttons.end(), "RateUsUI/Rate"), buttons.end()) << buttons.dump();
+  fs::remove_all(SaveDir("rating"));
+}

@@ -69,7 +69,9 @@
 #include "progression/TutorialUI.h"
 #include "services/AdsManager.h"
 #include "services/BankController.h"
+#include "screens/AppRatingManager.h"
 #include "screens/NewspaperUI.h"
+#include "screens/RateUsUI.h"
 #include "screens/PlayEventRecorder.h"
 #include "screens/PrivacyUI.h"
 #include "settings/SettingsController.h"
@@ -290,7 +292,10 @@ void GameStartup::AddStoreManagers(StoreComponents fittings) {
     game->AddComponent<CustomerController>();
   }
   // Play events for the local events file (kept only with the player's consent).
-  if (p.Has(GamePart::Ads)) game->AddComponent<PlayEventRecorder>();
+  if (p.Has(GamePart::Ads)) {
+    game->AddComponent<PlayEventRecorder>();
+    game->AddComponent<AppRatingManager>();
+  }
   if (store) {
     ApplySceneToManagers(scene_.store, parts, *assets_->templates);
     if (GiftManager* gifts = GiftManager::Instance) {
@@ -361,6 +366,11 @@ void GameStartup::AddPlayerAndScreens() {
   // settings' privacy entry.
   auto* privacy = AddScreen<PrivacyUI>(*screens, "PrivacyUI");
   loading->privacyUI = privacy;
+  if (AppRatingManager* rating = AppRatingManager::Instance) {
+    auto* prompt = AddScreen<RateUsUI>(*screens, "RateUsUI");
+    rating->rateUsUI = prompt;
+    loading->rateUsUI = prompt;
+  }
   settingsUI->privacyUI = privacy;
 }
 
