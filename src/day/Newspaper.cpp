@@ -14,6 +14,8 @@ namespace tb {
 
 void Newspaper::Start() {
   if (outline) outline->SetEnabled(false);
+  // A fresh start shows the day's own page (no random draw); each day end picks one at random.
+  if (DayNightManager* clock = DayNightManager::Instance) ShowFrontPage(clock->CurrentDay());
   if (DayNightManager* clock = DayNightManager::Instance)
     dayEnded_ = clock->OnCurrentDayEnded.Scoped([this] {
       if (!frontPages.empty()) ShowFrontPage(world().random().Range(0, int(frontPages.size())));

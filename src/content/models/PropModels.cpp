@@ -82,8 +82,16 @@ TexturePtr PaintFrontPage(int index, const Font* font, int scale) {
       Paint::FillRect(img, {photo.x + (98.f + float(r)) * k, photo.y + (62.f + float(r)) * k, (24.f - 2.f * float(r)) * k, 1.f * k}, red);
   } else {  // sun over hills
     Paint::FillCircle(img, {photo.x + 100.f * k, photo.y + 30.f * k}, 18.f * k, Color(1.f, 0.93f, 0.55f, 1.f));
-    Paint::FillCircle(img, {photo.x + 30.f * k, photo.y + 110.f * k}, 50.f * k, Color(0.35f, 0.62f, 0.32f, 1.f));
-    Paint::FillCircle(img, {photo.x + 115.f * k, photo.y + 120.f * k}, 52.f * k, Color(0.28f, 0.52f, 0.27f, 1.f));
+    // Two hills, cut off at the photo's edges.
+    auto hill = [&](float cx, float cy, float r, const Color& c) {
+      for (float y = std::max(photo.y, cy - r); y < std::min(photo.y + photo.h, cy + r); y += 1.f) {
+        const float half = std::sqrt(std::max(0.f, r * r - (y - cy) * (y - cy)));
+        const float x0 = std::max(photo.x, cx - half), x1 = std::min(photo.x + photo.w, cx + half);
+        if (x1 > x0) Paint::FillRect(img, {x0, y, x1 - x0, 1.f}, c);
+      }
+    };
+    hill(photo.x + 30.f * k, photo.y + 110.f * k, 50.f * k, Color(0.35f, 0.62f, 0.32f, 1.f));
+    hill(photo.x + 115.f * k, photo.y + 120.f * k, 52.f * k, Color(0.28f, 0.52f, 0.27f, 1.f));
   }
   if (font) {
     Paint::TextStyle left;
