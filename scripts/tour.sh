@@ -43,7 +43,7 @@ failed=0
 read -r -d '' intro <<'SCRIPT'
 wait 3.2
 press "Not now"
-wait 1.8
+wait 2.8
 press "Start##tutorial"
 wait 1
 look 400 0 40
@@ -61,9 +61,9 @@ read -r -d '' road_first_play <<SCRIPT
 wait 3.6
 shot 01_privacy
 press "Not now"
-wait 1.8
+wait 2.8
 shot 02_tutorial_panel
-${intro#*wait 1.8}
+${intro#*wait 2.8}
 face -4.2 0.4 -3
 wait 0.5
 shot 03_tutorial_arrow
