@@ -26,7 +26,7 @@ void BankTabUI::Draw(ui::Ui& ui) {
   if (!bank) return;
   auto offer = [&](const char* label, const std::string& amount, Color color, float x, bool cash) {
     auto card = ui.Panel(std::string(label) + "Card", {Anchor::Center, {x, -40.f}, {560.f, 460.f}}, PanelStyle::Card(portal::kRow));
-    ui.Text(cash ? "Free cash" : "Free energy", {Anchor::Top, {0.f, -40.f}, {500.f, 70.f}}, TextStyle::Of(TextSize::Large, Palette::Ink, Align::Center, true));
+    ui.Text("Watch an ad for", {Anchor::Top, {0.f, -40.f}, {500.f, 70.f}}, TextStyle::Of(TextSize::Large, Palette::Ink, Align::Center, true));
     ui.Text(amount, {Anchor::Center, {0.f, 20.f}, {500.f, 110.f}}, TextStyle::Of(TextSize::Huge, color, Align::Center, true));
     if (ui.Button(label, {Anchor::Bottom, {0.f, 40.f}, {420.f, 110.f}}, ButtonStyle::Colored(color))) {
       if (cash)
