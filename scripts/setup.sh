@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkgconf
+  build-essential cmake ninja-build pkgconf ccache lld
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libgl-dev libgl1-mesa-dri
   libbullet-dev librecast-dev libimgui-dev nlohmann-json3-dev libglm-dev libstb-dev
   fonts-dejavu-core googletest libgtest-dev libgmock-dev libbenchmark-dev

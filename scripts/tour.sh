@@ -37,10 +37,13 @@ failed=0
 
 # In the roads below, `shot NAME` stands for the script line `screenshot OUT/NAME_SIZE.png`.
 
-# Past the loading screen and the tutorial's introduction, the first two steps (look, walk) done;
-# the tutorial's box stands by the delivery point and its arrow floats over it.
+# Past the loading screen, the privacy screen ("Not now") and the tutorial's introduction, the first
+# two steps (look, walk) done; the tutorial's box stands by the delivery point and its arrow floats
+# over it.
 read -r -d '' intro <<'SCRIPT'
-wait 5
+wait 3.2
+press "Not now"
+wait 2.8
 press "Start##tutorial"
 wait 1
 look 400 0 40
@@ -55,9 +58,12 @@ SCRIPT
 # opened, the first counter taken; the first customer pays by card, the second in cash (the exact
 # amount, so there is no change to count out).
 read -r -d '' road_first_play <<SCRIPT
-wait 5
+wait 3.6
+shot 01_privacy
+press "Not now"
+wait 2.8
 shot 02_tutorial_panel
-${intro#wait 5}
+${intro#*wait 2.8}
 face -4.2 0.4 -3
 wait 0.5
 shot 03_tutorial_arrow

@@ -42,6 +42,9 @@
 #include "progression/StoreLevelController.h"
 #include "progression/TutorialManager.h"
 #include "progression/TutorialUI.h"
+#include "screens/NewspaperUI.h"
+#include "screens/PrivacyUI.h"
+#include "screens/RateUsUI.h"
 #include "shell/HouseAdUI.h"
 #include "shell/LoadingUI.h"
 #include "stock/Box.h"
@@ -130,7 +133,8 @@ std::unique_ptr<Task> Autopilot::Decide(World& world) {
   // Dialogs first: whatever panel is up is answered before anything else.
   static const char* const kDialogs[] = {
       TutorialUI::CONFIRM_LABEL, TutorialUI::CLOSE_LABEL, HouseAdUI::CLOSE_LABEL, DaySummaryUI::NO_LOAN_LABEL,
-      DaySummaryUI::CONTINUE_LABEL, DaySummaryUI::DAY_SUMMARY_LABEL, DaySummaryUI::SKIP_TO_MORNING_LABEL};
+      DaySummaryUI::CONTINUE_LABEL, DaySummaryUI::DAY_SUMMARY_LABEL, DaySummaryUI::SKIP_TO_MORNING_LABEL,
+      NewspaperUI::NO_THANKS_LABEL, PrivacyUI::CLOSE_LABEL, RateUsUI::NO_THANKS_LABEL};
   for (const char* label : kDialogs) {
     // The summary waits for the day's end (a day closed early keeps its number and runs again).
     if (label == DaySummaryUI::DAY_SUMMARY_LABEL && DayNightManager::Instance && !DayNightManager::Instance->DayEnded()) continue;

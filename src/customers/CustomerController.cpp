@@ -8,6 +8,7 @@
 #include "core/SaveController.h"
 #include "customers/CustomerScript.h"
 #include "day/DayNightManager.h"
+#include "day/NewspaperManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/script/ScriptRegistry.h"
@@ -20,6 +21,9 @@ CustomerController::CustomerController() = default;
 void CustomerController::Start() {
   if (DayNightManager::Instance)
     subscriptions_.push_back(DayNightManager::Instance->OnCurrentDayEnded.Scoped([this] { UpdateCustomerInfo(); }));
+  // A newspaper advertisement brings the rush values until the next day end or level-up.
+  if (NewspaperManager::Instance)
+    subscriptions_.push_back(NewspaperManager::Instance->OnAdPosted.Scoped([this] { AttactMoreCustomers(); }));
   UpdateCustomerInfo();
   if (ScriptRegistry* reg = ScriptRegistry::Of(world())) {
     script_ = customer_script::Register(*reg, *this);

@@ -57,7 +57,7 @@ void FurnitureManager::Awake() {
 void FurnitureManager::Start() {
   ScriptRegistry* reg = ScriptRegistry::Of(world());
   if (!reg) return;
-  script_.push_back(reg->RegisterQuery("furniture_pieces", [this](const std::vector<std::string>&) {
+  script_.push_back(reg->RegisterQuery("furniturePieces", {"furniture_pieces"}, [this](const std::vector<std::string>&) {
     nlohmann::json out = nlohmann::json::array();
     for (std::size_t i = 0; i < records_.Size(); ++i) {
       const FurnitureData& record = records_.Data()[i];

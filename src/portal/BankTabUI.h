@@ -1,6 +1,6 @@
 // BankTabUI: the portal's third tab, where the two free offers (cash or energy for a rewarded ad)
 // are made. The offers' owner draws them by setting `page`; when nobody does and the game has its
-// bank controller, the two offer buttons are drawn here ("Free Cash", "Free Energy").
+// bank controller, the two offer buttons are drawn here ("Free cash", "Free energy").
 #pragma once
 
 #include <functional>
@@ -15,8 +15,8 @@ class Ui;
 
 class BankTabUI : public PortalTab {
  public:
-  static constexpr const char* FREE_CASH_LABEL = "Free Cash";
-  static constexpr const char* FREE_ENERGY_LABEL = "Free Energy";
+  static constexpr const char* FREE_CASH_LABEL = "Free cash";
+  static constexpr const char* FREE_ENERGY_LABEL = "Free energy";
 
   using PortalTab::PortalTab;
 

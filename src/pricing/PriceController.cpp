@@ -119,7 +119,7 @@ void PriceController::Start() {
       out.push_back({{"product", record.productID}, {"price", record.price}});
     return out;
   }));
-  script_.push_back(reg->RegisterQuery("price_screen", [this](const std::vector<std::string>&) {
+  script_.push_back(reg->RegisterQuery("priceScreen", {"price_screen"}, [this](const std::vector<std::string>&) {
     if (!screenOpen_ || !currentProduct) return nlohmann::json();
     return nlohmann::json{{"product", currentProduct->ID},
                           {"price", currentPrice},

@@ -163,7 +163,12 @@ void SettingsUI::OnGUI(ui::Ui& ui) {
     if (!c) continue;
     switch (i) {
       case 0: c->TermsOfService(); break;
-      case 1: c->PrivacyPolicy(); break;
+      case 1:
+        if (privacyUI)
+          privacyUI->Show();
+        else
+          c->PrivacyPolicy();
+        break;
       case 2: c->Email(); break;
       default: c->RateUs(); break;
     }

@@ -36,6 +36,10 @@ class SettingsUI : public SingletonComponent<SettingsUI, Screen> {
 
   SettingsUI();
 
+  // The privacy screen (consent and where the play-events file lives), set by the scene; without
+  // one the privacy entry opens the privacy policy's address.
+  Screen* privacyUI = nullptr;
+
   // What the screen shows.
   float SliderValue() const { return sliderValue_; }
   const std::string& SliderAmountText() const { return sliderAmountText; }

@@ -37,14 +37,15 @@ void BoxInteraction::Awake() {
 void BoxInteraction::Start() {
   if (!mainCamTransform && InteractionController::Instance) mainCamTransform = InteractionController::Instance->mainCameraTransform;
   if (ScriptRegistry* reg = ScriptRegistry::Of(world())) {
-    script_.push_back(reg->RegisterQuery("held_box", [this](const std::vector<std::string>&) {
+    script_.push_back(reg->RegisterQuery("heldBox", {"held_box"}, [this](const std::vector<std::string>&) {
       if (!box) return nlohmann::json();
       nlohmann::json out = stock_script::BoxJson(-1, *box);
       out["aimingAtSlot"] = currentDisplaySlot != nullptr;
       out["aimingAtBin"] = currentTrashBin != nullptr;
       return out;
     }));
-    // box_place SECONDS / box_take SECONDS: hold the place or take button down for that long.
+    // boxPlace SECONDS / boxTake SECONDS (once box_place / box_take): hold the place or take button
+    // down for that long.
     auto holdAction = [this](bool place) {
       return [this, place](ActionContext& ctx) {
         const double seconds = ctx.args.empty() ? 0.0 : std::atof(ctx.args[0].c_str());
@@ -55,8 +56,8 @@ void BoxInteraction::Start() {
         return ActionStatus::Done;
       };
     };
-    script_.push_back(reg->RegisterAction("box_place", holdAction(true)));
-    script_.push_back(reg->RegisterAction("box_take", holdAction(false)));
+    script_.push_back(reg->RegisterAction("boxPlace", {"box_place"}, holdAction(true)));
+    script_.push_back(reg->RegisterAction("boxTake", {"box_take"}, holdAction(false)));
   }
   // Idle until a box is picked up; quietly, as nothing has started.
   Component::SetEnabled(false);

@@ -85,7 +85,7 @@ void DisplayManager::Start() {
     }
     return out;
   }));
-  script_.push_back(reg->RegisterQuery("products_on_sale", [this](const std::vector<std::string>&) {
+  script_.push_back(reg->RegisterQuery("productsOnSale", {"products_on_sale"}, [this](const std::vector<std::string>&) {
     return nlohmann::json(GetAvailableProductList());
   }));
 }

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "customers/StoreFixture.h"
+#include "day/NewspaperManager.h"
 #include "platform/render/TextMesh.h"
 
 namespace tb::test {
@@ -78,6 +79,19 @@ TEST_F(FlowTest, AnAdvertisementBringsFifteenEveryTenSecondsUntilTheDayEnds) {
   EXPECT_EQ(customers->CustomerCount(), 5);
   Seconds(30.f);
   EXPECT_EQ(customers->CustomerCount(), 5);
+}
+
+TEST_F(FlowTest, ANewspaperAdSwitchesToTheRushValuesUntilTheDayEnds) {
+  FrozenStore();
+  ASSERT_NE(NewspaperManager::Instance, nullptr);
+  NewspaperManager::Instance->PostAd();
+  EXPECT_EQ(customers->CurrentMaxCustomersInStore(), 15);
+  EXPECT_FLOAT_EQ(customers->SpawnTimer(), 10.f);
+  NewspaperManager::Instance->PostAd();  // posting again changes nothing more
+  EXPECT_EQ(customers->CurrentMaxCustomersInStore(), 15);
+  dayNight->OnCurrentDayEnded.Raise();
+  EXPECT_EQ(customers->CurrentMaxCustomersInStore(), 5);
+  EXPECT_FLOAT_EQ(customers->SpawnTimer(), 15.f);
 }
 
 TEST_F(FlowTest, TheLimitGrowsWithTheStoreLevelUpToTwenty) {

@@ -228,10 +228,12 @@ TEST(RealGame, TheTutorialFromTheWelcomePanelToTheFirstDeliveryPaysEachStepOnce)
   EXPECT_NE(std::find(shelfButtons.begin(), shelfButtons.end(), "BoxInteractionUI/PLACE"), shelfButtons.end())
       << "the PLACE button is hidden: " << shelfButtons.dump();
   EXPECT_EQ(a.All("held_box").back()["count"], 0);
-  // The delivery of step 12: one new box of soup (the tutorial's went into the bin).
+  // The delivery of step 12: one new box of soup (the tutorial's went into the bin), and no gift
+  // box while the tutorial runs.
   ASSERT_EQ(boxes[1].size(), 1u);
   EXPECT_EQ(boxes[1][0]["product"], 1);
   EXPECT_FALSE(boxes[1][0]["open"].get<bool>());
+  EXPECT_FALSE(boxes[1][0]["gift"].get<bool>());
 
   // The checkouts, as seed 1 plays them: a card, cash with change counted out, a card.
   const auto counter = a.All("checkout");
@@ -724,7 +726,9 @@ TEST(RealGame, AHiredRestockerStocksAndBinsDeliveredBoxesByItselfAndFiredMidRest
 
 TEST(RealGame, AHiredCashierServesCustomersCreditingTheWholeSumHandedOverAndFiredMidSaleFinishesFirst) {
   bool changeCredited = false;  // some cash customer handed over more than the total
-  for (const char* seed : {"1", "2", "3"}) {
+  // The script holds the tap on the cashier at a fixed moment; on these seeds a sale is under way
+  // then (seeds whose queue is empty at that moment see the leave-at-once case instead).
+  for (const char* seed : {"2", "3", "4"}) {
     SCOPED_TRACE(std::string("seed ") + seed);
     PrepareStaffSave("cashier", true);
     Answers a = Play("staff_cashier.script", {"--seed", seed}, "cashier");
@@ -812,4 +816,176 @@ TEST(RealGame, AtLevelOneOnlyTheGarbageCollectionRowCanBePressedAndItCostsTwenty
   EXPECT_EQ(a.All("energy").back(), 30);
   EXPECT_TRUE(a.All("staff").back()["restockers"].empty());
   fs::remove_all(SaveDir("levels"));
+}
+
+// The computer's third page: each free offer pays only when a rewarded ad is actually shown.
+TEST(RealGame, TheFreeOffersOnTheBankPagePayOnlyForAnAdShown) {
+  struct Case {
+    const char* ads;
+    float cashGain;
+    int energyGain;
+  };
+  for (const Case& c : {Case{"instant", 50.f, 10}, Case{"never", 0.f, 0}}) {
+    SCOPED_TRACE(c.ads);
+    Answers a = Play("free_offers.script", {"--ads", c.ads});
+    ASSERT_EQ(a.code, 0);
+    const auto cash = a.All("cash");
+    const auto energy = a.All("energy");
+    ASSERT_EQ(cash.size(), 2u);
+    ASSERT_EQ(energy.size(), 2u);
+    EXPECT_FLOAT_EQ(cash[1].get<float>() - cash[0].get<float>(), c.cashGain);
+    EXPECT_EQ(energy[1].get<int>() - energy[0].get<int>(), c.energyGain);
+  }
+}
+
+// Gift boxes on a store past its tutorial. With no ad ready the gift cannot be taken, counts down
+// to 00:00 and vanishes; the next one comes 45 s later and, untaken, is gone after a restart. With
+// an ad the gift is taken at once, becomes an ordinary box and comes back after a restart.
+TEST(RealGame, AGiftBoxIsTakenOnlyForAnAdAndOnlyATakenOneSurvivesARestart) {
+  auto past_tutorial = [](nlohmann::json& save) { save["Tutorial"]["Step"] = 13; };
+  {
+    PrepareSave("gift-never", past_tutorial);
+    Answers a = Play("gift_refused.script", {"--ads", "never"}, "gift-never");
+    ASSERT_EQ(a.code, 0);
+    const auto gift = a.All("gift");
+    ASSERT_EQ(gift.size(), 5u);
+    EXPECT_TRUE(gift[0]["out"].get<bool>());
+    EXPECT_EQ(gift[0]["countdown"], "01:29");
+    EXPECT_EQ(a.All("target")[0]["kind"], "Box");
+    EXPECT_EQ(a.All("notification").back()["text"], "Reward Ad is not ready");
+    EXPECT_TRUE(a.All("held_box")[0].is_null());
+    EXPECT_TRUE(gift[1]["out"].get<bool>());  // still there after the refusal
+    EXPECT_EQ(gift[2]["countdown"], "00:00");
+    EXPECT_FALSE(gift[3]["out"].get<bool>());  // gone once the countdown ran out
+    EXPECT_TRUE(a.All("boxes")[0].empty());
+    EXPECT_TRUE(gift[4]["out"].get<bool>());  // the next one, 45 s after the last ended
+    Answers again = Play("gift_restart.script", {}, "gift-never");
+    ASSERT_EQ(again.code, 0);
+    EXPECT_TRUE(again.All("boxes")[0].empty());
+    EXPECT_FALSE(again.All("gift")[0]["out"].get<bool>());
+    fs::remove_all(SaveDir("gift-never"));
+  }
+  {
+    PrepareSave("gift-instant", past_tutorial);
+    Answers a = Play("gift_take.script", {"--ads", "instant"}, "gift-instant");
+    ASSERT_EQ(a.code, 0);
+    const auto gift = a.All("gift");
+    ASSERT_EQ(gift.size(), 2u);
+    ASSERT_TRUE(gift[0]["out"].get<bool>());
+    EXPECT_EQ(a.All("notification")[0]["text"], "A gift box has appeared!");
+    EXPECT_FALSE(gift[1]["out"].get<bool>());
+    const auto held = a.All("held_box");
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0]["product"], gift[0]["product"]);
+    EXPECT_FALSE(held[0]["gift"].get<bool>());
+    Answers again = Play("gift_restart.script", {}, "gift-instant");
+    ASSERT_EQ(again.code, 0);
+    const auto boxes = again.All("boxes")[0];
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0]["product"], gift[0]["product"]);
+    EXPECT_FALSE(boxes[0]["gift"].get<bool>());
+    fs::remove_all(SaveDir("gift-instant"));
+  }
+}
+
+// Day 2, opened early: the newspaper pops up. Posting the ad from it (an ad shown) brings the rush
+// values; with no ad the screen closes anyway and nothing changes, and the paper on its stand says
+// so when tapped.
+TEST(RealGame, TheNewspaperOfferedOnOpeningDayTwoBringsTheRushOnlyForAnAdShown) {
+  struct Case {
+    const char* ads;
+    int limit;
+    float spawnTimer;
+    const char* paperMessage;
+  };
+  for (const Case& c : {Case{"instant", 15, 10.f, "Expect more customers today!"}, Case{"never", 5, 15.f, "Reward Ad is not ready"}}) {
+    SCOPED_TRACE(c.ads);
+    PrepareSave("newspaper", [](nlohmann::json& save) {
+      save["Tutorial"]["Step"] = 13;
+      save["Progression"]["CurrentDay"] = 2;
+    });
+    Answers a = Play("newspaper.script", {"--ads", c.ads}, "newspaper");
+    ASSERT_EQ(a.code, 0);
+    const auto paper = a.All("newspaper");
+    ASSERT_EQ(paper.size(), 3u);
+    EXPECT_FALSE(paper[0]["shown"].get<bool>());  // not before the store opens
+    EXPECT_TRUE(paper[1]["shown"].get<bool>());
+    EXPECT_FALSE(paper[2]["shown"].get<bool>());  // closed at once, ad or not
+    const auto flow = a.All("customerCount");
+    ASSERT_EQ(flow.size(), 1u);
+    EXPECT_EQ(flow[0]["limit"], c.limit);
+    EXPECT_FLOAT_EQ(flow[0]["spawnTimer"].get<float>(), c.spawnTimer);
+    EXPECT_EQ(a.All("target")[0]["text"], "Tap to post ad (Watch Ad)");
+    EXPECT_EQ(a.All("notification").back()["text"], c.paperMessage);
+    fs::remove_all(SaveDir("newspaper"));
+  }
+}
+
+// The privacy screen at the end of loading. Declined, nothing is recorded and the events file is
+// never made (and the screen asks again at the next start); agreed, the order bought afterwards
+// is one line in the file, which only its owner may read.
+TEST(RealGame, PlayEventsAreKeptInTheSaveFolderOnlyAfterThePlayerAgrees) {
+  for (const char* answer : {"decline", "agree"}) {
+    SCOPED_TRACE(answer);
+    const std::string name = std::string("consent-") + answer;
+    fs::remove_all(SaveDir(name));
+    Answers a = Play(std::string("consent_") + answer + ".script", {}, name);
+    ASSERT_EQ(a.code, 0);
+    const auto analytics = a.All("analytics");
+    ASSERT_EQ(analytics.size(), 2u);
+    EXPECT_FALSE(analytics[0]["allowed"].get<bool>());
+    const fs::path file = SaveDir(name) / "play-events.jsonl";
+    EXPECT_EQ(fs::path(analytics[1]["file"].get<std::string>()), file);
+    ASSERT_LT(a.All("cash")[0].get<float>(), 40.f);  // the order was paid
+    if (std::string(answer) == "decline") {
+      EXPECT_FALSE(analytics[1]["allowed"].get<bool>());
+      EXPECT_FALSE(fs::exists(file));
+      // Asked again at the next start.
+      Answers again = Play("consent_restart.script", {}, name);
+      EXPECT_EQ(again.code, 0);
+      const auto buttons = again.All("buttons");
+      ASSERT_EQ(buttons.size(), 1u);
+      EXPECT_NE(std::find(buttons[0].begin(), buttons[0].end(), "PrivacyUI/Agree"), buttons[0].end()) << buttons[0].dump();
+      EXPECT_FALSE(fs::exists(file));
+    } else {
+      EXPECT_TRUE(analytics[1]["collecting"].get<bool>());
+      std::ifstream in(file);
+      std::vector<nlohmann::json> lines;
+      for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line, nullptr, false));
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_EQ(lines[0], (nlohmann::json{{"event", "purchase"}, {"kind", "order"}}));
+      EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    }
+    fs::remove_all(SaveDir(name));
+  }
+}
+
+// The rating prompt 2 s after loading a game that is not new. On a desktop "Rate" opens the game's
+// page and rewards the first rating (three boxes of one product delivered, $100); after that the
+// prompt is never offered again.
+TEST(RealGame, TheFirstRatingOpensTheGamesPageAndIsRewardedOnceThenThePromptStaysAway) {
+  PrepareSave("rating", [](nlohmann::json& save) { save["Tutorial"]["Step"] = 13; });
+  Answers a = Play("rating.script", {}, "rating");
+  ASSERT_EQ(a.code, 0);
+  const auto rating = a.All("rating");
+  ASSERT_EQ(rating.size(), 3u);
+  EXPECT_FALSE(rating[0]["shown"].get<bool>());  // not at once
+  EXPECT_TRUE(rating[1]["shown"].get<bool>());
+  EXPECT_TRUE(rating[2]["rated"].get<bool>());
+  ASSERT_EQ(rating[2]["opened"].size(), 1u);
+  EXPECT_EQ(rating[2]["opened"][0], "https://market.tillbrook.example/details?id=example.tillbrook");
+  const auto cash = a.All("cash");
+  EXPECT_FLOAT_EQ(cash[1].get<float>() - cash[0].get<float>(), 100.f);
+  const auto boxes = a.All("boxes")[0];
+  ASSERT_EQ(boxes.size(), 3u);
+  for (const auto& box : boxes) {
+    EXPECT_EQ(box["product"], boxes[0]["product"]);
+    EXPECT_TRUE(box["count"].get<int>() > 0);
+  }
+  Answers again = Play("rating_restart.script", {}, "rating");
+  ASSERT_EQ(again.code, 0);
+  EXPECT_FALSE(again.All("rating")[0]["shown"].get<bool>());
+  const auto buttons = again.All("buttons")[0];
+  EXPECT_EQ(std::find(buttons.begin(), buttons.end(), "RateUsUI/Rate"), buttons.end()) << buttons.dump();
+  fs::remove_all(SaveDir("rating"));
 }

@@ -6,6 +6,7 @@
 #include "checkout/MoneyGenerator.h"
 #include "content/models/Icons.h"
 #include "content/models/ModelLibrary.h"
+#include "content/models/PropModels.h"
 #include "content/sound/SoundBank.h"
 #include "core/Catalogue.h"
 #include "core/GameState.h"
@@ -20,6 +21,7 @@
 #include "day/DayInfoUI.h"
 #include "day/DayNightManager.h"
 #include "shell/DaySummaryUI.h"
+#include "day/NewspaperManager.h"
 #include "day/SpeedUpTimeController.h"
 #include "day/StoreStatus.h"
 #include "furniture/FurnitureGenerator.h"
@@ -43,6 +45,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/PresentSystem.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/TextMesh.h"
 #include "platform/render/Window.h"
 #include "platform/services/PlatformServices.h"
 #include "platform/ui/UISystem.h"
@@ -54,6 +57,8 @@
 #include "player/PlayerController.h"
 #include "pricing/PriceController.h"
 #include "pricing/SetPriceUI.h"
+#include "progression/GiftBoxIndicator.h"
+#include "progression/GiftManager.h"
 #include "progression/LicenseController.h"
 #include "progression/ObjectiveManager.h"
 #include "progression/ObjectiveUI.h"
@@ -63,6 +68,12 @@
 #include "progression/TutorialManager.h"
 #include "progression/TutorialUI.h"
 #include "services/AdsManager.h"
+#include "services/BankController.h"
+#include "screens/AppRatingManager.h"
+#include "screens/NewspaperUI.h"
+#include "screens/RateUsUI.h"
+#include "screens/PlayEventRecorder.h"
+#include "screens/PrivacyUI.h"
 #include "settings/SettingsController.h"
 #include "settings/SettingsUI.h"
 #include "kit/SoundController.h"
@@ -136,6 +147,24 @@ GameObject* BuildPlayer(World& world, const StoreLayout& s) {
   return player;
 }
 
+// The gift box's countdown: a label that bobs over the box (its moving part) and faces the view.
+GiftBoxIndicator* BuildGiftBoxIndicator(World& world, Transform* spot) {
+  GameObject* root = world.CreateObject("GiftBoxIndicator");
+  if (spot) root->transform.SetPosition(spot->Position());
+  GameObject* label = world.CreateObject("Label", &root->transform);
+  label->transform.localPosition = Vec3(0.f, GiftBoxIndicator::BOB_LOW, 0.f);
+  auto* text = label->AddComponent<TextMesh>("01:30", Colors::White, 0.16f);
+  text->bold = true;
+  text->billboard = true;
+  text->background = Color(0.85f, 0.2f, 0.45f, 0.92f);
+  text->padding = 0.3f;
+  auto* indicator = root->AddComponent<GiftBoxIndicator>();
+  indicator->movingPart = &label->transform;
+  indicator->countdownText = text;
+  root->SetActive(false);
+  return indicator;
+}
+
 }  // namespace
 
 GameAssets::GameAssets(Catalogue& catalogue, const ContentSpecs& specs)
@@ -203,6 +232,7 @@ GameObject& GameStartup::AddManagers() {
       game->AddComponent<AdsManager>(*content_.adProvider, content_.adKey);
     else
       game->AddComponent<AdsManager>();
+    game->AddComponent<BankController>();
   }
   if (p.Has(GamePart::Sound)) game->AddComponent<SoundController>(content_.sounds, content_.walkLoop);
   if (p.Has(GamePart::Settings)) game->AddComponent<SettingsController>()->frameLimiter = content_.frameLimiter;
@@ -210,6 +240,7 @@ GameObject& GameStartup::AddManagers() {
     game->AddComponent<StoreStatus>();
     game->AddComponent<DayNightManager>();
     game->AddComponent<DailyStatisticsManager>();
+    game->AddComponent<NewspaperManager>();
   }
   if (p.Has(GamePart::SpeedUp)) game->AddComponent<SpeedUpTimeController>();
   if (p.Has(GamePart::Animations)) game->AddComponent<AnimationUtility>();
@@ -249,6 +280,7 @@ void GameStartup::AddStoreManagers(StoreComponents fittings) {
     game->AddComponent<LicenseController>();
     game->AddComponent<SectionController>();
     game->AddComponent<ObjectiveManager>();
+    game->AddComponent<GiftManager>();
   }
   if (p.Has(GamePart::Tutorial)) game->AddComponent<TutorialManager>();
   if (p.Has(GamePart::Ordering)) {
@@ -279,7 +311,18 @@ void GameStartup::AddStoreManagers(StoreComponents fittings) {
     services->AddComponent<HireRestockerService>();
     services->AddComponent<ServiceController>();
   }
-  if (store) ApplySceneToManagers(scene_.store, parts, *assets_->templates);
+  // Play events for the local events file (kept only with the player's consent).
+  if (p.Has(GamePart::Ads)) {
+    game->AddComponent<PlayEventRecorder>();
+    game->AddComponent<AppRatingManager>();
+  }
+  if (store) {
+    ApplySceneToManagers(scene_.store, parts, *assets_->templates);
+    if (GiftManager* gifts = GiftManager::Instance) {
+      gifts->giftBoxSpawnTransform = scene_.store.giftSpot;
+      gifts->giftBoxIndicator = BuildGiftBoxIndicator(world_, scene_.store.giftSpot);
+    }
+  }
 }
 
 void GameStartup::AddPlayerAndScreens() {
@@ -320,6 +363,15 @@ void GameStartup::AddPlayerAndScreens() {
   AddScreen<ComputerCanvasUI>(*screens, "ComputerCanvasUI");
   AddScreen<ComputerInteractionUI>(*screens, "ComputerInteractionUI");
   AddScreen<TutorialUI>(*screens, "TutorialUI");
+  if (NewspaperManager* news = NewspaperManager::Instance) {
+    auto* paper = AddScreen<NewspaperUI>(*screens, "NewspaperUI");
+    // Painted large for the screen; without a window the screen shows its text instead.
+    for (int i = 0; render && i < kFrontPageCount; ++i) {
+      paper->pageTextures.push_back(PaintFrontPage(i, assets_->models->LabelFont(), 4));
+      paper->pageImageArray.push_back(IconLibrary::SpriteOf(paper->pageTextures.back(), render));
+    }
+    news->newspaperUI = paper;
+  }
   auto* summary = AddScreen<DaySummaryUI>(*screens, "DaySummaryUI");
   summary->baseHUD = {dayInfo, resources, overlay};
   auto* settingsUI = AddScreen<SettingsUI>(*screens, "SettingsUI");
@@ -329,7 +381,17 @@ void GameStartup::AddPlayerAndScreens() {
   if (DayNightManager::Instance) DayNightManager::Instance->faderUI = AddScreen<FaderUI>(*screens, "FaderUI");
   auto* houseAd = AddScreen<HouseAdUI>(*screens, "HouseAdUI");
   if (auto* services = world_.GetSystem<PlatformServices>()) houseAd->provider = services->houseAds();
-  AddScreen<LoadingUI>(*screens, "LoadingUI");
+  auto* loading = AddScreen<LoadingUI>(*screens, "LoadingUI");
+  // Over the loading screen: asked at the end of loading until the player agrees, and from the
+  // settings' privacy entry.
+  auto* privacy = AddScreen<PrivacyUI>(*screens, "PrivacyUI");
+  loading->privacyUI = privacy;
+  if (AppRatingManager* rating = AppRatingManager::Instance) {
+    auto* prompt = AddScreen<RateUsUI>(*screens, "RateUsUI");
+    rating->rateUsUI = prompt;
+    loading->rateUsUI = prompt;
+  }
+  settingsUI->privacyUI = privacy;
 }
 
 GameScene AssembleGame(World& world, SaveStore& store, Catalogue& catalogue, GameAssets& assets,

@@ -98,10 +98,10 @@ EngineSystems AddEngineSystems(World& world, const EngineOptions& options);
 // catalogue and the cash (SaveController, IDManager, MoneyController) are always made, first.
 enum class GamePart : std::uint32_t {
   Notifications = 1u << 0,  // NotificationController
-  Ads = 1u << 1,            // AdsManager
+  Ads = 1u << 1,            // AdsManager, BankController
   Sound = 1u << 2,          // SoundController
   Settings = 1u << 3,       // SettingsController
-  Day = 1u << 4,            // StoreStatus, DayNightManager, DailyStatisticsManager
+  Day = 1u << 4,            // StoreStatus, DayNightManager, DailyStatisticsManager, NewspaperManager
   SpeedUp = 1u << 5,        // SpeedUpTimeController
   Animations = 1u << 6,     // AnimationUtility
   Generators = 1u << 7,     // BoxGenerator, FurnitureGenerator
@@ -111,7 +111,7 @@ enum class GamePart : std::uint32_t {
   Boxes = 1u << 11,         // BoxManager
   Furniture = 1u << 12,     // FurnitureManager
   TrashBin = 1u << 13,      // TrashBinManager
-  Progression = 1u << 14,   // StoreLevelController, LicenseController, SectionController, ObjectiveManager
+  Progression = 1u << 14,   // StoreLevelController, LicenseController, SectionController, ObjectiveManager, GiftManager
   Tutorial = 1u << 15,      // TutorialManager
   Ordering = 1u << 16,      // ComputerStoreController, DeliveryController
   Checkout = 1u << 17,      // CheckoutManager, MoneyGenerator, CustomerMessageGenerator

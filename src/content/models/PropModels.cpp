@@ -30,37 +30,87 @@ MeshRenderer* Quad(GameObject& parent, ModelLibrary& lib, const std::string& nam
   return r;
 }
 
-// A front page: masthead, headline, a picture and columns of grey print.
-TexturePtr PaintFrontPage(int i, const Font* font) {
-  const int w = 256, h = 320;
+}  // namespace
+
+// A front page on a 4:5 sheet, `scale` times 256 x 320 pixels: the masthead with its rules and
+// dateline, the day's headline in large type, a photo block (sky, sun or a shop front) with its
+// caption, and columns of print. The headline is sized to read on a phone at the stand's distance.
+TexturePtr PaintFrontPage(int index, const Font* font, int scale) {
+  scale = std::clamp(scale, 1, 8);
+  const float k = float(scale);
+  const int w = 256 * scale, h = 320 * scale;
+  const int i = ((index % kFrontPageCount) + kFrontPageCount) % kFrontPageCount;
   Image img(w, h, Color(0.96f, 0.95f, 0.91f, 1.f));
   Paint::Grain(img, {0.f, 0.f, float(w), float(h)}, 0.03f, std::uint32_t(77 + i));
-  const Color ink{0.12f, 0.12f, 0.13f, 1.f}, grey{0.62f, 0.62f, 0.6f, 1.f};
-  static const char* const kHeadlines[3] = {"NEW STORE\nOPENS IN TOWN", "PRICES FALL\nON MAIN STREET",
-                                            "SUNNY WEEK\nAHEAD"};
-  static const Color kPictures[3] = {{0.5f, 0.72f, 0.82f, 1.f}, {0.9f, 0.72f, 0.45f, 1.f}, {0.98f, 0.84f, 0.38f, 1.f}};
-  Paint::FillRect(img, {10.f, 44.f, float(w) - 20.f, 3.f}, ink);
-  Paint::FillRect(img, {10.f, 50.f, float(w) - 20.f, 1.f}, ink);
+  const Color ink{0.12f, 0.12f, 0.13f, 1.f}, grey{0.6f, 0.6f, 0.58f, 1.f}, red{0.72f, 0.12f, 0.12f, 1.f};
+  static const char* const kHeadlines[kFrontPageCount] = {"NEW STORE\nOPENS IN TOWN", "PRICES FALL\nON MAIN STREET",
+                                                          "SUNNY WEEK\nAHEAD"};
+  static const char* const kCaptions[kFrontPageCount] = {"Doors open at six", "Shoppers fill their baskets",
+                                                         "Blue skies all week"};
+  static const char* const kDatelines[kFrontPageCount] = {"MORNING EDITION", "LATE EDITION", "WEEKEND EDITION"};
+  static const Color kPictures[kFrontPageCount] = {
+      {0.5f, 0.72f, 0.82f, 1.f}, {0.9f, 0.72f, 0.45f, 1.f}, {0.98f, 0.84f, 0.38f, 1.f}};
+  const Color pic = kPictures[i];
+  // Masthead and rules.
+  Paint::FillRect(img, {10.f * k, 46.f * k, float(w) - 20.f * k, 3.f * k}, ink);
+  Paint::FillRect(img, {10.f * k, 62.f * k, float(w) - 20.f * k, 1.f * k}, ink);
   if (font) {
-    Paint::Text(img, *font, "THE DAILY TILL", {12.f, 8.f, float(w) - 24.f, 34.f}, ink);
-    Paint::Text(img, *font, kHeadlines[i % 3], {12.f, 58.f, float(w) - 24.f, 64.f}, ink);
+    Paint::Text(img, *font, "THE DAILY TILL", {12.f * k, 6.f * k, float(w) - 24.f * k, 38.f * k}, ink);
+    Paint::TextStyle left;
+    left.alignLeft = true;
+    Paint::Text(img, *font, kDatelines[i], {12.f * k, 50.f * k, 120.f * k, 10.f * k}, red, left);
+    Paint::Text(img, *font, "TILLBROOK  25c", {150.f * k, 50.f * k, 94.f * k, 10.f * k}, ink);
+    Paint::Text(img, *font, kHeadlines[i], {12.f * k, 68.f * k, float(w) - 24.f * k, 60.f * k}, ink);
   }
-  Paint::FillRect(img, {12.f, 130.f, 140.f, 96.f}, kPictures[i % 3]);
-  Paint::FillCircle(img, {60.f, 166.f}, 22.f, Paint::Shade(kPictures[i % 3], 1.4f));
-  Paint::FillRect(img, {12.f, 196.f, 140.f, 30.f}, Paint::Shade(kPictures[i % 3], 0.7f));
-  for (int line = 0; line < 14; ++line) {
-    const float y = 132.f + float(line) * 7.f;
-    Paint::FillRect(img, {160.f, y, line % 5 == 4 ? 50.f : 84.f, 3.f}, grey);
+  // The photo block: a scene per page, framed, with its caption below.
+  const Paint::Rect photo{12.f * k, 134.f * k, 140.f * k, 92.f * k};
+  Paint::FillRect(img, {photo.x - 1.f * k, photo.y - 1.f * k, photo.w + 2.f * k, photo.h + 2.f * k}, ink);
+  Paint::FillGradient(img, photo, Paint::Shade(pic, 1.25f), pic);
+  if (i == 0) {  // a shop front with an awning
+    Paint::FillRect(img, {photo.x + 20.f * k, photo.y + 36.f * k, 100.f * k, 56.f * k}, Color(0.85f, 0.82f, 0.74f, 1.f));
+    for (int s = 0; s < 5; ++s)
+      Paint::FillRect(img, {photo.x + (20.f + 20.f * float(s)) * k, photo.y + 28.f * k, 20.f * k, 12.f * k},
+                      s % 2 ? Colors::White : Color(0.2f, 0.55f, 0.35f, 1.f));
+    Paint::FillRect(img, {photo.x + 60.f * k, photo.y + 56.f * k, 20.f * k, 36.f * k}, Color(0.3f, 0.25f, 0.2f, 1.f));
+    Paint::FillRect(img, {photo.x + 28.f * k, photo.y + 50.f * k, 24.f * k, 18.f * k}, Color(0.55f, 0.75f, 0.85f, 1.f));
+    Paint::FillRect(img, {photo.x + 88.f * k, photo.y + 50.f * k, 24.f * k, 18.f * k}, Color(0.55f, 0.75f, 0.85f, 1.f));
+  } else if (i == 1) {  // a price tag with a falling arrow
+    Paint::FillRoundedRect(img, {photo.x + 18.f * k, photo.y + 20.f * k, 70.f * k, 50.f * k}, 6.f * k, Colors::White);
+    if (font) Paint::Text(img, *font, "$1", {photo.x + 22.f * k, photo.y + 26.f * k, 62.f * k, 38.f * k}, red);
+    Paint::FillRect(img, {photo.x + 104.f * k, photo.y + 14.f * k, 12.f * k, 48.f * k}, red);
+    for (int r = 0; r < 12; ++r)
+      Paint::FillRect(img, {photo.x + (98.f + float(r)) * k, photo.y + (62.f + float(r)) * k, (24.f - 2.f * float(r)) * k, 1.f * k}, red);
+  } else {  // sun over hills
+    Paint::FillCircle(img, {photo.x + 100.f * k, photo.y + 30.f * k}, 18.f * k, Color(1.f, 0.93f, 0.55f, 1.f));
+    // Two hills, cut off at the photo's edges.
+    auto hill = [&](float cx, float cy, float r, const Color& c) {
+      for (float y = std::max(photo.y, cy - r); y < std::min(photo.y + photo.h, cy + r); y += 1.f) {
+        const float half = std::sqrt(std::max(0.f, r * r - (y - cy) * (y - cy)));
+        const float x0 = std::max(photo.x, cx - half), x1 = std::min(photo.x + photo.w, cx + half);
+        if (x1 > x0) Paint::FillRect(img, {x0, y, x1 - x0, 1.f}, c);
+      }
+    };
+    hill(photo.x + 30.f * k, photo.y + 110.f * k, 50.f * k, Color(0.35f, 0.62f, 0.32f, 1.f));
+    hill(photo.x + 115.f * k, photo.y + 120.f * k, 52.f * k, Color(0.28f, 0.52f, 0.27f, 1.f));
   }
+  if (font) {
+    Paint::TextStyle left;
+    left.alignLeft = true;
+    Paint::Text(img, *font, kCaptions[i], {photo.x, photo.y + photo.h + 3.f * k, photo.w, 9.f * k}, ink, left);
+  }
+  // Print beside the photo and in three columns below.
+  for (int line = 0; line < 13; ++line) {
+    const float y = (136.f + float(line) * 7.f) * k;
+    Paint::FillRect(img, {160.f * k, y, (line % 5 == 4 ? 50.f : 84.f) * k, 3.f * k}, grey);
+  }
+  Paint::FillRect(img, {12.f * k, 242.f * k, float(w) - 24.f * k, 1.f * k}, ink);
   for (int col = 0; col < 3; ++col)
-    for (int line = 0; line < 11; ++line) {
-      const float y = 236.f + float(line) * 7.f;
-      Paint::FillRect(img, {12.f + float(col) * 80.f, y, line % 4 == 3 ? 40.f : 72.f, 3.f}, grey);
+    for (int line = 0; line < 10; ++line) {
+      const float y = (248.f + float(line) * 7.f) * k;
+      Paint::FillRect(img, {(12.f + float(col) * 80.f) * k, y, (line % 4 == 3 ? 40.f : 72.f) * k, 3.f * k}, grey);
     }
   return Texture::FromImage(std::move(img));
 }
-
-}  // namespace
 
 ComputerAnchors BuildComputerDesk(GameObject& root, ModelLibrary& lib) {
   ComputerAnchors a;
@@ -178,10 +228,10 @@ NewspaperAnchors BuildNewspaperStand(GameObject& root, ModelLibrary& lib) {
     return b.Build();
   });
   AddMeshChild(root, "Rack", rack, lib.Material(MaterialKind::Solid));
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kFrontPageCount; ++i) {
     a.frontPages.push_back(lib.CachedMaterial("newspaper:page:" + std::to_string(i), [&] {
       auto m = lib.Material(MaterialKind::Solid)->Clone();
-      m->texture = ModelLibrary::PaintLater([i, models = &lib] { return PaintFrontPage(i, models->LabelFont()); });
+      m->texture = ModelLibrary::PaintLater([i, models = &lib] { return PaintFrontPage(i, models->LabelFont(), 2); });
       return m;
     }));
   }

@@ -11,6 +11,7 @@
 
 namespace tb {
 
+class Font;
 class GameObject;
 class MeshRenderer;
 class ModelLibrary;
@@ -37,6 +38,11 @@ struct NewspaperAnchors : PropAnchors {
   std::vector<MaterialPtr> frontPages; // the papers' front pages (their textures are the pages)
 };
 NewspaperAnchors BuildNewspaperStand(GameObject& root, ModelLibrary& library);
+
+// The newspaper's front pages, drawn by the game: `scale` times 256 x 320 pixels (the stand uses
+// 2, the pop-up screen 4). Index is taken modulo kFrontPageCount.
+inline constexpr int kFrontPageCount = 3;
+TexturePtr PaintFrontPage(int index, const Font* font, int scale);
 
 struct StoreSignAnchors : PropAnchors {
   Transform* board = nullptr;  // "Board": the two-faced sign, "CLOSED" towards +Z, "OPEN" towards -Z

@@ -8,6 +8,7 @@
 #include "core/Catalogue.h"
 #include "customers/CustomerController.h"
 #include "day/DayNightManager.h"
+#include "day/Newspaper.h"
 #include "day/NightLight.h"
 #include "day/StoreStatusSign.h"
 #include "furniture/AnimatedFurniture.h"
@@ -187,6 +188,13 @@ StoreComponents AttachStoreComponents(StoreLayout& store, const Catalogue& catal
     auto* radio = store.radio->AddComponent<Radio>();
     radio->outline = OutlineOn(*store.radio);
     parts.radio = radio;
+  }
+  if (store.newspaper.object) {
+    auto* paper = store.newspaper.object->AddComponent<Newspaper>();
+    paper->outline = OutlineOn(*store.newspaper.object);
+    paper->frontPageRenderer = store.newspaper.stand.frontPage;
+    paper->frontPages = store.newspaper.stand.frontPages;
+    parts.newspaper = paper;
   }
   if (store.storeSign.sign.board) {
     GameObject& board = store.storeSign.sign.board->gameObject();

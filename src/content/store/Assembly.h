@@ -32,6 +32,7 @@ class Computer;
 class Display;
 class Furniture;
 class NightLight;
+class Newspaper;
 class Radio;
 class StoreStatusSign;
 class TrashBin;
@@ -70,6 +71,7 @@ struct StoreComponents {
   std::vector<Checkout*> checkouts;
   Computer* computer = nullptr;
   Radio* radio = nullptr;
+  Newspaper* newspaper = nullptr;
   StoreStatusSign* storeSign = nullptr;
   TrashBin* trashBin = nullptr;
   NightLight* nightLight = nullptr;

@@ -17,6 +17,9 @@
 //
 // Index: building (Build, Rebuild, MarkDirty, IsUpToDate) - queries (SamplePosition, CalculatePath,
 // Raycast) - statistics - the world-system hooks.
+// The code: NavigationSystem.cpp (these calls), NavigationSurface.cpp (the surface kept in step
+// with sources and obstacles) and NavigationCrowd.cpp (the agents' crowd), sharing
+// detail/NavigationImpl.h.
 #pragma once
 
 #include <memory>

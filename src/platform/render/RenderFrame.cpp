@@ -1,5 +1,7 @@
-// One rendered frame: culling and batching, the shadow map, the scene passes and the final
-// upscale; and off-screen renders for icons.
+// One rendered frame, one function per pass in the order Render() runs them: the view (SetUpView),
+// the lights (GatherLights), the sun's shadow area (PlanShadows), culling and batching
+// (CullAndBatch), the shadow map (DrawShadows), the scene (DrawScene: opaque, sky, translucent),
+// world texts, outlines and the final upscale (Post); and off-screen renders for icons.
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -65,28 +67,6 @@ bool Finite(const Mat4& m) {
       if (!std::isfinite(m[c][r])) return false;
   return true;
 }
-
-// Lighting and view values shared by every mesh draw of one pass.
-struct PassLighting {
-  Mat4 viewProj{1.f};
-  Vec3 cameraPos{0.f};
-  Vec3 sunDir{0.f, 1.f, 0.f};
-  Vec3 sunColor{0.f};
-  Vec3 ambientSky{0.3f};
-  Vec3 ambientGround{0.2f};
-  int lamps = 0;
-  Vec4 lampPosRange[shaders::kMaxLamps];
-  Vec3 lampColor[shaders::kMaxLamps];
-  Vec3 fogColor{0.f};
-  Vec2 fog{0.f, 0.f};
-  bool shadows = false;
-  bool softShadows = false;
-  Mat4 shadowMatrix{1.f};
-  Vec3 shadowFocus{0.f};
-  float shadowRadius = 1.f;
-  float shadowTexel = 0.f;
-  float shadowDepth = 1.f;
-};
 
 void ApplyLighting(Program& p, const PassLighting& l) {
   p.Use();
@@ -439,6 +419,7 @@ void RenderSystem::Gpu::Post(glm::ivec2 drawable, bool fxaa) {
   if (stats) ++stats->drawCalls;
 }
 
+// The frame, pass by pass.
 void RenderSystem::Gpu::Render() {
   RenderStats& st = rs.stats_;
   st = RenderStats{};
@@ -457,33 +438,60 @@ void RenderSystem::Gpu::Render() {
     return;
   }
   st.renderSize = size;
-  const float aspect = float(size.x) / float(size.y);
 
-  CameraView view = rs.CurrentView();
+  const FrameView frame = SetUpView(size);
+  const Light* sun = rs.Sun();
+  PassLighting lit = GatherLights(frame, sun);
+  Mat4 lightViewProj(1.f);
+  const bool shadows = PlanShadows(frame, sun, lit, lightViewProj);
+  const FrameBatches batches = CullAndBatch(frame, lit, shadows);
+
+  if (shadows) DrawShadows(batches.casters, lightViewProj, std::clamp(q.shadowMapSize, 256, 4096));
+  else if (!shadowTex) DrawShadows({}, Mat4(1.f), 16);  // a tiny map keeps the shadow sampler valid
+  DrawScene(frame, lit, batches);
+  DrawTexts(frame.view, frame.viewProj, frame.planes, frame.drawDistance);
+  const float pixelScale = window.Size().x > 0 ? float(size.x) / float(window.Size().x) : 1.f;
+  DrawOutlines(frame.viewProj, size, pixelScale);
+
+  scene.Resolve();
+  Post(drawable, q.fxaa && scene.samples == 0);
+  RestoreState(drawable);
+  stats = nullptr;
+}
+
+// The camera made safe to draw from, its frustum, and how far the quality level lets it see.
+FrameView RenderSystem::Gpu::SetUpView(glm::ivec2 size) {
+  const QualitySettings& q = rs.CurrentQuality();
+  FrameView f;
+  f.size = size;
+  f.aspect = float(size.x) / float(size.y);
+  CameraView& view = f.view;
+  view = rs.CurrentView();
   const Vec4 rot(view.rotation.x, view.rotation.y, view.rotation.z, view.rotation.w);
   if (Finite(view.position) && std::isfinite(rot.x + rot.y + rot.z + rot.w) && glm::dot(rot, rot) > 1e-12f)
     lastGoodView = view;
   else
     view = lastGoodView;  // a camera moved to nowhere: keep showing the last good view
-  const float drawDistance = std::max(Sane(q.drawDistance, 90.f), 1.f);
-  const float detailDistance = std::clamp(Sane(q.detailDistance, drawDistance), 0.f, drawDistance);
+  f.drawDistance = std::max(Sane(q.drawDistance, 90.f), 1.f);
+  f.detailDistance = std::clamp(Sane(q.detailDistance, f.drawDistance), 0.f, f.drawDistance);
   view.nearClip = std::clamp(std::isfinite(view.nearClip) ? view.nearClip : 0.05f, 0.001f, 10.f);
-  view.farClip = std::max(std::min(std::isfinite(view.farClip) ? view.farClip : 300.f, drawDistance * 1.02f),
+  view.farClip = std::max(std::min(std::isfinite(view.farClip) ? view.farClip : 300.f, f.drawDistance * 1.02f),
                           view.nearClip + 0.1f);
-  const Mat4 viewProj = view.ProjectionMatrix(aspect) * view.ViewMatrix();
-  Vec4 planes[6];
-  ExtractPlanes(viewProj, planes);
-  const Vec3 camPos = view.position;
-  const Vec3 camFwd = view.Forward();
-  const RenderSettings& set = rs.settings_;
+  f.viewProj = view.ProjectionMatrix(f.aspect) * view.ViewMatrix();
+  ExtractPlanes(f.viewProj, f.planes);
+  return f;
+}
 
-  // Lights.
+// The sun, the nearest lamps in view and the fog.
+PassLighting RenderSystem::Gpu::GatherLights(const FrameView& f, const Light* sun) {
+  const QualitySettings& q = rs.CurrentQuality();
+  const RenderSettings& set = rs.settings_;
+  const Vec3 camPos = f.view.position;
   PassLighting lit;
-  lit.viewProj = viewProj;
+  lit.viewProj = f.viewProj;
   lit.cameraPos = camPos;
   lit.ambientSky = Linear(set.ambientColor);
   lit.ambientGround = lit.ambientSky * std::clamp(Sane(set.groundAmbient, 0.6f), 0.f, 1.f);
-  const Light* sun = rs.Sun();
   Vec3 sunTravel(0.f, -1.f, 0.f);
   if (sun) {
     const Vec3 d = sun->Direction();
@@ -501,7 +509,7 @@ void RenderSystem::Gpu::Render() {
       if (l->type != LightType::Point || !(l->intensity > 0.f) || !(l->range > 0.f)) continue;
       const Vec3 p = l->transform().Position();
       if (!Finite(p) || !std::isfinite(l->range) || !std::isfinite(l->intensity)) continue;
-      if (!SphereVisible(planes, p, l->range)) continue;
+      if (!SphereVisible(f.planes, p, l->range)) continue;
       lamps.push_back({glm::distance(p, camPos) - l->range, l});
     }
     const int maxLamps = std::clamp(q.maxLamps, 0, shaders::kMaxLamps);
@@ -514,10 +522,10 @@ void RenderSystem::Gpu::Render() {
       lit.lampColor[i] = Linear(l->color) * std::min(l->intensity, 16.f);
     }
     lit.lamps = int(n);
-    st.lampsLit = int(n);
+    if (stats) stats->lampsLit = int(n);
   }
   if (set.fog) {
-    lit.fog = Vec2(std::clamp(Sane(set.fogStart, 30.f), 0.f, drawDistance * 0.6f), drawDistance);
+    lit.fog = Vec2(std::clamp(Sane(set.fogStart, 30.f), 0.f, f.drawDistance * 0.6f), f.drawDistance);
     Color fogColor = set.fogColor;
     if (set.fogColorFromSky && set.sky) {
       const Color horizon = SkyHorizon(*set.sky);
@@ -525,39 +533,49 @@ void RenderSystem::Gpu::Render() {
     }
     lit.fogColor = Linear(fogColor);
   }
+  return lit;
+}
 
-  // Shadows from the sun, when it is up and the level asks for them.
+// Shadows from the sun, when it is up and the level asks for them: false when there are none;
+// otherwise the light's view and projection, and the shadow values of `lit` set.
+bool RenderSystem::Gpu::PlanShadows(const FrameView& f, const Light* sun, PassLighting& lit, Mat4& lightViewProj) {
+  const QualitySettings& q = rs.CurrentQuality();
+  const Vec3 sunTravel = -lit.sunDir;  // straight down when there is no sun
   const bool shadows = q.shadows && sun && sun->castShadows && sunTravel.y < -0.05f && glm::length(lit.sunColor) > 1e-3f &&
                        std::isfinite(q.shadowDistance) && q.shadowDistance > 1.f;
-  Mat4 lightViewProj(1.f);
-  if (shadows) {
-    const float radius = q.shadowDistance * 0.6f;
-    const Vec3 focus = camPos + camFwd * (q.shadowDistance * 0.4f);
-    const Vec3 up = std::abs(sunTravel.y) > 0.99f ? Vec3(0.f, 0.f, 1.f) : Axis::Up;
-    const float back = radius + 60.f;  // casters up to 60 m beyond the area still shade it
-    const float depthRange = back + radius + 20.f;
-    const Mat4 lightView = glm::lookAt(focus - sunTravel * back, focus, up);
-    Mat4 lightProj = glm::ortho(-radius, radius, -radius, radius, 0.f, depthRange);
-    // Snap to whole texels so edges do not crawl as the view moves.
-    const int mapSize = std::clamp(q.shadowMapSize, 256, 4096);
-    const Vec4 origin = lightProj * lightView * Vec4(0.f, 0.f, 0.f, 1.f);
-    const Vec2 texel = Vec2(origin) * (float(mapSize) * 0.5f);
-    const Vec2 offset = (glm::round(texel) - texel) * (2.f / float(mapSize));
-    lightProj[3][0] += offset.x;
-    lightProj[3][1] += offset.y;
-    lightViewProj = lightProj * lightView;
-    const Mat4 bias = glm::translate(Mat4(1.f), Vec3(0.5f)) * glm::scale(Mat4(1.f), Vec3(0.5f));
-    lit.shadows = true;
-    lit.softShadows = q.softShadows;
-    lit.shadowMatrix = bias * lightViewProj;
-    lit.shadowFocus = focus;
-    lit.shadowRadius = radius;
-    lit.shadowTexel = 2.f * radius / float(mapSize);
-    lit.shadowDepth = depthRange;
-    st.shadows = true;
-  }
+  if (!shadows) return false;
+  const float radius = q.shadowDistance * 0.6f;
+  const Vec3 focus = f.view.position + f.view.Forward() * (q.shadowDistance * 0.4f);
+  const Vec3 up = std::abs(sunTravel.y) > 0.99f ? Vec3(0.f, 0.f, 1.f) : Axis::Up;
+  const float back = radius + 60.f;  // casters up to 60 m beyond the area still shade it
+  const float depthRange = back + radius + 20.f;
+  const Mat4 lightView = glm::lookAt(focus - sunTravel * back, focus, up);
+  Mat4 lightProj = glm::ortho(-radius, radius, -radius, radius, 0.f, depthRange);
+  // Snap to whole texels so edges do not crawl as the view moves.
+  const int mapSize = std::clamp(q.shadowMapSize, 256, 4096);
+  const Vec4 origin = lightProj * lightView * Vec4(0.f, 0.f, 0.f, 1.f);
+  const Vec2 texel = Vec2(origin) * (float(mapSize) * 0.5f);
+  const Vec2 offset = (glm::round(texel) - texel) * (2.f / float(mapSize));
+  lightProj[3][0] += offset.x;
+  lightProj[3][1] += offset.y;
+  lightViewProj = lightProj * lightView;
+  const Mat4 bias = glm::translate(Mat4(1.f), Vec3(0.5f)) * glm::scale(Mat4(1.f), Vec3(0.5f));
+  lit.shadows = true;
+  lit.softShadows = q.softShadows;
+  lit.shadowMatrix = bias * lightViewProj;
+  lit.shadowFocus = focus;
+  lit.shadowRadius = radius;
+  lit.shadowTexel = 2.f * radius / float(mapSize);
+  lit.shadowDepth = depthRange;
+  if (stats) stats->shadows = true;
+  return true;
+}
 
-  // Cull and batch.
+// Culls the renderers to the view (and to the shadow area, for casters) and groups them into
+// instanced batches; the frame's instances are uploaded.
+FrameBatches RenderSystem::Gpu::CullAndBatch(const FrameView& f, const PassLighting& lit, bool shadows) {
+  const Vec3 camPos = f.view.position;
+  const Vec3 camFwd = f.view.Forward();
   std::vector<Item> opaque, translucent, casters;
   opaque.reserve(rs.renderers_.size());
   for (const MeshRenderer* r : rs.renderers_) {
@@ -570,12 +588,13 @@ void RenderSystem::Gpu::Render() {
     const Material* mat = r->material ? r->material.get() : &defaultMaterial;
     const float distance = glm::distance(centre, camPos);
     const bool small = radius < kDetailRadius;
-    const bool inView = distance - radius <= (small ? detailDistance : drawDistance) && SphereVisible(planes, centre, radius);
+    const bool inView =
+        distance - radius <= (small ? f.detailDistance : f.drawDistance) && SphereVisible(f.planes, centre, radius);
     // Small objects cast only close to the view, where their shadows can be made out.
     const bool caster = shadows && r->castShadows && !mat->translucent && !mat->unlit &&
                         glm::distance(centre, lit.shadowFocus) <= lit.shadowRadius * 1.5f + radius &&
-                        (!small || distance <= detailDistance * 0.5f);
-    if (!inView) ++st.culled;
+                        (!small || distance <= f.detailDistance * 0.5f);
+    if (!inView && stats) ++stats->culled;
     if (!inView && !caster) continue;
     GpuMesh* gm = MeshFor(r->mesh);
     if (!gm) continue;
@@ -583,31 +602,32 @@ void RenderSystem::Gpu::Render() {
     const Item item{gm, mat, mirrored, glm::dot(centre - camPos, camFwd), {m, r->tint}};
     if (inView) {
       (mat->translucent ? translucent : opaque).push_back(item);
-      ++st.instances;
+      if (stats) ++stats->instances;
     }
     if (caster) casters.push_back(item);
   }
   instances.clear();
-  std::vector<DrawBatch> opaqueBatches, casterBatches, translucentBatches;
-  BuildBatches(opaque, true, instances, opaqueBatches);
-  std::stable_sort(opaqueBatches.begin(), opaqueBatches.end(),
-                   [](const DrawBatch& a, const DrawBatch& b) { return a.nearest < b.nearest; });
-  BuildBatches(casters, true, instances, casterBatches);
-  std::sort(translucent.begin(), translucent.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
-  BuildBatches(translucent, false, instances, translucentBatches);
+  FrameBatches b;
+  BuildBatches(opaque, true, instances, b.opaque);
+  std::stable_sort(b.opaque.begin(), b.opaque.end(),
+                   [](const DrawBatch& x, const DrawBatch& y) { return x.nearest < y.nearest; });
+  BuildBatches(casters, true, instances, b.casters);
+  std::sort(translucent.begin(), translucent.end(), [](const Item& x, const Item& y) { return x.depth > y.depth; });
+  BuildBatches(translucent, false, instances, b.translucent);
   UploadInstances(instances);
+  return b;
+}
 
-  if (shadows) DrawShadows(casterBatches, lightViewProj, std::clamp(q.shadowMapSize, 256, 4096));
-  else if (!shadowTex) DrawShadows({}, Mat4(1.f), 16);  // a tiny map keeps the shadow sampler valid
-
-  // The scene.
+// Clears the scene target and draws the opaque batches, the sky behind them, then the translucent
+// batches back to front.
+void RenderSystem::Gpu::DrawScene(const FrameView& f, const PassLighting& lit, const FrameBatches& batches) {
   glBindFramebuffer(GL_FRAMEBUFFER, scene.drawFbo());
-  glViewport(0, 0, size.x, size.y);
+  glViewport(0, 0, f.size.x, f.size.y);
   glEnable(GL_FRAMEBUFFER_SRGB);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glStencilMask(0xFF);
-  const Vec3 clear = Linear(view.clearColor);
+  const Vec3 clear = Linear(f.view.clearColor);
   glClearColor(clear.r, clear.g, clear.b, 1.f);
   glClearDepth(1.0);
   glClearStencil(0);
@@ -625,29 +645,20 @@ void RenderSystem::Gpu::Render() {
   };
   ApplyLighting(meshProgram, lit);
   bindShadowMap();
-  DrawBatches(opaqueBatches, false, lit.shadows);
+  DrawBatches(batches.opaque, false, lit.shadows);
 
-  DrawSky(view, aspect);
+  DrawSky(f.view, f.aspect);
 
-  if (!translucentBatches.empty()) {
+  if (!batches.translucent.empty()) {
     ApplyLighting(meshProgram, lit);
     bindShadowMap();
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawBatches(translucentBatches, false, lit.shadows);
+    DrawBatches(batches.translucent, false, lit.shadows);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
-
-  DrawTexts(view, viewProj, planes, drawDistance);
-  const float pixelScale = window.Size().x > 0 ? float(size.x) / float(window.Size().x) : 1.f;
-  DrawOutlines(viewProj, size, pixelScale);
-
-  scene.Resolve();
-  Post(drawable, q.fxaa && scene.samples == 0);
-  RestoreState(drawable);
-  stats = nullptr;
 }
 
 Image RenderSystem::Gpu::RenderOffscreen(const OffscreenRequest& req) {

@@ -11,6 +11,7 @@
 
 #include "platform/render/Font.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/Shaders.h"
 
 namespace tb {
 
@@ -76,6 +77,46 @@ struct DrawBatch {
   float nearest = 0.f;  // view depth of the nearest instance
 };
 
+// Lighting and view values shared by every mesh draw of one pass.
+struct PassLighting {
+  Mat4 viewProj{1.f};
+  Vec3 cameraPos{0.f};
+  Vec3 sunDir{0.f, 1.f, 0.f};
+  Vec3 sunColor{0.f};
+  Vec3 ambientSky{0.3f};
+  Vec3 ambientGround{0.2f};
+  int lamps = 0;
+  Vec4 lampPosRange[shaders::kMaxLamps];
+  Vec3 lampColor[shaders::kMaxLamps];
+  Vec3 fogColor{0.f};
+  Vec2 fog{0.f, 0.f};
+  bool shadows = false;
+  bool softShadows = false;
+  Mat4 shadowMatrix{1.f};
+  Vec3 shadowFocus{0.f};
+  float shadowRadius = 1.f;
+  float shadowTexel = 0.f;
+  float shadowDepth = 1.f;
+};
+
+// What one frame is drawn from: the camera made safe, its frustum, and how far it sees.
+struct FrameView {
+  CameraView view;
+  glm::ivec2 size{1};  // of the scene target
+  float aspect = 1.f;
+  Mat4 viewProj{1.f};
+  Vec4 planes[6];
+  float drawDistance = 90.f;
+  float detailDistance = 90.f;  // small objects are drawn within this
+};
+
+// One frame's instanced batches, their instances uploaded.
+struct FrameBatches {
+  std::vector<DrawBatch> opaque;       // by state, then near first
+  std::vector<DrawBatch> casters;      // into the shadow map
+  std::vector<DrawBatch> translucent;  // far first
+};
+
 struct RenderSystem::Gpu {
   Gpu(RenderSystem& rs, Window& window);
   ~Gpu();
@@ -98,14 +139,20 @@ struct RenderSystem::Gpu {
   void PointInstances(GpuMesh& mesh, std::size_t firstInstance);
   void RestoreState(glm::ivec2 drawable);
 
-  // Passes.
-  void DrawBatches(const std::vector<DrawBatch>& batches, bool shadowPass, bool frameShadows = false);
-  void SetMaterial(const Material& m);
+  // The passes of one frame, in the order Render() runs them (RenderFrame.cpp).
+  FrameView SetUpView(glm::ivec2 size);
+  PassLighting GatherLights(const FrameView& frame, const Light* sun);
+  bool PlanShadows(const FrameView& frame, const Light* sun, PassLighting& lit, Mat4& lightViewProj);
+  FrameBatches CullAndBatch(const FrameView& frame, const PassLighting& lit, bool shadows);
   void DrawShadows(const std::vector<DrawBatch>& batches, const Mat4& lightViewProj, int size);
+  void DrawScene(const FrameView& frame, const PassLighting& lit, const FrameBatches& batches);
   void DrawSky(const CameraView& view, float aspect);
   void DrawTexts(const CameraView& view, const Mat4& viewProj, const Vec4 planes[6], float drawDistance);
   void DrawOutlines(const Mat4& viewProj, glm::ivec2 renderSize, float pixelScale);
   void Post(glm::ivec2 drawable, bool fxaa);
+  // Their pieces.
+  void DrawBatches(const std::vector<DrawBatch>& batches, bool shadowPass, bool frameShadows = false);
+  void SetMaterial(const Material& m);
 
   RenderSystem& rs;
   Window& window;

@@ -12,9 +12,20 @@ struct ScriptRegistry::State {
   struct Entry {
     std::uint64_t id;
     std::string name;
+    std::vector<std::string> formerNames;
     QueryHandler query;    // one of the two is set
     ActionHandler action;
+
+    bool Answers(const std::string& n) const {
+      return n == name || std::find(formerNames.begin(), formerNames.end(), n) != formerNames.end();
+    }
   };
+  // The entry registered last under `n`, or nullptr.
+  const Entry* Find(const std::string& n) const {
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+      if (it->Answers(n)) return &*it;
+    return nullptr;
+  }
   std::vector<Entry> entries;  // in registration order; the last of a name wins
   std::uint64_t nextId = 0;
 };
@@ -38,29 +49,39 @@ Subscription Remover(const std::shared_ptr<S>& state, std::uint64_t id) {
 }  // namespace
 
 Subscription ScriptRegistry::RegisterQuery(std::string name, QueryHandler handler) {
-  if (name.empty() || !handler) return {};
-  const std::uint64_t id = ++state_->nextId;
-  state_->entries.push_back({id, std::move(name), std::move(handler), {}});
-  return Remover(state_, id);
+  return RegisterQuery(std::move(name), {}, std::move(handler));
 }
 
 Subscription ScriptRegistry::RegisterAction(std::string name, ActionHandler handler) {
+  return RegisterAction(std::move(name), {}, std::move(handler));
+}
+
+Subscription ScriptRegistry::RegisterQuery(std::string name, std::vector<std::string> formerNames,
+                                           QueryHandler handler) {
   if (name.empty() || !handler) return {};
+  std::erase(formerNames, std::string());
   const std::uint64_t id = ++state_->nextId;
-  state_->entries.push_back({id, std::move(name), {}, std::move(handler)});
+  state_->entries.push_back({id, std::move(name), std::move(formerNames), std::move(handler), {}});
+  return Remover(state_, id);
+}
+
+Subscription ScriptRegistry::RegisterAction(std::string name, std::vector<std::string> formerNames,
+                                            ActionHandler handler) {
+  if (name.empty() || !handler) return {};
+  std::erase(formerNames, std::string());
+  const std::uint64_t id = ++state_->nextId;
+  state_->entries.push_back({id, std::move(name), std::move(formerNames), {}, std::move(handler)});
   return Remover(state_, id);
 }
 
 const QueryHandler* ScriptRegistry::FindQuery(const std::string& name) const {
-  for (auto it = state_->entries.rbegin(); it != state_->entries.rend(); ++it)
-    if (it->name == name) return it->query ? &it->query : nullptr;
-  return nullptr;
+  const State::Entry* e = state_->Find(name);
+  return e && e->query ? &e->query : nullptr;
 }
 
 const ActionHandler* ScriptRegistry::FindAction(const std::string& name) const {
-  for (auto it = state_->entries.rbegin(); it != state_->entries.rend(); ++it)
-    if (it->name == name) return it->action ? &it->action : nullptr;
-  return nullptr;
+  const State::Entry* e = state_->Find(name);
+  return e && e->action ? &e->action : nullptr;
 }
 
 std::vector<std::string> ScriptRegistry::Names() const {

@@ -8,6 +8,9 @@
 // the script reaches it, until it returns Done (or Failed, which stops the script with its message).
 // Registering returns a Subscription: the entry goes away with it, so keep it as long as the
 // handler's captures live. A later registration of the same name hides the earlier one until it goes.
+// A renamed entry keeps its former names, so that older scripts still run:
+//   reg->RegisterQuery("heldBox", {"held_box"}, handler);   // "held_box" still answers
+// A query is printed under the name the script wrote.
 // Handlers may throw; the script then stops with the exception's message.
 #pragma once
 
@@ -57,11 +60,16 @@ class ScriptRegistry {
 
   [[nodiscard]] Subscription RegisterQuery(std::string name, QueryHandler handler);
   [[nodiscard]] Subscription RegisterAction(std::string name, ActionHandler handler);
+  // The same, also found under each of `formerNames`.
+  [[nodiscard]] Subscription RegisterQuery(std::string name, std::vector<std::string> formerNames,
+                                           QueryHandler handler);
+  [[nodiscard]] Subscription RegisterAction(std::string name, std::vector<std::string> formerNames,
+                                            ActionHandler handler);
 
-  // The handler registered last under `name`, or nullptr.
+  // The handler registered last under `name` (its own or a former one), or nullptr.
   const QueryHandler* FindQuery(const std::string& name) const;
   const ActionHandler* FindAction(const std::string& name) const;
-  // Every name, sorted (for messages).
+  // Every current name, sorted (for messages); former names are left out.
   std::vector<std::string> Names() const;
 
  private:

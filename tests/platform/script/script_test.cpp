@@ -2,6 +2,7 @@
 // widgets (named rectangles that fire when a touch begins and ends on them).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -343,6 +344,43 @@ TEST(Script, RegistrationsEndWithTheirSubscription) {
   EXPECT_EQ(ScriptRegistry::Of(w.world), &w.script->Registry());
   World bare;
   EXPECT_EQ(ScriptRegistry::Of(bare), nullptr);
+}
+
+TEST(Script, RenamedEntriesStillAnswerToTheirFormerNames) {
+  ScriptWorld w;
+  int placed = 0;
+  auto query = w.script->Registry().RegisterQuery("heldBox", {"held_box"}, [](const auto&) { return 3; });
+  auto action = w.script->Registry().RegisterAction("boxPlace", {"box_place"}, [&](ActionContext&) {
+    ++placed;
+    return ActionStatus::Done;
+  });
+  w.Run("held_box\nquery heldBox\nbox_place\nboxPlace\n");
+  EXPECT_EQ(w.script->ExitCode(), 0) << w.err.str();
+  // Printed under the name the script wrote, so readers of older output still find their lines.
+  EXPECT_EQ(w.out.str(), "{\"query\":\"held_box\",\"value\":3}\n{\"query\":\"heldBox\",\"value\":3}\n");
+  EXPECT_EQ(placed, 2);
+  // Former names stay out of the list (and so out of "did you mean"), which names the current one.
+  const auto names = w.script->Registry().Names();
+  EXPECT_NE(std::find(names.begin(), names.end(), "heldBox"), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), "held_box"), names.end());
+  ScriptWorld v;
+  auto again = v.script->Registry().RegisterQuery("heldBox", {"held_box"}, [](const auto&) { return 3; });
+  v.Run("heldbox\n");
+  EXPECT_EQ(v.script->Error(), "play.txt:1: unknown command \"heldbox\" (did you mean heldBox?)");
+
+  // A later registration under the former name hides the renamed entry until it goes; the
+  // subscription takes the former name with it.
+  {
+    auto newer = w.script->Registry().RegisterQuery("held_box", [](const auto&) { return 7; });
+    EXPECT_EQ((*w.script->Registry().FindQuery("held_box"))({}), 7);
+    EXPECT_EQ((*w.script->Registry().FindQuery("heldBox"))({}), 3);
+  }
+  EXPECT_EQ((*w.script->Registry().FindQuery("held_box"))({}), 3);
+  EXPECT_EQ(w.script->Registry().FindAction("held_box"), nullptr) << "a query is not an action";
+  query.Reset();
+  action.Reset();
+  EXPECT_EQ(w.script->Registry().FindQuery("held_box"), nullptr);
+  EXPECT_EQ(w.script->Registry().FindAction("box_place"), nullptr);
 }
 
 TEST(ScriptLine, SplitsWordsQuotesAndComments) {
