@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+# The game's folders include one another in one direction only (src/layers.txt).
+cmake -P scripts/check_layers.cmake
 # CI builds with warnings as errors: the build has none, and keeps it so.
 WERROR=OFF
 if [ "${CI:-}" = "true" ]; then WERROR=ON; fi

@@ -25,10 +25,10 @@
 #include "core/MoneyController.h"
 #include "day/DailyStatisticsManager.h"
 #include "day/DayNightManager.h"
-#include "day/DaySummaryUI.h"
+#include "shell/DaySummaryUI.h"
 #include "day/SpeedUpTimeController.h"
 #include "day/StoreStatusSign.h"
-#include "ordering/ComputerInteractionUI.h"
+#include "portal/ComputerInteractionUI.h"
 #include "ordering/DeliveryController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -97,7 +97,7 @@ ProgressSignature Autopilot::Signature(World& world) const {
     s.energy = m->Energy();
   }
   if (auto* d = DayNightManager::Instance) s.day = d->CurrentDay();
-  s.tutorialStep = TutorialStep();
+  s.tutorialStep = CurrentTutorialStep();
   if (auto* stats = DailyStatisticsManager::Instance) s.customersServed = stats->TotalCustomers();
   if (auto* l = StoreLevelController::Instance) s.experience = l->StoreExperience();
   s.storeOpen = StoreOpen();
@@ -147,11 +147,11 @@ std::unique_ptr<Task> Autopilot::Decide(World& world) {
   if (DayNightManager* d = DayNightManager::Instance; d && d->CurrentTime() < 360 && !d->DayEnded() && !StoreOpen())
     return std::make_unique<WaitTask>(0.25);
 
-  const int step = TutorialStep();
+  const int step = CurrentTutorialStep();
   if (TutorialManager::Instance && step == 0) return std::make_unique<WaitTask>(0.25);  // its panel comes up
-  if (TutorialManager::Instance && step == PlayerController::TUTORIAL_LOOK_STEP)
+  if (TutorialManager::Instance && step == static_cast<int>(TutorialStep::LookAround))
     return std::make_unique<LookAroundTask>();
-  if (TutorialManager::Instance && step == PlayerController::TUTORIAL_MOVE_STEP)
+  if (TutorialManager::Instance && step == static_cast<int>(TutorialStep::MoveAround))
     return std::make_unique<WalkAroundTask>();
 
   // Whatever a task left open (a task that failed on the way, or the state the game came back in)
@@ -208,7 +208,7 @@ std::unique_ptr<Task> Autopilot::Decide(World& world) {
   }
 
   // Stock to order, once the boxes in the store are on the shelves and nothing is on its way.
-  const bool tutorialOrder = TutorialManager::Instance && (step == ComputerInteraction::TUTORIAL_STEP || step == ComputerInteraction::TUTORIAL_STEP + 1);
+  const bool tutorialOrder = TutorialManager::Instance && (step == static_cast<int>(TutorialStep::UseComputer) || step == static_cast<int>(TutorialStep::OrderProduct));
   const bool tutorialOver = !TutorialManager::Instance || step >= TutorialManager::FINISHED_STEP;
   const DeliveryController* delivery = DeliveryController::Instance;
   const bool deliveryIdle = !delivery || (delivery->PendingCount() == 0 && delivery->ArrivingCount() == 0);
@@ -216,7 +216,7 @@ std::unique_ptr<Task> Autopilot::Decide(World& world) {
     std::vector<OrderTask::Want> wants = PlanOrder(8);
     // The tutorial's last steps: open the computer and order something, whatever the reserve.
     if (wants.empty() && tutorialOrder) wants = CheapestBox();
-    if (!wants.empty() || step == ComputerInteraction::TUTORIAL_STEP) {
+    if (!wants.empty() || step == static_cast<int>(TutorialStep::UseComputer)) {
       nextOrderTime_ = world.time().time + 30.0;
       return std::make_unique<OrderTask>(std::move(wants));
     }
@@ -225,7 +225,7 @@ std::unique_ptr<Task> Autopilot::Decide(World& world) {
 
   // Open the store with the sign while there is day left.
   DayNightManager* day = DayNightManager::Instance;
-  const bool signStep = step >= StoreStatusSign::TUTORIAL_SIGN_STEP;
+  const bool signStep = step >= static_cast<int>(TutorialStep::OpenStore);
   if (day && signStep && !StoreOpen() && !day->DayEnded() && !day->NewDayPending() && day->CurrentTime() < 1290 && day->storeStatusSign) {
     StoreStatusSign* sign = day->storeStatusSign;
     return std::make_unique<UseObjectTask>(

@@ -3,10 +3,9 @@
 #include <algorithm>
 
 #include "checkout/CheckoutInteraction.h"
-#include "checkout/CheckoutLinks.h"
 #include "checkout/CheckoutManager.h"
 #include "checkout/MoneyGenerator.h"
-#include "checkout/PaymentUtility.h"
+#include "core/PaymentUtility.h"
 #include "core/IDManager.h"
 #include "customers/Customer.h"
 #include "day/DailyStatisticsManager.h"
@@ -17,7 +16,7 @@
 #include "platform/render/TextMesh.h"
 #include "player/PlayerController.h"
 #include "pricing/PriceController.h"
-#include "settings/SoundController.h"
+#include "kit/SoundController.h"
 #include "stock/AnimationUtility.h"
 #include "stock/Product.h"
 
@@ -390,8 +389,7 @@ void Checkout::CheckoutCustomer() {
     FinishSale(head);
   }
 
-  if (checkout_links::TutorialStep() == TUTORIAL_CHECKOUT_STEP) checkout_links::TutorialNextStep();
-  checkout_links::CheckForCheckoutObjective();
+  if (CheckoutManager::Instance) CheckoutManager::Instance->OnCheckoutCompleted.Raise();
   if (SoundController::Instance) SoundController::Instance->PlayAudioClip3D(AudioName::GiveMoney, DrawerPosition());
 }
 

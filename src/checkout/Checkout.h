@@ -19,10 +19,11 @@
 #include "core/Definitions.h"
 #include "core/Enums.h"
 #include "core/SaveData.h"
+#include "customers/CheckoutCounters.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "player/Interaction.h"
-#include "settings/AudioName.h"
+#include "interaction/Interaction.h"
+#include "kit/AudioName.h"
 
 namespace tb {
 
@@ -34,7 +35,7 @@ class Product;
 class TextMesh;
 class Transform;
 
-class Checkout : public Component, public IInteractable {
+class Checkout : public Component, public IInteractable, public ICheckoutCounter {
  public:
   enum class State { Waiting = 0, Scanning = 1, Prompt = 2, Payment = 3 };
 
@@ -51,7 +52,6 @@ class Checkout : public Component, public IInteractable {
   static constexpr float CHEER_WAIT = 2.43f;                // the head customer's cheer before the queue moves
   static constexpr float PRODUCT_SHRINK_DELAY = 2.f;
   static constexpr float PRODUCT_SHRINK_TIME = 0.25f;
-  static constexpr int TUTORIAL_CHECKOUT_STEP = 10;
   static constexpr Color OUTLINE_COLOR{0.f, 1.f, 0.f, 1.f};
   // A walker passing a standing customer closer than this has to push through it.
   static constexpr float QUEUE_CLEARANCE = 0.7f;
@@ -95,7 +95,7 @@ class Checkout : public Component, public IInteractable {
   // --- The queue (CheckoutQueue) -------------------------------------------------------------------
   // Appends the customer and sends it to its spot (the head spot when it is alone). The caller
   // makes sure IsAvailable holds; a full queue or a customer already queued is left alone.
-  void AddCustomer(Customer* customer);
+  void AddCustomer(Customer* customer) override;
   // Takes a customer out of the queue without a sale (it went away); the rest move up.
   void RemoveCustomer(Customer* customer);
   const std::vector<Customer*>& CustomerList() const { return queue_.Customers(); }
@@ -107,7 +107,7 @@ class Checkout : public Component, public IInteractable {
   // --- The sale ----------------------------------------------------------------------------------
   // The head customer lays out its purchases: every unit is counted at once and one comes out of
   // the bag every 0.15 s.
-  void AddProducts(const std::vector<CartProductQuantity>& purchaseList, Transform* bagTransform);
+  void AddProducts(const std::vector<CartProductQuantity>& purchaseList, Transform* bagTransform) override;
   // A unit joins the counter at the next grid position, hopping there over 0.3 s.
   void AddProduct(Product* product);
   // Scans a unit on the counter and returns its price; 0 (and nothing happens) for a unit that is

@@ -2,9 +2,8 @@
 
 #include <cmath>
 
-#include "checkout/CheckoutLinks.h"
 #include "checkout/CheckoutScript.h"
-#include "checkout/PaymentUtility.h"
+#include "core/PaymentUtility.h"
 #include "core/Definitions.h"
 #include "core/MoneyController.h"
 #include "platform/core/GameObject.h"
@@ -15,8 +14,8 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/script/ScriptRegistry.h"
 #include "player/InteractionController.h"
-#include "settings/SoundController.h"
-#include "shell/NotificationController.h"
+#include "kit/SoundController.h"
+#include "kit/NotificationController.h"
 #include "stock/Product.h"
 
 namespace tb {
@@ -42,7 +41,6 @@ IInteractable* CheckoutInteraction::GetInteractionObject() const { return checko
 void CheckoutInteraction::SetInteractionObject(IInteractable* interactable) {
   checkout = dynamic_cast<Checkout*>(interactable);
   OnStateChanged.Raise();
-  if (checkout_links::TutorialStep() == TUTORIAL_STEP) checkout_links::TutorialNextStep();
   if (SoundController::Instance) SoundController::Instance->PlayAudioClip(AudioName::CheckoutBell);
 }
 
@@ -205,7 +203,7 @@ void CheckoutInteraction::AutopayCardChange() {
 
 void CheckoutInteraction::SaleSucceeds(float credit) {
   if (MoneyController::Instance) MoneyController::Instance->UpdateMoney(credit);
-  checkout_links::UpdateStoreExperience(EXPERIENCE_PER_SALE);
+  OnSaleSucceeded.Raise();
   checkout->CheckoutCustomer();
   if (NotificationController::Instance) NotificationController::Instance->DisplayMessage(CHECKOUT_SUCCESS, Colors::Green);
   OnStateChanged.Raise();

@@ -15,7 +15,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Math.h"
-#include "player/Interaction.h"
+#include "interaction/Interaction.h"
 
 namespace tb {
 
@@ -32,7 +32,6 @@ class CheckoutInteraction : public SingletonComponent<CheckoutInteraction, Inter
  public:
   static constexpr float MinIndicatorMultiplier = 0.9f;
   static constexpr float MaxIndicatorMultiplier = 1.3f;
-  static constexpr int TUTORIAL_STEP = 9;
   static constexpr int EXPERIENCE_PER_SALE = 100;
   static constexpr const char* PAYMENT_INCORRECT = "Payment incorrect";
   static constexpr const char* NOT_ENOUGH_CASH = "Not enough cash!";
@@ -45,12 +44,13 @@ class CheckoutInteraction : public SingletonComponent<CheckoutInteraction, Inter
 
   Event<> OnStateChanged;
   Event<> OnCardError;
+  // The player's sale went through: the cash is in, the customer is about to leave.
+  Event<> OnSaleSucceeded;
   Event<const OnProductScannedEventArgs&> OnProductScanned;
 
   InteractionType GetInteractionType() const override { return InteractionType::Checkout; }
   IInteractable* GetInteractionObject() const override;
-  // Takes the counter (none for another kind), announces the state, advances the tutorial at its
-  // checkout step and rings the bell.
+  // Takes the counter (none for another kind), announces the state and rings the bell.
   void SetInteractionObject(IInteractable* interactable) override;
 
   Checkout* GetCheckout() const { return checkout; }

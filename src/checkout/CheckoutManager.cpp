@@ -8,6 +8,7 @@
 #include "checkout/Checkout.h"
 #include "checkout/CheckoutScript.h"
 #include "core/SaveController.h"
+#include "customers/CustomerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/script/ScriptRegistry.h"
@@ -22,6 +23,7 @@ void CheckoutManager::Awake() {
 }
 
 void CheckoutManager::Start() {
+  if (CustomerController::Instance) CustomerController::Instance->checkoutCounters = this;
   if (ScriptRegistry* reg = ScriptRegistry::Of(world())) {
     script_ = checkout_script::Register(*reg, *this);
   }
@@ -30,6 +32,8 @@ void CheckoutManager::Start() {
 }
 
 void CheckoutManager::OnDestroy() {
+  if (CustomerController::Instance && CustomerController::Instance->checkoutCounters == this)
+    CustomerController::Instance->checkoutCounters = nullptr;
   script_.clear();
 }
 
@@ -38,6 +42,10 @@ Checkout* CheckoutManager::GetAvailableCheckout() const {
     if (checkout && checkout->IsAvailable()) return checkout;
   return nullptr;
 }
+
+ICheckoutCounter* CheckoutManager::GetAvailableCounter() const { return GetAvailableCheckout(); }
+
+std::vector<ICheckoutCounter*> CheckoutManager::AllCounters() const { return {checkoutList.begin(), checkoutList.end()}; }
 
 Checkout* CheckoutManager::GetCheckoutWithNoCashier() const {
   for (Checkout* checkout : checkoutList)

@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+#include "customers/CheckoutCounters.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
@@ -32,7 +33,7 @@ class CheckoutCashier {
   virtual void TryFire() = 0;
 };
 
-class CheckoutManager : public SingletonComponent<CheckoutManager> {
+class CheckoutManager : public SingletonComponent<CheckoutManager>, public ICheckoutCounters {
  public:
   explicit CheckoutManager(std::vector<Checkout*> defaultCheckouts = {});
 
@@ -40,8 +41,14 @@ class CheckoutManager : public SingletonComponent<CheckoutManager> {
   // Makes a cashier standing at the pose (set by the staff's CashierGenerator); none: no cashiers.
   std::function<CheckoutCashier*(const Vec3&, const Quat&)> cashierSpawner;
 
+  // A counter checked a customer out (raised by the counter once the customer leaves it).
+  Event<> OnCheckoutCompleted;
+
   // The first registered counter with a free queue spot; null when every queue is full.
   Checkout* GetAvailableCheckout() const;
+  // The same, for the customers (the manager registers itself with the CustomerController).
+  ICheckoutCounter* GetAvailableCounter() const override;
+  std::vector<ICheckoutCounter*> AllCounters() const override;
   // The first registered counter without a cashier; null when none.
   Checkout* GetCheckoutWithNoCashier() const;
   bool IsCheckoutWithNoCashier() const { return GetCheckoutWithNoCashier() != nullptr; }

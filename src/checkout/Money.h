@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
-#include "settings/AudioName.h"
+#include "kit/AudioName.h"
 
 namespace tb {
 

@@ -1,6 +1,6 @@
 #include "checkout/MoneyAmountUI.h"
 
-#include "checkout/PaymentUtility.h"
+#include "core/PaymentUtility.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 

@@ -25,4 +25,12 @@ const FurnitureSO* IDManager::GetFurnitureFromID(int furnitureID) const { return
 const LicenseSO* IDManager::GetLicenseFromID(int licenseID) const { return FirstWithID(licenseList, licenseID); }
 const SectionSO* IDManager::GetSectionFromID(int sectionID) const { return FirstWithID(sectionList, sectionID); }
 
+float IDManager::DailyRent(const std::vector<int>& ownedSections) {
+  const IDManager* ids = Instance;
+  float rent = ids && ids->catalogue() ? ids->catalogue()->baseDailyRent : BASE_DAILY_RENT;
+  if (!ownedSections.empty() && ids)
+    if (const SectionSO* section = ids->GetSectionFromID(ownedSections.back())) rent += section->dailyRentCost;
+  return rent;
+}
+
 }  // namespace tb

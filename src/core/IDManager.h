@@ -30,6 +30,12 @@ class IDManager : public SingletonComponent<IDManager> {
   const FurnitureSO* GetFurnitureFromID(int furnitureID) const;
   const LicenseSO* GetLicenseFromID(int licenseID) const;
   const SectionSO* GetSectionFromID(int sectionID) const;
+
+  // The base rent when there is no catalogue.
+  static constexpr float BASE_DAILY_RENT = 10.f;
+  // The day's rent with these sections owned (in purchase order): the catalogue's base daily rent
+  // plus the daily rent of the section bought last. Read through Instance (base rent without one).
+  static float DailyRent(const std::vector<int>& ownedSections);
   int GetProductListCount() const { return static_cast<int>(productList.size()); }
   int GetLicenseListCount() const { return static_cast<int>(licenseList.size()); }
 

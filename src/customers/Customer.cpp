@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "checkout/Checkout.h"
-#include "checkout/CheckoutManager.h"
-#include "checkout/PaymentUtility.h"
+#include "customers/CheckoutCounters.h"
+#include "core/PaymentUtility.h"
 #include "core/Definitions.h"
 #include "core/IDManager.h"
 #include "customers/CustomerController.h"
@@ -36,6 +35,9 @@ constexpr float kJostleSeconds = 2.f;
 constexpr float kGiveUpSeconds = 8.f;
 // A customer this close to its queue's entry turns up the line.
 constexpr float kQueueEntryReach = 0.5f;
+
+// The store's counters (set by the checkout), or null.
+ICheckoutCounters* Counters() { return CustomerController::Instance ? CustomerController::Instance->checkoutCounters : nullptr; }
 
 float HorizontalDistance(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
 
@@ -440,7 +442,7 @@ void Customer::MoveToDisplaySlot() {
 }
 
 void Customer::MoveToCheckout() {
-  checkout = CheckoutManager::Instance ? CheckoutManager::Instance->GetAvailableCheckout() : nullptr;
+  checkout = Counters() ? Counters()->GetAvailableCounter() : nullptr;
   if (!checkout) {
     // Every queue is full: the customer leaves with what it took, unpaid.
     ExitStore();

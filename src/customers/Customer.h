@@ -20,7 +20,7 @@
 namespace tb {
 
 class Animator;
-class Checkout;
+class ICheckoutCounter;
 class CustomerMessage;
 class DisplaySlot;
 class GameObject;
@@ -92,7 +92,7 @@ class Customer : public Component {
   const std::vector<CartProductQuantity>& PurchaseList() const { return purchaseList; }
   int PurchasedUnits() const;
   DisplaySlot* TargetDisplaySlot() const { return targetDisplaySlot; }
-  Checkout* GetCheckout() const { return checkout; }
+  ICheckoutCounter* GetCheckout() const { return checkout; }
   Transform* CheckoutTransform() const { return checkoutTransform; }
   bool ShouldCheckout() const { return shouldCheckout; }
   // On its way to the entry of its queue's line.
@@ -151,7 +151,7 @@ class Customer : public Component {
   State currentState = State::Idle;
   State previousState = State::None;
   AnimationState currentAnimationState = AnimationState::None;
-  Checkout* checkout = nullptr;
+  ICheckoutCounter* checkout = nullptr;
   Transform* checkoutTransform = nullptr;
   bool shouldCheckout = false;
   PaymentType paymentType = PaymentType::Cash;

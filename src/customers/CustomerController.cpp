@@ -5,7 +5,7 @@
 
 #include "customers/Customer.h"
 #include "customers/CustomerGenerator.h"
-#include "customers/CustomerLinks.h"
+#include "core/SaveController.h"
 #include "customers/CustomerScript.h"
 #include "day/DayNightManager.h"
 #include "day/NewspaperManager.h"
@@ -21,7 +21,6 @@ CustomerController::CustomerController() = default;
 void CustomerController::Start() {
   if (DayNightManager::Instance)
     subscriptions_.push_back(DayNightManager::Instance->OnCurrentDayEnded.Scoped([this] { UpdateCustomerInfo(); }));
-  subscriptions_.push_back(customer_links::OnStoreLevelUpdated([this] { UpdateCustomerInfo(); }));
   // A newspaper advertisement brings the rush values until the next day end or level-up.
   if (NewspaperManager::Instance)
     subscriptions_.push_back(NewspaperManager::Instance->OnAdPosted.Scoped([this] { AttactMoreCustomers(); }));
@@ -38,7 +37,9 @@ void CustomerController::OnDestroy() {
   script_.clear();
 }
 
-int CustomerController::StoreLevel() const { return std::max(customer_links::StoreLevel(), 0); }
+int CustomerController::StoreLevel() const {
+  return std::max(SaveController::Instance ? SaveController::Instance->Progression.StoreLevel : 1, 0);
+}
 
 int CustomerController::CurrentMinute() const { return DayNightManager::Instance ? DayNightManager::Instance->CurrentTime() : 0; }
 

@@ -20,6 +20,7 @@
 namespace tb {
 
 class Customer;
+class ICheckoutCounters;
 class Transform;
 
 class CustomerController : public SingletonComponent<CustomerController> {
@@ -42,6 +43,8 @@ class CustomerController : public SingletonComponent<CustomerController> {
   std::vector<Transform*> entryPointTransformArray;
   Transform* doorLocationTransform = nullptr;
   Transform* exitPointTransform = nullptr;
+  // The store's counters, where the shoppers queue (the checkout's manager sets itself at start).
+  ICheckoutCounters* checkoutCounters = nullptr;
 
   // Raised each time the count drops from 1 to 0.
   Event<> OnAllCustomersRemoved;
@@ -49,7 +52,7 @@ class CustomerController : public SingletonComponent<CustomerController> {
   // Spawns one customer now at a random entry point and sends it to the door; null when there is
   // no generator or no entry point.
   Customer* SpawnCustomer();
-  // The ordinary interval and maximum.
+  // The ordinary interval and maximum (at each day's end, and when the store level rises).
   void UpdateCustomerInfo();
   // The advertised day's interval and maximum.
   void AttactMoreCustomers();

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "checkout/CheckoutManager.h"
+#include "customers/CheckoutCounters.h"
 #include "customers/Customer.h"
 #include "customers/CustomerController.h"
 #include "platform/core/GameObject.h"
@@ -46,8 +46,8 @@ nlohmann::json CustomerJson(const Customer& c) {
   const std::string bubble = c.MessageText();
   j["bubble"] = bubble.empty() ? nlohmann::json() : nlohmann::json(bubble);
   int counter = -1;
-  if (CheckoutManager::Instance && c.GetCheckout()) {
-    const auto& list = CheckoutManager::Instance->CheckoutList();
+  if (CustomerController::Instance && CustomerController::Instance->checkoutCounters && c.GetCheckout()) {
+    const auto list = CustomerController::Instance->checkoutCounters->AllCounters();
     for (std::size_t i = 0; i < list.size(); ++i)
       if (list[i] == c.GetCheckout()) counter = static_cast<int>(i);
   }

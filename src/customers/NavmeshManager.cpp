@@ -3,7 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavigationSystem.h"
-#include "player/Interaction.h"
+#include "interaction/Interaction.h"
 #include "player/InteractionController.h"
 
 namespace tb {

@@ -7,14 +7,18 @@
 #include <nlohmann/json.hpp>
 
 #include "core/MoneyController.h"
-#include "day/DayLinks.h"
+#include "core/IDManager.h"
+#include "core/SaveController.h"
 #include "day/DayNightManager.h"
 #include "platform/core/World.h"
 #include "platform/script/ScriptRegistry.h"
 
 namespace tb {
 
-float DailyStatisticsManager::CurrentRent() { return day_links::CurrentRent(); }
+float DailyStatisticsManager::CurrentRent() {
+  static const std::vector<int> kNoSections;
+  return IDManager::DailyRent(SaveController::Instance ? SaveController::Instance->Progression.UnlockedSectionList : kNoSections);
+}
 
 void DailyStatisticsManager::Start() {
   if (MoneyController* money = MoneyController::Instance) {

@@ -5,7 +5,7 @@
 #include "day/DayNightManager.h"
 #include "day/SpeedUpTimeController.h"
 #include "day/StoreStatus.h"
-#include "shell/HudStyle.h"
+#include "kit/HudStyle.h"
 
 namespace tb {
 

@@ -21,7 +21,8 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/script/ScriptRegistry.h"
 #include "player/InteractionController.h"
-#include "shell/FaderUI.h"
+#include "kit/FaderUI.h"
+#include "kit/SoundController.h"
 
 namespace tb {
 
@@ -98,6 +99,10 @@ void DayNightManager::Start() {
   if (!dayNightPreset && IDManager::Instance && IDManager::Instance->catalogue())
     dayNightPreset = &IDManager::Instance->catalogue()->lightPreset;
   if (!faderUI) faderUI = FaderUI::Instance;
+  // Each new day starts a new piece of music.
+  musicAtDayEnd_ = OnCurrentDayEnded.Scoped([] {
+    if (SoundController::Instance) SoundController::Instance->PlayRandomMusicClip();
+  });
 
   RenderSystem* render = world().GetSystem<RenderSystem>();
   if (!skyboxMaterial && render) skyboxMaterial = render->settings().sky;

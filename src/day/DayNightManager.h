@@ -125,6 +125,7 @@ class DayNightManager : public SingletonComponent<DayNightManager> {
   void OnDestroy() override;
 
  private:
+  Subscription musicAtDayEnd_;  // a new piece of music for each new day
   struct SkySet {
     std::shared_ptr<Texture> texture;
     Color ambient;

@@ -7,8 +7,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Outline.h"
 #include "services/AdsManager.h"
-#include "settings/SoundController.h"
-#include "shell/NotificationController.h"
+#include "kit/SoundController.h"
+#include "kit/NotificationController.h"
 
 namespace tb {
 

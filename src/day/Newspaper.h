@@ -10,7 +10,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/render/Material.h"
-#include "player/Interaction.h"
+#include "interaction/Interaction.h"
 
 namespace tb {
 

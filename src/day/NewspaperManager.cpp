@@ -7,7 +7,7 @@
 #include "platform/core/World.h"
 #include "platform/script/ScriptRegistry.h"
 #include "platform/ui/Screen.h"
-#include "shell/NotificationController.h"
+#include "kit/NotificationController.h"
 
 namespace tb {
 

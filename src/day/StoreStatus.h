@@ -15,6 +15,8 @@ class StoreStatus : public SingletonComponent<StoreStatus> {
   void SetIsOpen(bool open);
 
   Event<> OnStatusChanged;
+  // The player turned the store sign (raised by the sign).
+  Event<> OnSignTurned;
 
  private:
   bool isOpen = false;

@@ -1,8 +1,8 @@
 #include "day/StoreStatusSign.h"
 
-#include "day/DayLinks.h"
 #include "day/DayNightManager.h"
 #include "day/StoreStatus.h"
+#include "kit/SoundController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/render/Outline.h"
@@ -41,8 +41,8 @@ bool StoreStatusSign::Interact() {
                      turnTween_ = -1;
                    });
 
-  if (day_links::TutorialStep() == TUTORIAL_SIGN_STEP) day_links::TutorialNextStep();
-  day_links::PlaySound(AudioName::CheckoutBell);
+  if (StoreStatus* status = StoreStatus::Instance) status->OnSignTurned.Raise();
+  if (SoundController::Instance) SoundController::Instance->PlayAudioClip(AudioName::CheckoutBell);
   return false;
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
-#include "player/Interaction.h"
+#include "interaction/Interaction.h"
 
 namespace tb {
 
@@ -18,8 +18,6 @@ class StoreStatusSign : public Component, public IInteractable {
  public:
   static constexpr const char* interactionText = "Tap to interact";
   static constexpr float TURN_TIME = 0.5f;
-  // The tutorial step that waits for the store to be opened.
-  static constexpr int TUTORIAL_SIGN_STEP = 8;
 
   // The highlight shown while the player aims at the sign (set by the scene; may stay unset).
   Outline* outline = nullptr;

@@ -9,8 +9,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Outline.h"
 #include "player/HoldController.h"
-#include "stock/Display.h"
-#include "stock/DisplayManager.h"
 
 namespace tb {
 
@@ -24,7 +22,7 @@ void Furniture::FindParts() {
     for (Collider* c : gameObject().GetComponentsInChildren<Collider>(true))
       if (!c->isTrigger()) colliderArray.push_back(c);
   }
-  if (!display_) display_ = gameObject().GetComponent<Display>();
+  if (!display_) display_ = gameObject().GetComponent<IFurnitureDisplay>();
   if (display_) isDisplayFurniture = true;
 }
 
@@ -118,10 +116,7 @@ PlacingMode* Furniture::GetPlacingMode() {
 void Furniture::Discard() {
   if (!gameObject().activeInHierarchy()) return;
   if (FurnitureManager::Instance) FurnitureManager::Instance->RemoveFurniture(*this);
-  if (display_) {
-    if (DisplayManager::Instance) DisplayManager::Instance->RemoveDisplay(*display_);
-    display_->ClearDisplay();
-  }
+  if (display_) display_->PieceDiscarded();
   ResetPiece();
   world().pool().Return(&gameObject());
 }

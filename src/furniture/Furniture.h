@@ -15,16 +15,25 @@
 #include "core/SaveData.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "player/Interaction.h"
-#include "stock/SavedRecord.h"
+#include "interaction/Interaction.h"
+#include "core/SavedRecord.h"
 
 namespace tb {
 
 class Collider;
-class Display;
 class Outline;
 class PlacingMode;
 class Rigidbody;
+
+// What a piece tells the display built on it (the stock's Display, a component on the same object).
+class IFurnitureDisplay {
+ public:
+  virtual ~IFurnitureDisplay() = default;
+  // The piece stands placed (its slots can be used) or is loose, carried or thrown.
+  virtual void SetIsAvailable(bool available) = 0;
+  // The piece leaves the game for good: the display gives up its record and its contents.
+  virtual void PieceDiscarded() = 0;
+};
 
 class Furniture : public Component, public IInteractable {
  public:
@@ -68,7 +77,7 @@ class Furniture : public Component, public IInteractable {
   bool HasFurnitureData() const { return hasRecord_; }
   int RecordIndex() const { return record_.Index(); }
   bool IsDisplayFurniture() const { return isDisplayFurniture; }
-  Display* GetDisplay() const { return display_; }
+  IFurnitureDisplay* GetDisplay() const { return display_; }
   // Finds the piece's parts on its object (called at creation; again at start for scene pieces
   // whose components were added in another order).
   void FindParts();
@@ -100,7 +109,7 @@ class Furniture : public Component, public IInteractable {
   BoundRecord<FurnitureData> record_;
   bool hasRecord_ = false;
   bool collidersEnabled_ = true;
-  Display* display_ = nullptr;
+  IFurnitureDisplay* display_ = nullptr;
   Vec3 templateScale_{1.f};
 };
 

@@ -14,9 +14,8 @@
 #include "platform/script/ScriptRegistry.h"
 #include "player/HoldController.h"
 #include "player/InteractionController.h"
-#include "settings/SoundController.h"
-#include "shell/NotificationController.h"
-#include "stock/TrashBin.h"
+#include "kit/SoundController.h"
+#include "kit/NotificationController.h"
 
 namespace tb {
 
@@ -118,7 +117,7 @@ void FurnitureInteraction::Update() {
   if (physics) hit = physics->Raycast(origin, dir, raycastDistance, furniturePlaceableLayer, QueryTriggers::Ignore);
   Vec3 target;
   if (hit && hit->gameObject) {
-    SetCurrentTrashBin(hit->gameObject->GetComponentInParent<TrashBin>());
+    SetCurrentTrashBin(hit->gameObject->GetComponentInParent<IRecycleTarget>());
     furniturePlacingMode->SetPlacedOnCorrectSurface(hit->gameObject->CompareTag(TAG_FLOOR));
     target = hit->point;
   } else {
@@ -131,7 +130,7 @@ void FurnitureInteraction::Update() {
   placingModeTransform->SetPosition(position + (target - position) * t);
 }
 
-void FurnitureInteraction::SetCurrentTrashBin(TrashBin* bin) {
+void FurnitureInteraction::SetCurrentTrashBin(IRecycleTarget* bin) {
   if (bin == currentTrashBin) return;
   if (currentTrashBin) currentTrashBin->StopInteraction();
   currentTrashBin = bin;

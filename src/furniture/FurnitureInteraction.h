@@ -18,14 +18,13 @@
 #include "platform/core/Event.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Math.h"
-#include "player/Interaction.h"
+#include "interaction/Interaction.h"
 
 namespace tb {
 
 class Furniture;
 class PlacingMode;
 class Transform;
-class TrashBin;
 
 class FurnitureInteraction : public SingletonComponent<FurnitureInteraction, Interaction> {
  public:
@@ -56,7 +55,7 @@ class FurnitureInteraction : public SingletonComponent<FurnitureInteraction, Int
 
   Furniture* GetFurniture() const { return furniture; }
   PlacingMode* GetPlacingMode() const { return furniturePlacingMode; }
-  TrashBin* CurrentTrashBin() const { return currentTrashBin; }
+  IRecycleTarget* CurrentTrashBin() const { return currentTrashBin; }
   // The yaw the ghost is turning to, degrees: 0, 90, 180 or -90.
   float PlacingYaw() const;
 
@@ -69,7 +68,7 @@ class FurnitureInteraction : public SingletonComponent<FurnitureInteraction, Int
   void OnDestroy() override;
 
  private:
-  void SetCurrentTrashBin(TrashBin* bin);
+  void SetCurrentTrashBin(IRecycleTarget* bin);
   // Puts the ghost back on its piece, inactive, and ends the interaction.
   void End();
   // Walkers go round `piece` again (`delay` seconds from now) or no longer.
@@ -78,7 +77,7 @@ class FurnitureInteraction : public SingletonComponent<FurnitureInteraction, Int
   Furniture* furniture = nullptr;
   PlacingMode* furniturePlacingMode = nullptr;
   Transform* placingModeTransform = nullptr;
-  TrashBin* currentTrashBin = nullptr;
+  IRecycleTarget* currentTrashBin = nullptr;
   float targetYaw_ = 0.f;  // where the ghost's quarter turns end, degrees (not wrapped)
   float shownYaw_ = 0.f;   // where the running turn has the ghost now
   int rotateTween_ = -1;

@@ -12,8 +12,8 @@
 #include "platform/script/ScriptRegistry.h"
 #include "player/ComputerInteraction.h"
 #include "services/AdsManager.h"
-#include "settings/SoundController.h"
-#include "shell/NotificationController.h"
+#include "kit/SoundController.h"
+#include "kit/NotificationController.h"
 
 namespace tb {
 

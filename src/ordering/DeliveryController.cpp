@@ -13,11 +13,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/script/ScriptRegistry.h"
-#include "progression/ObjectiveManager.h"
-#include "progression/StoreLevelController.h"
-#include "progression/TutorialManager.h"
-#include "settings/SoundController.h"
-#include "shell/NotificationController.h"
+#include "kit/SoundController.h"
+#include "kit/NotificationController.h"
 #include "stock/Box.h"
 #include "stock/BoxGenerator.h"
 #include "stock/Display.h"
@@ -141,11 +138,6 @@ void DeliveryController::CheckForPendingDeliveries() {
   }
 }
 
-void DeliveryController::GrantExperience() {
-  if (StoreLevelController* level = StoreLevelController::Instance)
-    level->UpdateStoreExperience(std::max(MIN_DELIVERY_EXPERIENCE, 10 * level->StoreLevel()));
-}
-
 bool DeliveryController::SpawnPiece(const CartProductQuantity& line) {
   const Vec3 point = DeliveryPoint();
   const IDManager* ids = IDManager::Instance;
@@ -157,10 +149,7 @@ bool DeliveryController::SpawnPiece(const CartProductQuantity& line) {
       Box* box = generator->SpawnBox(product->boxSize, point, kIdentity);
       if (!box) return false;
       box->Setup(product, false);
-      GrantExperience();
-      if (TutorialManager* tutorial = TutorialManager::Instance; tutorial && tutorial->Step() == TutorialManager::ORDER_STEP)
-        tutorial->NextStep();
-      if (ObjectiveManager::Instance) ObjectiveManager::Instance->CheckForProductOrderedObjective();
+      OnPieceDelivered.Raise(CartProduct::PRODUCT);
       return true;
     }
     case CartProduct::FURNITURE: {
@@ -173,8 +162,7 @@ bool DeliveryController::SpawnPiece(const CartProductQuantity& line) {
         display->Setup();
       else if (furniture)
         furniture->Setup();
-      GrantExperience();
-      if (ObjectiveManager::Instance) ObjectiveManager::Instance->CheckForFurnitureOrderedObjective();
+      OnPieceDelivered.Raise(CartProduct::FURNITURE);
       return true;
     }
     case CartProduct::BOX: {
@@ -184,7 +172,7 @@ bool DeliveryController::SpawnPiece(const CartProductQuantity& line) {
       Box* box = generator->SpawnBox(*size, point, kIdentity);
       if (!box) return false;
       box->Setup(nullptr, false);
-      GrantExperience();
+      OnPieceDelivered.Raise(CartProduct::BOX);
       return true;
     }
   }

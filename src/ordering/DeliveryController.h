@@ -3,10 +3,10 @@
 // The queue is ProgressionContainer.DeliveryOrders itself (oldest first), so lines not yet
 // delivered when the game ends arrive after the next start. The head line is delivered on the
 // controller's next frame after it becomes due, so the lines of one order go out in consecutive
-// frames; within a line the pieces appear 0.5 s apart, the first at once. Each piece earns store
-// experience (max(50, 10 x level)); product boxes also advance the tutorial's order step and the
-// product objectives, furniture the furniture objectives. One "Package(s) delivered!" and one Pop
-// per line. The HUD's delivery panel is up while lines are pending, except during a checkout.
+// frames; within a line the pieces appear 0.5 s apart, the first at once. Each piece is announced
+// (OnPieceDelivered, with its kind): the progression grants store experience for it (max(50,
+// 10 x level)), and a product box counts for the tutorial's order step and the product objectives,
+// furniture for the furniture objectives. One "Package(s) delivered!" and one Pop per line. The HUD's delivery panel is up while lines are pending, except during a checkout.
 //
 // A line whose pieces are still arriving stays at the front of the saved queue with the number of
 // pieces still to come, so a game closed in the middle of a delivery gets the rest after the next
@@ -32,6 +32,10 @@ class DeliveryController : public SingletonComponent<DeliveryController> {
   // The delivery point (a scene setting); `deliveryPosition` when left unset.
   Transform* deliveryLocationTransform = nullptr;
   Vec3 deliveryPosition{0.f};
+
+  // A piece of an order line has appeared at the delivery point: a product box, a piece of
+  // furniture or an empty box.
+  Event<CartProduct> OnPieceDelivered;
 
   // Appends the lines, in order, to the queue; an empty queue becomes due at once.
   void SetDeliveryItems(const std::vector<CartProductQuantity>& productQuantityList);
@@ -66,7 +70,6 @@ class DeliveryController : public SingletonComponent<DeliveryController> {
   void SpawnNext(int serial, bool batchEnd);
   void ScheduleBatch(int serial);
   bool SpawnPiece(const CartProductQuantity& line);
-  void GrantExperience();
   int StoredCount() const;
   void SetStoredCount(int count);
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "player/Interaction.h"
+#include "interaction/Interaction.h"
 
 namespace tb {
 

@@ -2,8 +2,7 @@
 
 #include "player/Computer.h"
 #include "player/InteractionController.h"
-#include "player/TutorialLink.h"
-#include "settings/SoundController.h"
+#include "kit/SoundController.h"
 
 namespace tb {
 
@@ -11,7 +10,6 @@ IInteractable* ComputerInteraction::GetInteractionObject() const { return comput
 
 void ComputerInteraction::SetInteractionObject(IInteractable* interactable) {
   computer = dynamic_cast<Computer*>(interactable);
-  if (tutorial_link::CurrentStep() == TUTORIAL_STEP) tutorial_link::NextStep();
   if (SoundController::Instance) SoundController::Instance->PlayAudioClip(AudioName::ButtonClick);
 }
 

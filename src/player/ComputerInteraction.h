@@ -2,7 +2,7 @@
 // itself (and the movement controls) on this interaction's OnInteractionStarted / OnInteractionEnd.
 #pragma once
 
-#include "player/Interaction.h"
+#include "interaction/Interaction.h"
 
 namespace tb {
 
@@ -10,12 +10,9 @@ class Computer;
 
 class ComputerInteraction : public SingletonComponent<ComputerInteraction, Interaction> {
  public:
-  static constexpr int TUTORIAL_STEP = 11;  // "Open PC to order more products"
-
   InteractionType GetInteractionType() const override { return InteractionType::Computer; }
   IInteractable* GetInteractionObject() const override;
-  // Takes the computer (none for another kind), advances the tutorial at its computer step and
-  // plays the button click.
+  // Takes the computer (none for another kind) and plays the button click.
   void SetInteractionObject(IInteractable* interactable) override;
 
   // The leave button of the computer's screen, and after a purchase: back to the store.

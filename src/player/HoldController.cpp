@@ -12,7 +12,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/script/ScriptRegistry.h"
 #include "player/PlayerController.h"
-#include "settings/SoundController.h"
+#include "kit/SoundController.h"
 
 namespace tb {
 

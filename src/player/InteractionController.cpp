@@ -11,10 +11,7 @@
 #include "platform/script/ScriptRegistry.h"
 #include "services/AdsManager.h"
 #include "player/PlayerController.h"
-#include "pricing/PriceController.h"
-#include "shell/NotificationController.h"
-#include "stock/Box.h"
-#include "stock/DisplaySlot.h"
+#include "kit/NotificationController.h"
 
 namespace tb {
 
@@ -108,7 +105,7 @@ void InteractionController::SlotSearch() {
   if (!ViewRay(displaySlotLayer, hit)) return;
   Transform* t = &hit.gameObject->transform;
   if (t == lastDisplaySlotTransform) return;
-  DisplaySlot* slot = hit.gameObject->GetComponent<DisplaySlot>();
+  IPriceSlot* slot = hit.gameObject->GetComponent<IPriceSlot>();
   if (!slot) return;
   lastDisplaySlotTransform = t;
   Unwatch(slotWatch_);
@@ -194,7 +191,7 @@ void InteractionController::SetInteractable(IInteractable* interactable) {
   }
 }
 
-void InteractionController::SetDisplaySlot(DisplaySlot* slot) {
+void InteractionController::SetDisplaySlot(IPriceSlot* slot) {
   if (displaySlot) displaySlot->StopInteraction();
   displaySlot = slot;
   if (!slot) {
@@ -234,8 +231,7 @@ void InteractionController::Interact() {
 }
 
 bool InteractionController::GiftBoxRefused() {
-  auto* box = dynamic_cast<Box*>(interactableObject);
-  if (!box || !box->IsGiftBox()) return false;
+  if (!interactableObject->NeedsRewardedAd()) return false;
   if (AdsManager::Instance && AdsManager::Instance->ShowRewardedAd({})) return false;
   if (NotificationController::Instance) NotificationController::Instance->DisplayMessage(kAdNotReady, Colors::Red);
   return true;
@@ -277,7 +273,7 @@ void InteractionController::SetPrice() {
   DropDeadObjects();
   if (displaySlot) {
     displaySlot->StopInteraction();
-    if (PriceController::Instance) PriceController::Instance->SetPrice(displaySlot);
+    OnSetPriceRequested.Raise(displaySlot);
   }
   pricing_ = true;
   SetInInteraction(true);
@@ -286,7 +282,7 @@ void InteractionController::SetPrice() {
 }
 
 void InteractionController::Return() {
-  if (PriceController::Instance) PriceController::Instance->Return();
+  OnPriceScreenClosed.Raise();
   displaySlot = nullptr;
   lastDisplaySlotTransform = nullptr;
   Unwatch(slotWatch_);

@@ -24,11 +24,10 @@
 #include "platform/core/Event.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Math.h"
-#include "player/Interaction.h"
+#include "interaction/Interaction.h"
 
 namespace tb {
 
-class DisplaySlot;
 class Transform;
 struct RaycastHit;
 
@@ -52,6 +51,8 @@ class InteractionController : public SingletonComponent<InteractionController> {
   Event<> OnDisplaySlotInteractionStarted;  // a stocked slot is aimed at: its price can be set
   Event<> OnDisplaySlotInteractionEnded;    // no slot (or an empty one) is aimed at
   Event<> OnDisplaySlotSetPrice;            // the price screen was opened for the aimed slot
+  Event<IPriceSlot*> OnSetPriceRequested;   // the set-price button: the price screen opens on this slot
+  Event<> OnPriceScreenClosed;              // Return(): the price screen closes
   Event<> OnAnimatableInteract;             // an open or close button was used
   Event<float> OnHoldToInteract;            // hold progress, 0..1
   Event<bool> OnInInteractionChanged;       // the new value of InInteraction
@@ -80,7 +81,7 @@ class InteractionController : public SingletonComponent<InteractionController> {
 
   IInteractable* GetInteractableObject() const { return interactableObject; }
   IAnimatable* GetAnimatableObject() const { return animatableObject; }
-  DisplaySlot* GetDisplaySlot() const { return displaySlot; }
+  IPriceSlot* GetDisplaySlot() const { return displaySlot; }
   // The object the target was chosen from (none right after an interaction).
   Transform* LastInteractedTransform() const { return lastInteractedTransform; }
 
@@ -101,7 +102,7 @@ class InteractionController : public SingletonComponent<InteractionController> {
   void SlotSearch();
   void TouchHandling();
   void HoldProgressStep();
-  void SetDisplaySlot(DisplaySlot* slot);
+  void SetDisplaySlot(IPriceSlot* slot);
   void EndHold();
   bool GiftBoxRefused();
   // The view ray against `mask`; none when there is no camera or physics.
@@ -119,7 +120,7 @@ class InteractionController : public SingletonComponent<InteractionController> {
   IAnimatable* animatableObject = nullptr;
   Transform* lastInteractedTransform = nullptr;
   std::vector<Interaction*> interactionArray;
-  DisplaySlot* displaySlot = nullptr;
+  IPriceSlot* displaySlot = nullptr;
   Transform* lastDisplaySlotTransform = nullptr;
   bool inInteraction = false;
   double lastTouchedInteractableObject = -1e9;

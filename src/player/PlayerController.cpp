@@ -13,8 +13,7 @@
 #include "platform/render/Camera.h"
 #include "platform/script/ScriptRegistry.h"
 #include "player/InteractionController.h"
-#include "player/TutorialLink.h"
-#include "settings/SoundController.h"
+#include "kit/SoundController.h"
 
 namespace tb {
 
@@ -175,10 +174,7 @@ void PlayerController::ReadLookArea(InputSystem& in) {
 void PlayerController::ApplyLook(Vec2 deltaPixels) {
   const Vec2 d = playerVCam.ApplyLook(deltaPixels, cameraRotateSensitivity);
   touchDeltaPos = d;
-  if (tutorial_link::CurrentStep() == TUTORIAL_LOOK_STEP) {
-    tutorialLookAroundTimer += world().time().deltaTime;
-    if (tutorialLookAroundTimer > TUTORIAL_TIME) tutorial_link::NextStep();
-  }
+  OnLookedAround.Raise(world().time().deltaTime);
 }
 
 void PlayerController::ApplyCamera() {
@@ -216,10 +212,7 @@ void PlayerController::FixedUpdate() {
   if (glm::length(moveDirection) > 1.f) moveDirection = glm::normalize(moveDirection);
   rigidBody->SetVelocity({smoothMoveSpeed * moveDirection.x, rigidBody->velocity().y, smoothMoveSpeed * moveDirection.z});
 
-  if (tutorial_link::CurrentStep() == TUTORIAL_MOVE_STEP) {
-    tutorialMoveAroundTimer += dt;
-    if (tutorialMoveAroundTimer > TUTORIAL_TIME) tutorial_link::NextStep();
-  }
+  OnMovedAround.Raise(dt);
 }
 
 // --- The look drag and placing the player -------------------------------------------------------

@@ -9,8 +9,8 @@
 // Every frame: read the joystick, steer `moveDirection` from the smoothed input (or let it fade),
 // and turn the view from the look finger's movement. Every physics step: ease the speed and the
 // input, pause or resume the walking sound, pull the body down with 4.5 × gravity, and set its
-// horizontal velocity (zero while the joystick rests). Looking and walking also count towards the
-// first two tutorial steps (frame time and physics time respectively).
+// horizontal velocity (zero while the joystick rests). Looking and walking are announced with the
+// time they took (frame time and physics time respectively); the tutorial counts them.
 #pragma once
 
 #include <vector>
@@ -30,9 +30,11 @@ class Transform;
 class PlayerController : public SingletonComponent<PlayerController> {
  public:
   static constexpr float GRAVITY_MULTIPLIER = 4.5f;
-  static constexpr float TUTORIAL_TIME = 1.f;  // seconds of looking / walking that finish steps 1 and 2
-  static constexpr int TUTORIAL_LOOK_STEP = 1;
-  static constexpr int TUTORIAL_MOVE_STEP = 2;
+
+  // A frame of looking (the look finger turned the view) and a physics step of walking (the body
+  // was given a velocity), each with its time in seconds.
+  Event<float> OnLookedAround;
+  Event<float> OnMovedAround;
 
   // Tuning, set by the scene.
   float moveSpeed = 3.5f;
@@ -69,8 +71,6 @@ class PlayerController : public SingletonComponent<PlayerController> {
   float SmoothMoveSpeed() const { return smoothMoveSpeed; }
   bool CanRotateCam() const { return canRotateCam; }
   int TouchFingerId() const { return touchFingerId; }
-  float TutorialLookAroundTimer() const { return tutorialLookAroundTimer; }
-  float TutorialMoveAroundTimer() const { return tutorialMoveAroundTimer; }
 
   void Awake() override;
   void Start() override;
@@ -97,8 +97,6 @@ class PlayerController : public SingletonComponent<PlayerController> {
   bool canRotateCam = false;
   int touchFingerId = -1;
   Vec2 touchDeltaPos{0.f};
-  float tutorialLookAroundTimer = 0.f;
-  float tutorialMoveAroundTimer = 0.f;
 
   bool lookBlocked_ = false;  // the computer or a checkout is in use
   int lookAreaFinger_ = -1;   // the look area's finger last frame

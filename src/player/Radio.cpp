@@ -2,7 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/render/Outline.h"
-#include "settings/SoundController.h"
+#include "kit/SoundController.h"
 
 namespace tb {
 

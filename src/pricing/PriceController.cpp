@@ -14,10 +14,8 @@
 #include "platform/ui/Screen.h"
 #include "player/InteractionController.h"
 #include "player/MovementUI.h"
-#include "settings/SoundController.h"
-#include "shell/NotificationController.h"
-#include "stock/DisplaySlot.h"
-#include "stock/StockTutorial.h"
+#include "kit/SoundController.h"
+#include "kit/NotificationController.h"
 
 namespace tb {
 
@@ -108,6 +106,11 @@ void PriceController::Start() {
     if (!found.empty()) movementUI = found.front();
   }
   if (setPriceView && !screenOpen_) setPriceView->SetActive(false);
+  // The set-price button and the screen's close go through the interaction controller.
+  if (InteractionController* interaction = InteractionController::Instance) {
+    subscriptions_.push_back(interaction->OnSetPriceRequested.Scoped([this](IPriceSlot* slot) { SetPrice(slot); }));
+    subscriptions_.push_back(interaction->OnPriceScreenClosed.Scoped([this] { Return(); }));
+  }
   ScriptRegistry* reg = ScriptRegistry::Of(world());
   if (!reg) return;
   script_.push_back(reg->RegisterQuery("prices", [this](const std::vector<std::string>&) {
@@ -132,6 +135,7 @@ void PriceController::Start() {
 }
 
 void PriceController::OnDestroy() {
+  subscriptions_.clear();
   script_.clear();
 }
 
@@ -141,7 +145,7 @@ void PriceController::PlayClick() {
 
 // --- The price screen ---------------------------------------------------------------------------
 
-void PriceController::SetPrice(DisplaySlot* displaySlot) {
+void PriceController::SetPrice(IPriceSlot* displaySlot) {
   const ProductSO* product = displaySlot ? displaySlot->GetProduct() : nullptr;
   if (!product) {
     // The slot was emptied (a customer took the last unit) between aiming and pressing: there is
@@ -227,7 +231,6 @@ void PriceController::ConfirmPrice() {
     Return();
   HideTerminal();
   OnConfirmPrice.Raise(productID);
-  stock_tutorial::CompleteStep(TUTORIAL_STEP);
   PlayClick();
 }
 

@@ -21,7 +21,7 @@
 
 namespace tb {
 
-class DisplaySlot;
+class IPriceSlot;
 class GameObject;
 class MovementUI;
 class Screen;
@@ -33,7 +33,6 @@ class PriceController : public SingletonComponent<PriceController> {
   static constexpr float KEYPAD_SLIDE_TIME = 0.3f;
   static constexpr float KEYPAD_HIDDEN_Y = -1000.f;
   static constexpr const char* INPUT_INCORRECT_MESSAGE = "Input incorrect";
-  static constexpr int TUTORIAL_STEP = 7;
 
   static constexpr float minIndicatorMultiplier = 0.9f;
   static constexpr float maxIndicatorMultiplier = 1.3f;
@@ -68,7 +67,7 @@ class PriceController : public SingletonComponent<PriceController> {
 
   // --- The price screen -------------------------------------------------------------------------
   // Opens the screen on the slot's product (nothing for an empty slot).
-  void SetPrice(DisplaySlot* displaySlot);
+  void SetPrice(IPriceSlot* displaySlot);
   // Shows `value` as the current price (the slider's change handler).
   void SetCurrentPrice(float value);
   // The slider was moved (or set): held within its bounds; a change is shown.
@@ -139,6 +138,7 @@ class PriceController : public SingletonComponent<PriceController> {
   float keypadY = 0.f;
   int keypadTween_ = -1;
   std::vector<Subscription> script_;  // script queries and actions
+  std::vector<Subscription> subscriptions_;  // the interaction controller's price events
 };
 
 }  // namespace tb

@@ -12,8 +12,8 @@
 #include "platform/script/ScriptRegistry.h"
 #include "progression/GiftBoxIndicator.h"
 #include "progression/TutorialManager.h"
-#include "settings/SoundController.h"
-#include "shell/NotificationController.h"
+#include "kit/SoundController.h"
+#include "kit/NotificationController.h"
 #include "stock/Box.h"
 #include "stock/BoxGenerator.h"
 

@@ -11,8 +11,8 @@
 #include "platform/core/World.h"
 #include "platform/script/ScriptRegistry.h"
 #include "progression/StoreLevelController.h"
-#include "settings/SoundController.h"
-#include "shell/NotificationController.h"
+#include "kit/SoundController.h"
+#include "kit/NotificationController.h"
 
 namespace tb {
 

@@ -3,11 +3,11 @@
 #include <charconv>
 
 #include "core/Definitions.h"
-#include "ordering/PortalStyle.h"
+#include "kit/PortalStyle.h"
 #include "platform/ui/Ui.h"
 #include "progression/LicenseController.h"
 #include "progression/StoreLevelController.h"
-#include "settings/SoundController.h"
+#include "kit/SoundController.h"
 
 namespace tb {
 

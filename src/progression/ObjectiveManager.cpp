@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "checkout/CheckoutManager.h"
 #include "core/Catalogue.h"
 #include "core/IDManager.h"
 #include "core/MoneyController.h"
@@ -14,7 +15,8 @@
 #include "progression/SectionController.h"
 #include "staff/ServiceController.h"
 #include "progression/StoreLevelController.h"
-#include "settings/SoundController.h"
+#include "kit/SoundController.h"
+#include "ordering/DeliveryController.h"
 
 namespace tb {
 
@@ -163,6 +165,13 @@ void ObjectiveManager::Start() {
     subscriptions_.push_back(licenses->OnLicensePurchased.Scoped([this] { CheckForLicenseObjective(); }));
   if (SectionController* sections = SectionController::Instance)
     subscriptions_.push_back(sections->OnSectionPurchased.Scoped([this] { CheckForSectionObjective(); }));
+  if (CheckoutManager* counters = CheckoutManager::Instance)
+    subscriptions_.push_back(counters->OnCheckoutCompleted.Scoped([this] { CheckForCheckoutObjective(); }));
+  if (DeliveryController* delivery = DeliveryController::Instance)
+    subscriptions_.push_back(delivery->OnPieceDelivered.Scoped([this](CartProduct kind) {
+      if (kind == CartProduct::PRODUCT) CheckForProductOrderedObjective();
+      if (kind == CartProduct::FURNITURE) CheckForFurnitureOrderedObjective();
+    }));
   // The garbage collection completes its own step.
   if (ServiceController* services = ServiceController::Instance)
     subscriptions_.push_back(services->OnServicePurchased.Scoped([this](ServiceType type) {

@@ -10,6 +10,9 @@
 // in their container counter up to the objective's `count`, which is reset to 0 on completion.
 // Completing pays the objective's energy. Past step 26 nothing completes any more: the objective
 // shown there stays as the store's standing goal.
+//
+// The manager listens from its start step: CheckoutManager::OnCheckoutCompleted, DeliveryController::
+// OnPieceDelivered, and the level, licence and section controllers' events.
 #pragma once
 
 #include <string>

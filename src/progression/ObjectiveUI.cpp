@@ -4,7 +4,7 @@
 #include "platform/ui/Ui.h"
 #include "progression/ObjectiveManager.h"
 #include "progression/TutorialManager.h"
-#include "shell/HudStyle.h"
+#include "kit/HudStyle.h"
 #include "shell/OverlayUI.h"
 
 namespace tb {

@@ -12,8 +12,8 @@
 #include "platform/core/World.h"
 #include "platform/script/ScriptRegistry.h"
 #include "progression/StoreLevelController.h"
-#include "settings/SoundController.h"
-#include "shell/NotificationController.h"
+#include "kit/SoundController.h"
+#include "kit/NotificationController.h"
 
 namespace tb {
 
@@ -45,13 +45,7 @@ float SectionController::BaseDailyRent() const {
   return ids && ids->catalogue() ? ids->catalogue()->baseDailyRent : BASE_DAILY_RENT_COST;
 }
 
-float SectionController::GetCurrentRent() const {
-  float rent = BaseDailyRent();
-  const auto& owned = UnlockedSectionList();
-  if (!owned.empty() && IDManager::Instance)
-    if (const SectionSO* section = IDManager::Instance->GetSectionFromID(owned.back())) rent += section->dailyRentCost;
-  return rent;
-}
+float SectionController::GetCurrentRent() const { return IDManager::DailyRent(UnlockedSectionList()); }
 
 void SectionController::ApplyStructure() {
   const auto& owned = UnlockedSectionList();

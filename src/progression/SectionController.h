@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "core/IDManager.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 
@@ -26,7 +27,7 @@ struct SectionToggle {
 class SectionController : public SingletonComponent<SectionController> {
  public:
   // The rent with no section; the catalogue's baseDailyRent is used when there is a catalogue.
-  static constexpr float BASE_DAILY_RENT_COST = 10.f;
+  static constexpr float BASE_DAILY_RENT_COST = IDManager::BASE_DAILY_RENT;
 
   // Authored by the scene: the toggles per section id.
   std::vector<SectionToggle> sectionToggleList;

@@ -2,12 +2,12 @@
 
 #include "core/Definitions.h"
 #include "core/IDManager.h"
-#include "ordering/PortalStyle.h"
+#include "kit/PortalStyle.h"
 #include "platform/ui/Ui.h"
 #include "progression/LicensePurchaseSingleUI.h"
 #include "progression/SectionController.h"
 #include "progression/StoreLevelController.h"
-#include "settings/SoundController.h"
+#include "kit/SoundController.h"
 
 namespace tb {
 

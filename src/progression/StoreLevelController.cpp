@@ -4,8 +4,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "checkout/CheckoutInteraction.h"
 #include "core/MoneyController.h"
 #include "core/SaveController.h"
+#include "customers/CustomerController.h"
+#include "ordering/DeliveryController.h"
+#include "staff/Cashier.h"
+#include "staff/CashierGenerator.h"
 #include "platform/core/World.h"
 #include "platform/script/ScriptRegistry.h"
 
@@ -60,6 +65,15 @@ float StoreLevelController::GetStoreExperienceNormalized() const {
 int StoreLevelController::DeliveryExperience() const { return std::max(50, 10 * StoreLevel()); }
 
 void StoreLevelController::Start() {
+  if (CheckoutInteraction* till = CheckoutInteraction::Instance)
+    subscriptions_.push_back(till->OnSaleSucceeded.Scoped([this] { UpdateStoreExperience(CheckoutInteraction::EXPERIENCE_PER_SALE); }));
+  if (CashierGenerator* cashiers = CashierGenerator::Instance)
+    subscriptions_.push_back(cashiers->OnCashierSale.Scoped([this] { UpdateStoreExperience(Cashier::SALE_EXPERIENCE); }));
+  if (DeliveryController* delivery = DeliveryController::Instance)
+    subscriptions_.push_back(delivery->OnPieceDelivered.Scoped([this](CartProduct) { UpdateStoreExperience(DeliveryExperience()); }));
+  subscriptions_.push_back(OnStoreLevelUpdated.Scoped([] {
+    if (CustomerController::Instance) CustomerController::Instance->UpdateCustomerInfo();
+  }));
   if (ScriptRegistry* reg = ScriptRegistry::Of(world())) {
     script_.push_back(reg->RegisterQuery("storeLevel", [this](const auto&) {
       return nlohmann::json{{"level", StoreLevel()},
@@ -70,6 +84,9 @@ void StoreLevelController::Start() {
   }
 }
 
-void StoreLevelController::OnDestroy() { script_.clear(); }
+void StoreLevelController::OnDestroy() {
+  subscriptions_.clear();
+  script_.clear();
+}
 
 }  // namespace tb

@@ -4,6 +4,8 @@
 // Reaching the threshold (level x 1000) raises the level by one, starts the new level at 0
 // experience (the excess is dropped) and pays a bonus of 100 cash. Both values live in the saved
 // game (ProgressionContainer.StoreLevel / StoreExperience) and are read there on every access.
+// The controller listens for what earns experience (the player's and the cashiers' sales, every
+// delivered piece) and tells the customers when the level rises (more of them come at once).
 //
 //   StoreLevelController::Instance->UpdateStoreExperience(100);
 #pragma once
@@ -48,6 +50,7 @@ class StoreLevelController : public SingletonComponent<StoreLevelController> {
   int detachedLevel_ = 1;       // used only when there is no saved game
   int detachedExperience_ = 0;
   std::vector<Subscription> script_;
+  std::vector<Subscription> subscriptions_;  // sales and deliveries
 };
 
 }  // namespace tb

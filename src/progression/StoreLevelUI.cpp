@@ -3,7 +3,7 @@
 #include "platform/core/World.h"
 #include "platform/ui/Ui.h"
 #include "progression/StoreLevelController.h"
-#include "shell/HudStyle.h"
+#include "kit/HudStyle.h"
 
 namespace tb {
 

@@ -9,11 +9,20 @@
 #include "platform/core/ObjectPool.h"
 #include "platform/core/World.h"
 #include "platform/script/ScriptRegistry.h"
+#include "checkout/CheckoutInteraction.h"
+#include "checkout/CheckoutManager.h"
+#include "day/StoreStatus.h"
+#include "kit/SoundController.h"
+#include "ordering/DeliveryController.h"
+#include "player/ComputerInteraction.h"
 #include "player/InstructionArrow.h"
+#include "player/PlayerController.h"
+#include "pricing/PriceController.h"
 #include "progression/ObjectiveManager.h"
-#include "settings/SoundController.h"
 #include "stock/Box.h"
 #include "stock/BoxGenerator.h"
+#include "stock/BoxInteraction.h"
+#include "stock/TrashBinManager.h"
 
 namespace tb {
 
@@ -40,22 +49,22 @@ int TutorialManager::Step() const { return Container().Step; }
 int TutorialManager::Checkouts() const { return Container().Checkouts; }
 
 TutorialManager::PanelTexts TutorialManager::PanelFor(int step, int checkouts) {
-  switch (step) {
-    case 0:
-    case 1:
-    case 2: return {"Tutorial #0", "Follow on screen instruction!", "+50"};
-    case 3: return {"Tutorial #1", "Pick up the box. Look at the box and tap it", "+5"};
-    case 4: return {"Tutorial #2", "Open the box by pressing OPEN.", "+5"};
-    case 5: return {"Tutorial #3", "Look at the shelf and press PLACE to display the item", "+5"};
-    case 6: return {"Tutorial #4", "Throw empty box into the Trash Bin", "+5"};
-    case 7: return {"Tutorial #5", "Look at the shelf and press SET PRICE to set the price of the product", "+5"};
-    case 8: return {"Tutorial #6", "Tap on Store Sign to open the store", "+5"};
-    case 9: return {"Tutorial #7", "Tap on Checkout table to start checking out", "+5"};
-    case 10:
+  switch (static_cast<TutorialStep>(step)) {
+    case TutorialStep::Intro:
+    case TutorialStep::LookAround:
+    case TutorialStep::MoveAround: return {"Tutorial #0", "Follow on screen instruction!", "+50"};
+    case TutorialStep::PickUpBox: return {"Tutorial #1", "Pick up the box. Look at the box and tap it", "+5"};
+    case TutorialStep::OpenBox: return {"Tutorial #2", "Open the box by pressing OPEN.", "+5"};
+    case TutorialStep::PlaceProducts: return {"Tutorial #3", "Look at the shelf and press PLACE to display the item", "+5"};
+    case TutorialStep::RecycleBox: return {"Tutorial #4", "Throw empty box into the Trash Bin", "+5"};
+    case TutorialStep::SetPrice: return {"Tutorial #5", "Look at the shelf and press SET PRICE to set the price of the product", "+5"};
+    case TutorialStep::OpenStore: return {"Tutorial #6", "Tap on Store Sign to open the store", "+5"};
+    case TutorialStep::StartCheckout: return {"Tutorial #7", "Tap on Checkout table to start checking out", "+5"};
+    case TutorialStep::Checkouts:
       return {"Tutorial #8", "Perform checkout (" + std::to_string(checkouts) + "/" + std::to_string(CHECKOUTS_TO_PROCEED) + ")",
               "+5"};
-    case 11: return {"Tutorial #9", "Open PC to order more products", "+5"};
-    case 12: return {"Tutorial #10", "Order a product", "+5"};
+    case TutorialStep::UseComputer: return {"Tutorial #9", "Open PC to order more products", "+5"};
+    case TutorialStep::OrderProduct: return {"Tutorial #10", "Order a product", "+5"};
     default: return {};
   }
 }
@@ -89,37 +98,37 @@ void TutorialManager::NextStep() {
   if (t.Step < 0 || t.Step >= FINISHED_STEP) return;
   ReturnArrow();
   auto at = [](Transform* point) { return point ? point->Position() : Vec3(0.f); };
-  switch (t.Step) {
-    case 0:
-    case 1: break;
-    case 2:
+  switch (static_cast<TutorialStep>(t.Step)) {
+    case TutorialStep::Intro:
+    case TutorialStep::LookAround: break;
+    case TutorialStep::MoveAround:
       SpawnTutorialBox();
       GiveEnergy(FIRST_BOX_ENERGY);
       break;
-    case 3:
-    case 9:
-    case 11: GiveEnergy(STEP_ENERGY); break;
-    case 4:
+    case TutorialStep::PickUpBox:
+    case TutorialStep::StartCheckout:
+    case TutorialStep::UseComputer: GiveEnergy(STEP_ENERGY); break;
+    case TutorialStep::OpenBox:
       SpawnArrow(at(tutorialDisplayTransform));
       GiveEnergy(STEP_ENERGY);
       break;
-    case 5:
+    case TutorialStep::PlaceProducts:
       SpawnArrow(at(tutorialBinTransform));
       GiveEnergy(STEP_ENERGY);
       break;
-    case 6:
+    case TutorialStep::RecycleBox:
       SpawnArrow(at(tutorialDisplayTransform));
       GiveEnergy(STEP_ENERGY);
       break;
-    case 7:
+    case TutorialStep::SetPrice:
       SpawnArrow(at(tutorialStoreSignTransform));
       GiveEnergy(STEP_ENERGY);
       break;
-    case 8:
+    case TutorialStep::OpenStore:
       SpawnArrow(at(tutorialCheckoutTransform));
       GiveEnergy(STEP_ENERGY);
       break;
-    case CHECKOUT_STEP:
+    case TutorialStep::Checkouts:
       t.Checkouts += 1;
       if (t.Checkouts < CHECKOUTS_TO_PROCEED) {
         OnTutorialStep.Raise();
@@ -128,7 +137,7 @@ void TutorialManager::NextStep() {
       SpawnArrow(at(tutorialComputerTransform));
       GiveEnergy(STEP_ENERGY);
       break;
-    case ORDER_STEP:
+    case TutorialStep::OrderProduct:
       if (ObjectiveManager::Instance) ObjectiveManager::Instance->NextObjective();
       OnTutorialFinished.Raise();
       break;
@@ -163,10 +172,50 @@ void TutorialManager::Start() {
     script_.push_back(reg->RegisterQuery("tutorialArrow", [arrowJson](const auto&) { return arrowJson(); }));
   }
 
-  if (t.Step <= ORDER_STEP) OnTutorialStep.Raise();
+  Listen();
+  if (t.Step <= static_cast<int>(TutorialStep::OrderProduct)) OnTutorialStep.Raise();
+}
+
+void TutorialManager::Complete(TutorialStep step) {
+  if (At(step)) NextStep();
+}
+
+void TutorialManager::Listen() {
+  auto on = [this](Event<>& event, TutorialStep step) {
+    subscriptions_.push_back(event.Scoped([this, step] { Complete(step); }));
+  };
+  if (PlayerController* player = PlayerController::Instance) {
+    subscriptions_.push_back(player->OnLookedAround.Scoped([this](float dt) {
+      if (!At(TutorialStep::LookAround)) return;
+      lookAroundTimer_ += dt;
+      if (lookAroundTimer_ > LOOK_AND_MOVE_TIME) NextStep();
+    }));
+    subscriptions_.push_back(player->OnMovedAround.Scoped([this](float dt) {
+      if (!At(TutorialStep::MoveAround)) return;
+      moveAroundTimer_ += dt;
+      if (moveAroundTimer_ > LOOK_AND_MOVE_TIME) NextStep();
+    }));
+  }
+  if (BoxInteraction* box = BoxInteraction::Instance) {
+    on(box->OnInteractionStarted, TutorialStep::PickUpBox);
+    on(box->OnBoxOpened, TutorialStep::OpenBox);
+    on(box->OnBoxEmptied, TutorialStep::PlaceProducts);
+  }
+  if (TrashBinManager* bins = TrashBinManager::Instance) on(bins->OnBoxRecycled, TutorialStep::RecycleBox);
+  if (PriceController* prices = PriceController::Instance)
+    subscriptions_.push_back(prices->OnConfirmPrice.Scoped([this](int) { Complete(TutorialStep::SetPrice); }));
+  if (StoreStatus* status = StoreStatus::Instance) on(status->OnSignTurned, TutorialStep::OpenStore);
+  if (CheckoutInteraction* till = CheckoutInteraction::Instance) on(till->OnInteractionStarted, TutorialStep::StartCheckout);
+  if (CheckoutManager* counters = CheckoutManager::Instance) on(counters->OnCheckoutCompleted, TutorialStep::Checkouts);
+  if (ComputerInteraction* computer = ComputerInteraction::Instance) on(computer->OnInteractionStarted, TutorialStep::UseComputer);
+  if (DeliveryController* delivery = DeliveryController::Instance)
+    subscriptions_.push_back(delivery->OnPieceDelivered.Scoped([this](CartProduct kind) {
+      if (kind == CartProduct::PRODUCT) Complete(TutorialStep::OrderProduct);
+    }));
 }
 
 void TutorialManager::OnDestroy() {
+  subscriptions_.clear();
   script_.clear();
   instructionArrowInstance = nullptr;
 }

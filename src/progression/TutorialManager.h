@@ -1,10 +1,11 @@
 // TutorialManager: the first-play tutorial, thirteen steps (0 to 12) through one loop of the game.
 //
-// The step lives in TutorialContainer.Step (13 once finished). Whoever observes a step's event
-// calls NextStep() while Step has that step's value:
+// The step lives in TutorialContainer.Step (13 once finished); the steps are named by
+// TutorialStep. The manager listens, from its start step, to the events of the subsystems where
+// the steps happen and completes the current step when its event comes (see TutorialStep.h):
 //    0 intro panel confirmed (TutorialUI)      1 looked around 1 s (player)  2 moved 1 s (player)
-//    3 a box taken (stock)                     4 the box opened (stock)      5 a product placed (stock)
-//    6 a box in the trash bin (stock)          7 a price confirmed (pricing) 8 the sign operated (day)
+//    3 a box taken (stock)                     4 the box opened (stock)      5 the box emptied (stock)
+//    6 a box in the trash bin (stock)          7 a price confirmed (pricing) 8 the sign turned (day)
 //    9 at the checkout (checkout)             10 two checkouts (checkout)   11 at the computer (player)
 //   12 an ordered product box delivered (ordering)
 // Completing pays a little energy (50 for step 2, 5 for steps 3 to 11, none for 12), moves the
@@ -17,6 +18,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
+#include "progression/TutorialStep.h"
 
 namespace tb {
 
@@ -28,9 +30,9 @@ struct TutorialContainer;
 class TutorialManager : public SingletonComponent<TutorialManager> {
  public:
   static constexpr int CHECKOUTS_TO_PROCEED = 2;
-  static constexpr int CHECKOUT_STEP = 10;
-  static constexpr int ORDER_STEP = 12;
-  static constexpr int FINISHED_STEP = 13;
+  static constexpr int FINISHED_STEP = static_cast<int>(TutorialStep::Finished);
+  // Seconds of looking around (step 1) and of walking (step 2) that complete those steps.
+  static constexpr float LOOK_AND_MOVE_TIME = 1.f;
   static constexpr int FIRST_BOX_ENERGY = 50;
   static constexpr int STEP_ENERGY = 5;
   // The arrow over the tutorial's box floats this far above its spawn point.
@@ -59,6 +61,13 @@ class TutorialManager : public SingletonComponent<TutorialManager> {
 
   // Completes the current step (see the table above). Nothing once the tutorial is over.
   void NextStep();
+  // Completes `step` when it is the current one.
+  void Complete(TutorialStep step);
+  bool At(TutorialStep step) const { return Step() == static_cast<int>(step); }
+
+  // Time looked around during step 1 and walked during step 2, in seconds.
+  float LookAroundTimer() const { return lookAroundTimer_; }
+  float MoveAroundTimer() const { return moveAroundTimer_; }
 
   // The arrow shown now, or nullptr.
   GameObject* InstructionArrowInstance() const { return instructionArrowInstance; }
@@ -81,8 +90,14 @@ class TutorialManager : public SingletonComponent<TutorialManager> {
   void SpawnTutorialBox();
   void GiveEnergy(int amount);
 
+  // Subscribes to the events that complete the steps.
+  void Listen();
+
   GameObject* instructionArrowInstance = nullptr;
+  float lookAroundTimer_ = 0.f;
+  float moveAroundTimer_ = 0.f;
   std::vector<Subscription> script_;
+  std::vector<Subscription> subscriptions_;  // the events of the steps
 };
 
 }  // namespace tb

@@ -4,8 +4,8 @@
 #include "platform/ui/Ui.h"
 #include "progression/ObjectiveUI.h"
 #include "progression/TutorialManager.h"
-#include "settings/SoundController.h"
-#include "shell/HudStyle.h"
+#include "kit/SoundController.h"
+#include "kit/HudStyle.h"
 
 namespace tb {
 

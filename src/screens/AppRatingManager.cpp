@@ -12,7 +12,7 @@
 #include "platform/services/PlatformServices.h"
 #include "platform/ui/Screen.h"
 #include "progression/TutorialManager.h"
-#include "shell/NotificationController.h"
+#include "kit/NotificationController.h"
 
 namespace tb {
 

@@ -15,12 +15,7 @@
 #include "platform/script/ScriptRegistry.h"
 #include "platform/services/PlatformServices.h"
 #include "player/PlayerController.h"
-#include "settings/SoundController.h"
-
-#if __has_include("services/AppRatingManager.h")
-#include "services/AppRatingManager.h"
-#define TB_SETTINGS_HAS_RATING 1
-#endif
+#include "kit/SoundController.h"
 
 namespace tb {
 
@@ -239,12 +234,6 @@ bool SettingsController::Email() {
 }
 
 bool SettingsController::RateUs() {
-#ifdef TB_SETTINGS_HAS_RATING
-  if (AppRatingManager::Instance) {
-    AppRatingManager::Instance->DirectlyOpen(false);
-    return true;
-  }
-#endif
   const PlatformServices* services = world().GetSystem<PlatformServices>();
   return services && OpenAddress(services->AppMarketPage());
 }

@@ -5,7 +5,7 @@
 
 #include "platform/ui/Ui.h"
 #include "settings/SettingsController.h"
-#include "shell/HudStyle.h"
+#include "kit/HudStyle.h"
 
 namespace tb {
 

@@ -8,6 +8,7 @@
 
 #include "core/SaveController.h"
 #include "day/DayNightManager.h"
+#include "kit/NotificationController.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/World.h"
 #include "platform/script/ScriptRegistry.h"
@@ -33,6 +34,12 @@ void LoadingUI::Start() {
   isLoading = true;
   versionText = "Prod. Ver. " + (applicationVersion.empty() ? std::string(TB_VERSION) : applicationVersion);
   SetVisibleImmediate(true);
+  // The save file's messages wait until the player can see them.
+  if (NotificationController* notices = NotificationController::Instance)
+    notices->screenCovered = [this] {
+      // The consent question that may follow loading stands over the game as well.
+      return IsShown() || (privacyUI && privacyUI->IsShown());
+    };
   if (ScriptRegistry* reg = ScriptRegistry::Of(world())) {
     script_.push_back(reg->RegisterQuery("loading", [this](const auto&) {
       return nlohmann::json{{"shown", IsShown()}, {"loading", isLoading}, {"percent", percent_}, {"text", loadingText}};
@@ -41,6 +48,7 @@ void LoadingUI::Start() {
 }
 
 void LoadingUI::OnDestroy() {
+  if (NotificationController* notices = NotificationController::Instance) notices->screenCovered = nullptr;
   script_.clear();
 }
 

@@ -9,11 +9,11 @@
 #include "player/Computer.h"
 #include "player/InteractionController.h"
 #include "settings/SettingsUI.h"
-#include "shell/FaderUI.h"
+#include "kit/FaderUI.h"
 #include "shell/HouseAdUI.h"
-#include "shell/HudStyle.h"
+#include "kit/HudStyle.h"
 #include "shell/LoadingUI.h"
-#include "shell/NotificationUI.h"
+#include "kit/NotificationUI.h"
 #include "shell/ResourcesUI.h"
 
 namespace tb {

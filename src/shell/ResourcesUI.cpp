@@ -9,7 +9,7 @@
 #include "platform/core/World.h"
 #include "platform/script/ScriptRegistry.h"
 #include "platform/ui/Ui.h"
-#include "shell/HudStyle.h"
+#include "kit/HudStyle.h"
 #include "shell/OverlayUI.h"
 
 namespace tb {

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "checkout/Checkout.h"
-#include "checkout/CheckoutLinks.h"
 #include "core/MoneyController.h"
 #include "customers/CustomerController.h"
 #include "customers/CustomerMessageGenerator.h"
+#include "staff/CashierGenerator.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -145,7 +145,7 @@ void Cashier::GiveMoneyDone() {
   if (checkout) {
     // The whole sum handed over is credited: the drawn cash (change included), or the card total.
     if (MoneyController::Instance) MoneyController::Instance->UpdateMoney(checkout->ReceivedAmount());
-    checkout_links::UpdateStoreExperience(SALE_EXPERIENCE);
+    if (CashierGenerator::Instance) CashierGenerator::Instance->OnCashierSale.Raise();
     checkout->CheckoutCustomer();
   }
   Trigger("Bow");

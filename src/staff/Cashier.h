@@ -13,7 +13,7 @@
 
 #include "checkout/CheckoutManager.h"
 #include "platform/core/Component.h"
-#include "player/Interaction.h"
+#include "interaction/Interaction.h"
 
 namespace tb {
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/core/ObjectPool.h"
 
@@ -23,6 +24,10 @@ class CashierGenerator : public SingletonComponent<CashierGenerator> {
   ~CashierGenerator() override;
 
   const Prefab* cashierTemplate = nullptr;
+
+  // A cashier's sale went through: the sum is credited, the customer is about to leave (raised by
+  // the cashier).
+  Event<> OnCashierSale;
 
   Cashier* SpawnCashier(const Vec3& pos, const Quat& rot);
 

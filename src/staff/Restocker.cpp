@@ -12,7 +12,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Outline.h"
-#include "settings/SoundController.h"
+#include "kit/SoundController.h"
 #include "staff/RestockerManager.h"
 #include "stock/Box.h"
 #include "stock/BoxManager.h"

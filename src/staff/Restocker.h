@@ -17,7 +17,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "player/Interaction.h"
+#include "interaction/Interaction.h"
 
 namespace tb {
 

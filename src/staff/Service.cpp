@@ -2,8 +2,8 @@
 
 #include "checkout/CheckoutManager.h"
 #include "core/MoneyController.h"
-#include "settings/SoundController.h"
-#include "shell/NotificationController.h"
+#include "kit/SoundController.h"
+#include "kit/NotificationController.h"
 #include "staff/RestockerManager.h"
 #include "staff/ServiceController.h"
 #include "stock/Box.h"

@@ -16,8 +16,8 @@
 #include "core/SaveData.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "player/Interaction.h"
-#include "stock/SavedRecord.h"
+#include "interaction/Interaction.h"
+#include "core/SavedRecord.h"
 
 namespace tb {
 
@@ -68,6 +68,7 @@ class Box : public Component, public IInteractable {
   void SetMarkedForPicking(bool marked) { markedForPicking = marked; }
   // A gift that has not been picked up yet.
   bool IsGiftBox() const { return giftBox; }
+  bool NeedsRewardedAd() const override { return giftBox; }
   bool IsOpen() const { return GetBoxData().isOpen; }
   // The held product's definition; null when empty.
   const ProductSO* GetProduct() const;

@@ -10,12 +10,11 @@
 #include "platform/script/ScriptRegistry.h"
 #include "player/HoldController.h"
 #include "player/InteractionController.h"
-#include "settings/SoundController.h"
-#include "shell/NotificationController.h"
+#include "kit/SoundController.h"
+#include "kit/NotificationController.h"
 #include "stock/Box.h"
 #include "stock/DisplaySlot.h"
 #include "stock/StockScript.h"
-#include "stock/StockTutorial.h"
 #include "stock/TrashBin.h"
 
 namespace tb {
@@ -105,7 +104,6 @@ IInteractable* BoxInteraction::GetInteractionObject() const { return box; }
 void BoxInteraction::SetInteractionObject(IInteractable* interactable) {
   box = dynamic_cast<Box*>(interactable);
   holdingToPlace = holdingToTake = false;
-  stock_tutorial::CompleteStep(TUTORIAL_PICK_UP_STEP);
   Play(AudioName::Interact);
 }
 
@@ -214,7 +212,7 @@ void BoxInteraction::PlaceItem() {
   slot->SetOutlineEnabled(false);
   if (box->IsEmpty()) {
     holdingToPlace = false;
-    stock_tutorial::CompleteStep(TUTORIAL_PLACE_STEP);
+    OnBoxEmptied.Raise();
   }
   Play(AudioName::PlaceProduct);
   OnProductPlaced.Raise();
@@ -254,7 +252,7 @@ void BoxInteraction::TakeItem() {
 void BoxInteraction::OpenBox() {
   if (!box || box->IsOpen()) return;
   box->Open();
-  stock_tutorial::CompleteStep(TUTORIAL_OPEN_STEP);
+  OnBoxOpened.Raise();
   Play(AudioName::Interact);
 }
 

@@ -15,7 +15,7 @@
 #include "core/Enums.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Math.h"
-#include "player/Interaction.h"
+#include "interaction/Interaction.h"
 
 namespace tb {
 
@@ -37,10 +37,6 @@ class BoxInteraction : public SingletonComponent<BoxInteraction, Interaction> {
   static constexpr const char* BOX_FULL_MESSAGE = "Box is full!";
   static constexpr const char* BOX_SIZE_MESSAGE = "Box size incorrect!";
   static constexpr const char* CANT_THROW_MESSAGE = "Can't throw here!";
-  // Tutorial steps this interaction completes.
-  static constexpr int TUTORIAL_PICK_UP_STEP = 3;
-  static constexpr int TUTORIAL_OPEN_STEP = 4;
-  static constexpr int TUTORIAL_PLACE_STEP = 5;
 
   // Tuning, set by the scene. A mask left at 0 is filled at start (DisplaySlot, Interactable).
   float raycastDistance = 2.5f;
@@ -50,13 +46,15 @@ class BoxInteraction : public SingletonComponent<BoxInteraction, Interaction> {
 
   Event<> OnProductPlaced;
   Event<> OnProductTaken;
+  Event<> OnBoxOpened;   // the OPEN button opened the carried box
+  Event<> OnBoxEmptied;  // the last product of the carried box went onto a shelf
   Event<> OnDisplaySlotInteractionStarted;
   Event<> OnDisplaySlotInteractionEnded;
 
   // --- Interaction ------------------------------------------------------------------------------
   InteractionType GetInteractionType() const override { return InteractionType::Box; }
   IInteractable* GetInteractionObject() const override;
-  // Takes the box (none for another kind), completes the tutorial's pick-up step, plays Interact.
+  // Takes the box (none for another kind) and plays Interact.
   void SetInteractionObject(IInteractable* interactable) override;
 
   // --- Buttons ----------------------------------------------------------------------------------

@@ -7,8 +7,8 @@
 
 #include "core/SaveData.h"
 #include "platform/core/Component.h"
+#include "core/SavedRecord.h"
 #include "platform/core/Event.h"
-#include "stock/SavedRecord.h"
 
 namespace tb {
 

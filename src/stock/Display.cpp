@@ -24,6 +24,11 @@ void Display::FindParts() {
 
 void Display::Awake() { FindParts(); }
 
+void Display::PieceDiscarded() {
+  if (DisplayManager::Instance) DisplayManager::Instance->RemoveDisplay(*this);
+  ClearDisplay();
+}
+
 void Display::Start() {
   FindParts();
   for (DisplaySlot* slot : displaySlotArray)

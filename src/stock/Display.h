@@ -10,8 +10,9 @@
 
 #include "core/Enums.h"
 #include "core/SaveData.h"
+#include "furniture/Furniture.h"
 #include "platform/core/Component.h"
-#include "stock/SavedRecord.h"
+#include "core/SavedRecord.h"
 
 namespace tb {
 
@@ -19,7 +20,7 @@ class DisplaySlot;
 class Furniture;
 class Transform;
 
-class Display : public Component {
+class Display : public Component, public IFurnitureDisplay {
  public:
   Display() { record_.owner = this; }
 
@@ -42,13 +43,15 @@ class Display : public Component {
 
   bool IsAvailable() const { return isAvailable; }
   // Registers (true) or withdraws (false) the slots and marks the record placed or loose.
-  void SetIsAvailable(bool available);
+  void SetIsAvailable(bool available) override;
 
   // A bought display has just been spawned at the delivery point: it gets a record, becomes loose
   // and joins the saved list.
   void Setup();
   // Empties every stocked slot (the display is being thrown away).
   void ClearDisplay();
+  // The piece was discarded: the display leaves the manager's list and is emptied.
+  void PieceDiscarded() override;
 
   // The record's position in the manager's saved list, -1 while it is not in it.
   int RecordIndex() const { return record_.Index(); }

@@ -17,7 +17,7 @@
 #include "core/SaveData.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
-#include "stock/SavedRecord.h"
+#include "core/SavedRecord.h"
 
 namespace tb {
 

@@ -13,6 +13,7 @@
 
 #include "core/Enums.h"
 #include "core/SaveData.h"
+#include "interaction/Interaction.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
@@ -28,7 +29,7 @@ class Product;
 class Transform;
 struct ProductSO;
 
-class DisplaySlot : public Component {
+class DisplaySlot : public Component, public IPriceSlot {
  public:
   // Highlight colours of the units on a slot.
   static constexpr Color MATCH_COLOR{0.f, 1.f, 0.f, 1.f};
@@ -46,7 +47,7 @@ class DisplaySlot : public Component {
 
   // --- Properties -------------------------------------------------------------------------------
   // The held product's definition; null when empty.
-  const ProductSO* GetProduct() const;
+  const ProductSO* GetProduct() const override;
   int ProductID() const { return GetDisplayProductQuantity().productID; }
   FurnitureType GetFurnitureType() const;
   Furniture* GetFurniture() const;
@@ -63,8 +64,8 @@ class DisplaySlot : public Component {
   void SetMarkedForStocking(bool marked) { markedForStocking = marked; }
 
   // --- Contents ---------------------------------------------------------------------------------
-  int GetProductCount() const;
-  bool IsEmpty() const { return GetProductCount() == 0; }
+  int GetProductCount() const override;
+  bool IsEmpty() const override { return GetProductCount() == 0; }
   // False when empty; else the count has reached the product's slot capacity.
   bool IsFull() const;
   // Puts a unit on the lowest free position along the placement arc; `interact` (the player placed
@@ -86,11 +87,11 @@ class DisplaySlot : public Component {
   // units onto them), red otherwise; an empty slot outlines itself.
   void StartBoxInteraction();
   // Aimed at for pricing: units yellow (nothing for an empty slot).
-  void StartPriceInteraction();
-  void StopInteraction();
+  void StartPriceInteraction() override;
+  void StopInteraction() override;
   void SetOutlineEnabled(bool enabled);
   bool OutlineEnabled() const;
-  Transform* GetSetPriceTransform() const { return setPriceTransform; }
+  Transform* GetSetPriceTransform() const override { return setPriceTransform; }
 
   // The slot's position in its display's slot order, -1 when it has no display.
   int SlotIndex() const;

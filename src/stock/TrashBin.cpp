@@ -7,9 +7,9 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Outline.h"
-#include "shell/NotificationController.h"
+#include "kit/NotificationController.h"
 #include "stock/Box.h"
-#include "stock/StockTutorial.h"
+#include "stock/TrashBinManager.h"
 
 namespace tb {
 
@@ -77,7 +77,7 @@ void TrashBin::RecycleBox(GameObject& object) {
     recycling_.erase(target);
     if (Box* box = target->GetComponent<Box>()) box->Discard();
   });
-  stock_tutorial::CompleteStep(TUTORIAL_STEP);
+  if (TrashBinManager::Instance) TrashBinManager::Instance->OnBoxRecycled.Raise();
   ShowRecycled();
 }
 

@@ -8,6 +8,7 @@
 
 #include <unordered_set>
 
+#include "interaction/Interaction.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -17,12 +18,11 @@ class GameObject;
 class Outline;
 class Transform;
 
-class TrashBin : public Component {
+class TrashBin : public Component, public IRecycleTarget {
  public:
   static constexpr const char* TAG_BOX = "Box";
   static constexpr const char* TAG_FURNITURE = "Furniture";
   static constexpr const char* RECYCLED_MESSAGE = "Item recycled";
-  static constexpr int TUTORIAL_STEP = 6;
   static constexpr float CAP_OPEN_HEIGHT = 1.f;
   static constexpr float CAP_CLOSED_HEIGHT = 0.78f;
 
@@ -33,9 +33,9 @@ class TrashBin : public Component {
   Transform* capTransform = nullptr;              // the lid (may be none)
 
   // Where a thrown box or piece is sent.
-  Vec3 DiscardPosition() const;
-  void StartInteraction();
-  void StopInteraction();
+  Vec3 DiscardPosition() const override;
+  void StartInteraction() override;
+  void StopInteraction() override;
   bool OutlineOn() const;
   // Objects being recycled now.
   bool IsRecycling(const GameObject* object) const { return recycling_.count(object) != 0; }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 
 namespace tb {
 
@@ -12,6 +13,9 @@ class TrashBinManager : public SingletonComponent<TrashBinManager> {
   explicit TrashBinManager(TrashBin* bin = nullptr) : trashBin(bin) {}
   TrashBin* trashBin = nullptr;
   TrashBin* GetAvailableTrashBin() const { return trashBin; }
+
+  // A box went into a bin (raised by the bin).
+  Event<> OnBoxRecycled;
 };
 
 }  // namespace tb

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "checkout/Money.h"
-#include "checkout/PaymentUtility.h"
+#include "core/PaymentUtility.h"
 #include "customers/StoreFixture.h"
 
 namespace tb::test {

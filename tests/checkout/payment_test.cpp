@@ -7,8 +7,9 @@
 #include <set>
 
 #include "checkout/MoneyAmountUI.h"
-#include "checkout/PaymentUtility.h"
+#include "core/PaymentUtility.h"
 #include "customers/StoreFixture.h"
+#include "progression/StoreLevelController.h"
 #include "platform/core/Random.h"
 
 namespace tb::test {
@@ -91,6 +92,7 @@ class PaymentTest : public StoreWorld {
     counter = MakeCounter({2.f, 0.f, -2.f});
     MakePlayer(counter);
     Build();
+    game->AddComponent<StoreLevelController>();  // a sale earns the store experience
     Start();
     customers->RemoveCustomer();
     // The player has tapped the counter.

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "customers/StoreFixture.h"
+#include "progression/StoreLevelController.h"
 #include "platform/script/ScriptSystem.h"
 
 namespace tb::test {
@@ -23,6 +24,7 @@ class SaleTest : public StoreWorld, public ::testing::WithParamInterface<Payment
     MakePlayer(counter);
     status->SetIsOpen(true);
     Build();
+    game->AddComponent<StoreLevelController>();  // a sale earns the store experience
     customers->maxProductPurchaseCount = 3;
     Start();
     customer = FirstCustomer();

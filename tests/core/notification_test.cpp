@@ -6,7 +6,7 @@
 #include "platform/core/World.h"
 #include "platform/save/SaveStore.h"
 #include "platform/save/save_test_support.h"
-#include "shell/NotificationController.h"
+#include "kit/NotificationController.h"
 
 namespace tb {
 namespace {

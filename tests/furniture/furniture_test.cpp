@@ -22,7 +22,7 @@ class FurnitureTest : public StockTest {
     GameObject* go = g->furnitureGenerator->SpawnFurniture(id, position, Quat(1.f, 0.f, 0.f, 0.f));
     Furniture* piece = go->GetComponent<Furniture>();
     if (piece->IsDisplayFurniture())
-      piece->GetDisplay()->Setup();
+      piece->gameObject().GetComponent<Display>()->Setup();
     else
       piece->Setup();
     return piece;

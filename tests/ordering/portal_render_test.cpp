@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ordering/DeliveryPanelUI.h"
-#include "ordering/PortalStyle.h"
+#include "portal/DeliveryPanelUI.h"
+#include "kit/PortalStyle.h"
 #include "platform/render/Image.h"
 #include "progression/StoreFixture.h"
 

@@ -1,8 +1,8 @@
 // The computer's screens, driven through their buttons as the player (or a script) presses them.
 #include <gtest/gtest.h>
 
-#include "ordering/PortalStyle.h"
-#include "ordering/RecyclableProductScroller.h"
+#include "kit/PortalStyle.h"
+#include "portal/RecyclableProductScroller.h"
 #include "progression/StoreFixture.h"
 
 namespace tb::storetest {

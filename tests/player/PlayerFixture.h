@@ -20,7 +20,7 @@
 #include "platform/save/SaveStore.h"
 #include "platform/save/save_test_support.h"
 #include "player/HoldController.h"
-#include "player/Interaction.h"
+#include "interaction/Interaction.h"
 #include "player/InteractionController.h"
 #include "player/PlayerController.h"
 

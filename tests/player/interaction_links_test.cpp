@@ -9,7 +9,7 @@
 #include "platform/script/ScriptSystem.h"
 #include "platform/services/PlatformServices.h"
 #include "services/AdsManager.h"
-#include "shell/NotificationController.h"
+#include "kit/NotificationController.h"
 #include "sound/SoundFixture.h"
 #include "stock/Box.h"
 #include "stock/DisplaySlot.h"

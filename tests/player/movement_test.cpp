@@ -177,13 +177,13 @@ TEST_F(MovementTest, LookingAndWalkingCompleteTheFirstTutorialSteps) {
   // Step 1 counts frames with the look finger down, adding up over separate drags.
   input->Scripted().Press({900.f, 400.f}, 0.6f);
   Seconds(1.f);
-  EXPECT_NEAR(controller->TutorialLookAroundTimer(), 0.6f, 0.04f);
+  EXPECT_NEAR(tutorial->LookAroundTimer(), 0.6f, 0.04f);
   EXPECT_EQ(tutorial->Step(), 1);
-  EXPECT_EQ(controller->TutorialMoveAroundTimer(), 0.f) << "walking counts only in step 2";
+  EXPECT_EQ(tutorial->MoveAroundTimer(), 0.f) << "walking counts only in step 2";
   input->Scripted().Press({900.f, 400.f}, 0.5f);
   Seconds(1.f);
   EXPECT_EQ(tutorial->Step(), 2);
-  const float looked = controller->TutorialLookAroundTimer();
+  const float looked = tutorial->LookAroundTimer();
   EXPECT_GT(looked, 1.f);
   EXPECT_LT(looked, 1.05f);
 
@@ -191,12 +191,12 @@ TEST_F(MovementTest, LookingAndWalkingCompleteTheFirstTutorialSteps) {
   input->Scripted().SetJoystick({0.f, 1.f}, 0.6f);
   Seconds(1.f);
   EXPECT_EQ(tutorial->Step(), 2);
-  EXPECT_NEAR(controller->TutorialMoveAroundTimer(), 0.6f, 0.04f);
-  const float steps = controller->TutorialMoveAroundTimer() / world.time().fixedDeltaTime;
+  EXPECT_NEAR(tutorial->MoveAroundTimer(), 0.6f, 0.04f);
+  const float steps = tutorial->MoveAroundTimer() / world.time().fixedDeltaTime;
   EXPECT_NEAR(steps, std::round(steps), 1e-3f) << "whole physics steps";
   input->Scripted().Press({900.f, 400.f}, 0.3f);
   Seconds(0.5f);
-  EXPECT_EQ(controller->TutorialLookAroundTimer(), looked) << "looking counts only in step 1";
+  EXPECT_EQ(tutorial->LookAroundTimer(), looked) << "looking counts only in step 1";
   input->Scripted().SetJoystick({0.f, -1.f}, 0.5f);
   Seconds(1.f);
   EXPECT_EQ(tutorial->Step(), 3);

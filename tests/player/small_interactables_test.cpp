@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "PlayerFixture.h"
-#include "player/ColorUtility.h"
+#include "kit/ColorUtility.h"
 #include "player/Computer.h"
 #include "player/ComputerInteraction.h"
 #include "player/InstructionArrow.h"
@@ -47,7 +47,7 @@ TEST_F(SmallInteractablesTest, TheComputerSwitchesTheViewAndLeavingPutsThePlayer
   computer->leaveTransform = &leave->transform;
   auto* radio = MakeRadio({5.f, kEyeHeight, 1.f});  // straight ahead from the leave point
   game->AddComponent<TutorialManager>();
-  save->Tutorial.Step = ComputerInteraction::TUTORIAL_STEP;
+  save->Tutorial.Step = static_cast<int>(TutorialStep::UseComputer);
   Start();
   ASSERT_EQ(interaction->GetInteractableObject(), computer);
   EXPECT_EQ(computer->GetInteractionText(), "Tap to access PC");

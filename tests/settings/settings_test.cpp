@@ -15,7 +15,7 @@
 #include "player/PlayerController.h"
 #include "settings/SettingsController.h"
 #include "settings/SettingsUI.h"
-#include "settings/SoundController.h"
+#include "kit/SoundController.h"
 
 namespace tb::testing {
 namespace {

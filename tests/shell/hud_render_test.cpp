@@ -13,7 +13,7 @@
 
 #include "day/DayWorld.h"
 #include "progression/ObjectiveUI.h"
-#include "shell/HudStyle.h"
+#include "kit/HudStyle.h"
 #include "settings/SettingsController.h"
 #include "settings/SettingsUI.h"
 #include "platform/render/Image.h"

@@ -10,7 +10,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/MusicPlayer.h"
 #include "platform/core/World.h"
-#include "settings/SoundController.h"
+#include "kit/SoundController.h"
 
 namespace tb::test {
 

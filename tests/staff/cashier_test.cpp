@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "customers/StoreFixture.h"
+#include "progression/StoreLevelController.h"
 #include "staff/Cashier.h"
 #include "staff/CashierGenerator.h"
 
@@ -22,6 +23,7 @@ class CashierTest : public StoreWorld, public ::testing::WithParamInterface<Paym
     status->SetIsOpen(true);
     Build();
     game->AddComponent<CashierGenerator>();
+    game->AddComponent<StoreLevelController>();  // a cashier's sale earns the store experience
     customers->maxProductPurchaseCount = 3;
     Start();
     customer = FirstCustomer();
@@ -41,7 +43,7 @@ class CashierTest : public StoreWorld, public ::testing::WithParamInterface<Paym
   Cashier* cashier = nullptr;
 };
 
-TEST_P(CashierTest, ServesTheQueueByItselfAndCreditsTheWholeSumHandedOver) {
+TEST_P(CashierTest, ServesTheQueueByItselfAndCreditsTheWholeSumHandedOverAndTheExperience) {
   EXPECT_TRUE(checkoutManager->HasCashier());
   EXPECT_TRUE(counter->HasCashier());
   EXPECT_FALSE(CounterTargetable());
@@ -57,10 +59,12 @@ TEST_P(CashierTest, ServesTheQueueByItselfAndCreditsTheWholeSumHandedOver) {
   const float cashBefore = money->Money();
   const float received = counter->ReceivedAmount();
   if (GetParam() == PaymentType::Card) EXPECT_FLOAT_EQ(received, counter->TotalAmount());
+  const int experienceBefore = save->Progression.StoreExperience;
   // Then 1.5 + 1.23 s until the sale completes.
   ASSERT_TRUE(RunUntil([&] { return customer->CurrentState() == Customer::State::MoveToExit; }, 10.f));
   EXPECT_NEAR(world.time().time - scanStart, paid + 1.5 + 1.23, 0.1);
   EXPECT_NEAR(money->Money() - cashBefore, received, 0.005);
+  EXPECT_EQ(save->Progression.StoreExperience, experienceBefore + Cashier::SALE_EXPERIENCE);
   EXPECT_EQ(counter->GiveAmount(), 0.f);
   EXPECT_EQ(cashier->LastTrigger(), "Bow");
   ASSERT_TRUE(RunUntil([&] { return cashier->CurrentState() == CState::WaitingForCustomers; }, 5.f));

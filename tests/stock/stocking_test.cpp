@@ -355,7 +355,7 @@ TEST_F(StockingTest, AnEmptyBoxShowsItsSizePicture) {
 }
 
 TEST_F(StockingTest, StockingCompletesItsTutorialStepsInTurn) {
-  StockGame& game = Game({.tutorialStep = BoxInteraction::TUTORIAL_PICK_UP_STEP});
+  StockGame& game = Game({.tutorialStep = static_cast<int>(TutorialStep::PickUpBox)});
   game.AddFloor();
   game.AddBin(Vec3(-2.2f, 0.f, 0.f));
   const int energy = game.save->Progression.Energy;

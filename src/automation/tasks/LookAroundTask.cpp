@@ -7,7 +7,7 @@
 namespace tb::pilot {
 
 TaskStatus LookAroundTask::Step(World& w) {
-  if (TutorialStep() != PlayerController::TUTORIAL_LOOK_STEP) return TaskStatus::Done;
+  if (CurrentTutorialStep() != static_cast<int>(TutorialStep::LookAround)) return TaskStatus::Done;
   if (!FingersIdle(w)) return TaskStatus::Running;
   if (drags >= 12) return TaskStatus::Done;  // the planner looks again if the step is still open
   Steering steer(w);

@@ -5,11 +5,11 @@
 #include <cstdlib>
 
 #include "core/Definitions.h"
-#include "ordering/CartTabUI.h"
-#include "ordering/ComputerInteractionUI.h"
+#include "portal/CartTabUI.h"
+#include "portal/ComputerInteractionUI.h"
 #include "ordering/ComputerStoreController.h"
-#include "ordering/OrderPortalUI.h"
-#include "ordering/StoreTabUI.h"
+#include "portal/OrderPortalUI.h"
+#include "portal/StoreTabUI.h"
 #include "platform/input/InputSystem.h"
 #include "player/ComputerInteraction.h"
 #include "player/InteractionController.h"

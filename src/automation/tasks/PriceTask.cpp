@@ -56,7 +56,7 @@ TaskStatus PriceTask::Step(World& w) {
       return TaskStatus::Running;
     case Aim: {
       // Any slot holding the product will do: the price is the product's.
-      const DisplaySlot* aimed = InteractionController::Instance ? InteractionController::Instance->GetDisplaySlot() : nullptr;
+      const auto* aimed = InteractionController::Instance ? dynamic_cast<const DisplaySlot*>(InteractionController::Instance->GetDisplaySlot()) : nullptr;
       if (ButtonVisible(w, InteractionUI::SET_PRICE_LABEL) && aimed && aimed->ProductID() == slot->ProductID()) {
         phase = Open;
         return TaskStatus::Running;

@@ -31,7 +31,7 @@ bool FingersIdle(World& w) {
   return !in || in->Scripted().FingersIdle();
 }
 
-int TutorialStep() { return TutorialManager::Instance ? TutorialManager::Instance->Step() : TutorialManager::FINISHED_STEP; }
+int CurrentTutorialStep() { return TutorialManager::Instance ? TutorialManager::Instance->Step() : TutorialManager::FINISHED_STEP; }
 
 bool StoreOpen() { return StoreStatus::Instance && StoreStatus::Instance->IsOpen(); }
 

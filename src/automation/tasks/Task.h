@@ -38,7 +38,7 @@ bool ButtonVisible(World& w, const char* label);
 bool Press(World& w, const char* label);
 bool FingersIdle(World& w);
 
-int TutorialStep();
+int CurrentTutorialStep();
 bool StoreOpen();
 
 // A point on the front of a slot as seen from the player: aiming at the slot's middle from close

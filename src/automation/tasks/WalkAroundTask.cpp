@@ -9,7 +9,7 @@ namespace tb::pilot {
 TaskStatus WalkAroundTask::Step(World& w) {
   InputSystem* in = In(w);
   if (!in) return TaskStatus::Failed;
-  if (TutorialStep() != PlayerController::TUTORIAL_MOVE_STEP) {
+  if (CurrentTutorialStep() != static_cast<int>(TutorialStep::MoveAround)) {
     in->Scripted().SetJoystick(Vec2(0.f), 0.f);
     return TaskStatus::Done;
   }

@@ -38,7 +38,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Math.h"
 #include "platform/services/ServiceSettings.h"
-#include "settings/SoundController.h"
+#include "kit/SoundController.h"
 #include "stock/BoxGenerator.h"
 
 namespace tb {

@@ -2,4 +2,4 @@
 // controller.
 #pragma once
 
-#include "settings/AudioName.h"
+#include "kit/AudioName.h"

@@ -1,0 +1,153 @@
+#include "portal/ManageTabUI.h"
+
+#include "core/IDManager.h"
+#include "kit/PortalStyle.h"
+#include "platform/ui/Ui.h"
+#include "kit/SoundController.h"
+#include "staff/ServiceController.h"
+
+namespace tb {
+
+// The two lists of the manage tab and their data sources (the rows live in the tab).
+struct ManageTabUI::Lists {
+  struct LicenseSource : ui::RecyclingScrollList::DataSource {
+    using Cell = ui::RecyclingScrollList::Cell;
+    ManageTabUI* tab = nullptr;
+    int RowCount() override { return static_cast<int>(tab->licenseRows.size()); }
+    float RowHeight() override { return portal::kRowHeight; }
+    void DrawCell(ui::Ui& ui, Cell&, int row) override {
+      if (row >= 0 && row < RowCount()) tab->licenseRows[static_cast<std::size_t>(row)]->Draw(ui);
+    }
+  };
+  struct SectionSource : ui::RecyclingScrollList::DataSource {
+    using Cell = ui::RecyclingScrollList::Cell;
+    ManageTabUI* tab = nullptr;
+    int RowCount() override { return static_cast<int>(tab->sectionRows.size()); }
+    float RowHeight() override { return portal::kRowHeight; }
+    void DrawCell(ui::Ui& ui, Cell&, int row) override {
+      if (row >= 0 && row < RowCount()) tab->sectionRows[static_cast<std::size_t>(row)]->Draw(ui);
+    }
+  };
+  LicenseSource licenseSource;
+  SectionSource sectionSource;
+  ui::RecyclingScrollList licenseList;
+  ui::RecyclingScrollList sectionList;
+};
+
+ManageTabUI::ManageTabUI(Component* owner)
+    : PortalTab(owner),
+      licensesTabUI(owner, LICENSES_LABEL),
+      growthTabUI(owner, GROWTH_LABEL),
+      servicesTabUI(owner, SERVICES_LABEL),
+      lists_(std::make_unique<Lists>()) {
+  lists_->licenseSource.tab = this;
+  lists_->sectionSource.tab = this;
+  for (ui::RecyclingScrollList* list : {&lists_->licenseList, &lists_->sectionList}) {
+    list->spacing = 14.f;
+    list->padding = 14.f;
+  }
+  lists_->licenseList.SetDataSource(&lists_->licenseSource);
+  lists_->sectionList.SetDataSource(&lists_->sectionSource);
+  currentTab = &licensesTabUI;
+}
+
+ManageTabUI::~ManageTabUI() = default;
+
+ui::RecyclingScrollList& ManageTabUI::LicenseList() { return lists_->licenseList; }
+ui::RecyclingScrollList& ManageTabUI::SectionList() { return lists_->sectionList; }
+
+LicensePurchaseSingleUI* ManageTabUI::LicenseRow(int licenseID) const {
+  for (const auto& row : licenseRows)
+    if (row->license && row->license->ID == licenseID) return row.get();
+  return nullptr;
+}
+
+SectionPurchaseSingleUI* ManageTabUI::SectionRow(int sectionID) const {
+  for (const auto& row : sectionRows)
+    if (row->section && row->section->ID == sectionID) return row.get();
+  return nullptr;
+}
+
+ServicePurchaseSingleUI* ManageTabUI::ServiceRow(ServiceType type) const {
+  for (const auto& row : serviceRows)
+    if (row->serviceType == type) return row.get();
+  return nullptr;
+}
+
+void ManageTabUI::Start() {
+  licensesTabUI.SetOpenImmediate(currentTab == &licensesTabUI);
+  growthTabUI.SetOpenImmediate(currentTab == &growthTabUI);
+  servicesTabUI.SetOpenImmediate(currentTab == &servicesTabUI);
+  if (const IDManager* ids = IDManager::Instance) {
+    if (licenseRows.empty())
+      for (const LicenseSO* license : ids->licenseList)
+        if (license) licenseRows.push_back(std::make_unique<LicensePurchaseSingleUI>(license));
+    if (sectionRows.empty())
+      for (const SectionSO* section : ids->sectionList)
+        if (section) sectionRows.push_back(std::make_unique<SectionPurchaseSingleUI>(section));
+  }
+  if (serviceRows.empty() && ServiceController::Instance)
+    for (const auto& [type, level] : ServicePurchaseSingleUI::DefaultRows())
+      serviceRows.push_back(std::make_unique<ServicePurchaseSingleUI>(type, level));
+  for (auto& row : serviceRows) row->Start();
+  for (auto& row : licenseRows) row->Start();
+  for (auto& row : sectionRows) row->Start();
+}
+
+void ManageTabUI::OpenTab(TabUI& tab) {
+  if (SoundController::Instance) SoundController::Instance->PlayAudioClip(AudioName::ButtonClick);
+  if (&tab == currentTab) return;
+  if (currentTab) currentTab->CloseTab();
+  tab.OpenTab();
+  currentTab = &tab;
+}
+
+void ManageTabUI::Draw(ui::Ui& ui) {
+  using namespace ui;
+  const Place pageArea{Anchor::Fill, {0.f, -75.f}, {-40.f, -170.f}};
+  auto page = [&](SpecializedTabUI& tab) {
+    return ui.Group(tab.label + "Page", pageArea.Moved({0.f, tab.PageY()}), tab.PageAlpha());
+  };
+  if (licensesTabUI.PageShown()) {
+    auto g = page(licensesTabUI);
+    ui.Solid(Place::Fill(), Palette::PanelAlt, 28.f);
+    ui.ScrollList(lists_->licenseList, Place::Fill(4.f));
+  }
+  if (growthTabUI.PageShown()) {
+    auto g = page(growthTabUI);
+    ui.Solid(Place::Fill(), Palette::PanelAlt, 28.f);
+    if (sectionRows.empty())
+      ui.Text("No sections to open", Place::Fill(40.f), TextStyle::Of(TextSize::Large, Palette::InkMuted));
+    else
+      ui.ScrollList(lists_->sectionList, Place::Fill(4.f));
+  }
+  if (servicesTabUI.PageShown()) {
+    auto g = page(servicesTabUI);
+    ui.Solid(Place::Fill(), Palette::PanelAlt, 28.f);
+    if (!serviceRows.empty()) {
+      const Vec2 area = portal::Size(ui);
+      const float step = portal::kRowHeight + 14.f;
+      for (std::size_t i = 0; i < serviceRows.size(); ++i) {
+        auto row = ui.Group("ServiceRow" + std::to_string(i),
+                            {Anchor::Top, {0.f, -(18.f + step * static_cast<float>(i))}, {area.x - 36.f, portal::kRowHeight}});
+        serviceRows[i]->Draw(ui);
+      }
+    } else
+      ui.Text("No services are offered yet", Place::Fill(40.f), TextStyle::Of(TextSize::Large, Palette::InkMuted));
+  }
+
+  const Vec2 size = portal::Size(ui);
+  auto bar = ui.Group("ManageBar", {Anchor::Top, {0.f, 0.f}, {size.x, 136.f}});
+  ui.Solid(Place::Fill(), portal::kCard, 36.f);
+  float x = 28.f;
+  for (TabUI* tab : {static_cast<TabUI*>(&licensesTabUI), static_cast<TabUI*>(&growthTabUI), static_cast<TabUI*>(&servicesTabUI)}) {
+    const Vec2 button{260.f, 100.f};
+    const float s = tab->ButtonScale();
+    if (ui.Button(tab->label, {Anchor::TopLeft, {x + button.x * 0.5f, -(18.f + button.y * 0.5f)}, button * s, {0.5f, 0.5f}},
+                  ButtonStyle::Colored(tab->ButtonColor()).Silent()))
+      OpenTab(*tab);
+    x += button.x + 16.f;
+  }
+}
+
+}  // namespace tb

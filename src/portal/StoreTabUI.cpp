@@ -1,0 +1,100 @@
+#include "portal/StoreTabUI.h"
+
+#include "portal/CartTabUI.h"
+#include "ordering/ComputerStoreController.h"
+#include "kit/PortalStyle.h"
+#include "platform/ui/Ui.h"
+#include "kit/SoundController.h"
+
+namespace tb {
+
+StoreTabUI::StoreTabUI(Component* owner)
+    : PortalTab(owner), productsTabUI(owner, PRODUCTS_LABEL), furnituresTabUI(owner, FURNITURES_LABEL) {
+  currentTab = &productsTabUI;
+}
+
+CartTabUI* StoreTabUI::Cart() const { return cartTabUI ? cartTabUI : CartTabUI::Instance; }
+
+void StoreTabUI::Start() {
+  productsTabUI.SetOpenImmediate(currentTab == &productsTabUI);
+  furnituresTabUI.SetOpenImmediate(currentTab == &furnituresTabUI);
+  productScroller.Start();
+  furnitureScroller.Start();
+  if (ComputerStoreController* cart = ComputerStoreController::Instance) {
+    subscriptions_.push_back(cart->OnCartUpdated.Scoped([this, cart] {
+      totalCountText = std::to_string(cart->GetTotalCountOfItemsInCart());
+      totalCostText = portal::Money(cart->GetCartTotalCost());
+    }));
+    subscriptions_.push_back(cart->OnCartCleared.Scoped([this] {
+      totalCountText = "0";
+      totalCostText = "$0";
+    }));
+  }
+}
+
+void StoreTabUI::OpenTab(TabUI& tab) {
+  if (SoundController::Instance) SoundController::Instance->PlayAudioClip(AudioName::ButtonClick);
+  if (&tab == currentTab) return;
+  if (currentTab) currentTab->CloseTab();
+  tab.OpenTab();
+  currentTab = &tab;
+}
+
+void StoreTabUI::ResetSteppers() {
+  productScroller.ResetAmounts();
+  furnitureScroller.ResetAmounts();
+}
+
+void StoreTabUI::DrawPageButton(ui::Ui& ui, TabUI& tab, float x) {
+  using namespace ui;
+  const Vec2 size{260.f, 100.f};
+  const float s = tab.ButtonScale();
+  ButtonStyle style = ButtonStyle::Colored(tab.ButtonColor()).Silent();
+  if (ui.Button(tab.label, {Anchor::TopLeft, {x + size.x * 0.5f, -(18.f + size.y * 0.5f)}, size * s, {0.5f, 0.5f}}, style))
+    OpenTab(tab);
+}
+
+void StoreTabUI::Draw(ui::Ui& ui) {
+  using namespace ui;
+  // The pages, under the tab's top bar (a page slides in from above it).
+  const Place pageArea{Anchor::Fill, {0.f, -75.f}, {-40.f, -170.f}};
+  auto drawPage = [&](SpecializedTabUI& page, ui::RecyclingScrollList& list) {
+    if (!page.PageShown()) return;
+    auto group = ui.Group(page.label + "Page", pageArea.Moved({0.f, page.PageY()}), page.PageAlpha());
+    ui.Solid(Place::Fill(), Palette::PanelAlt, 28.f);
+    ui.ScrollList(list, Place::Fill(4.f));
+  };
+  drawPage(productsTabUI, productScroller.List());
+  drawPage(furnituresTabUI, furnitureScroller.List());
+
+  // The top bar.
+  const Vec2 size = portal::Size(ui);
+  {
+    auto bar = ui.Group("StoreBar", {Anchor::Top, {0.f, 0.f}, {size.x, 136.f}});
+    ui.Solid({Anchor::Fill, {0.f, 0.f}, {0.f, 0.f}}, portal::kCard, 36.f);
+    DrawPageButton(ui, productsTabUI, 28.f);
+    DrawPageButton(ui, furnituresTabUI, 28.f + 260.f + 16.f);
+
+    float x = -24.f;
+    // Greyed while there is nothing to pay for, like the cart's own Buy; it still opens the cart.
+    const ComputerStoreController* store = ComputerStoreController::Instance;
+    const bool empty = !store || store->GetCartItemsList().empty();
+    ButtonStyle buy = empty ? ButtonStyle::Colored(Palette::Disabled, Palette::DisabledInk) : ButtonStyle::Primary();
+    if (ui.Button(BUY_LABEL, {Anchor::Right, {x, 0.f}, {180.f, 96.f}}, buy))
+      if (CartTabUI* cart = Cart()) cart->OpenCartTab();
+    x -= 180.f + 16.f;
+    ButtonStyle cartStyle = ButtonStyle::Info();
+    cartStyle.glyph = Glyph::Cart;
+    if (ui.Button(CART_LABEL, {Anchor::Right, {x, 0.f}, {200.f, 96.f}}, cartStyle))
+      if (CartTabUI* cart = Cart()) cart->OpenCartTab();
+    x -= 200.f + 16.f;
+    if (ui.Button(CLEAR_LABEL, {Anchor::Right, {x, 0.f}, {170.f, 96.f}}, ButtonStyle::Danger().Silent()))
+      if (ComputerStoreController::Instance) ComputerStoreController::Instance->ClearCart(true);
+    x -= 170.f + 20.f;
+    portal::Caption(ui, {Anchor::Right, {x, 0.f}, {200.f, 100.f}}, "Total", totalCostText);
+    x -= 200.f + 8.f;
+    portal::Caption(ui, {Anchor::Right, {x, 0.f}, {120.f, 100.f}}, "Items", totalCountText);
+  }
+}
+
+}  // namespace tb

@@ -1,0 +1,3 @@
+#pragma once
+#include "low/Low.h"
+#include "platform/Engine.h"
