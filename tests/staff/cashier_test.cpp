@@ -58,7 +58,9 @@ TEST_P(CashierTest, ServesTheQueueByItselfAndCreditsTheWholeSumHandedOverAndTheE
   EXPECT_NEAR(paid, units * 0.91 + 1.24 + 1.23, 0.1);
   const float cashBefore = money->Money();
   const float received = counter->ReceivedAmount();
-  if (GetParam() == PaymentType::Card) EXPECT_FLOAT_EQ(received, counter->TotalAmount());
+  if (GetParam() == PaymentType::Card) {
+    EXPECT_FLOAT_EQ(received, counter->TotalAmount());
+  }
   const int experienceBefore = save->Progression.StoreExperience;
   // Then 1.5 + 1.23 s until the sale completes.
   ASSERT_TRUE(RunUntil([&] { return customer->CurrentState() == Customer::State::MoveToExit; }, 10.f));

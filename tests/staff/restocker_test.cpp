@@ -48,7 +48,9 @@ TEST(Restocker, TwoRestockersNeverGoForTheSameBoxOrSlot) {
     }
     const bool aSlot = a->TargetDisplaySlot() && a->CurrentState() >= State::MoveToDisplaySlot;
     const bool bSlot = b->TargetDisplaySlot() && b->CurrentState() >= State::MoveToDisplaySlot;
-    if (aSlot && bSlot && a->CurrentState() != State::MoveToExit) ASSERT_NE(a->TargetDisplaySlot(), b->TargetDisplaySlot()) << "frame " << frame;
+    if (aSlot && bSlot && a->CurrentState() != State::MoveToExit) {
+      ASSERT_NE(a->TargetDisplaySlot(), b->TargetDisplaySlot()) << "frame " << frame;
+    }
   }
   EXPECT_TRUE(bothBusy);
   EXPECT_EQ(s.g.boxes->BoxCount(), 0);

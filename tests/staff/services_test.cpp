@@ -53,9 +53,12 @@ TEST(Services, EachPurchaseOrRefusalShowsItsMessageAndSoundAndTakesOnlyWhatItSho
     const bool energy = c.service == ServiceType::GarbageCollection;
     EXPECT_FLOAT_EQ(s.g.save->Progression.Money, c.cash - (c.taken && !energy ? float(cost) : 0.f));
     EXPECT_EQ(s.g.save->Progression.Energy, c.energy - (c.taken && energy ? cost : 0));
-    if (c.service == ServiceType::HireRestocker)
+    if (c.service == ServiceType::HireRestocker) {
       EXPECT_EQ(s.restockers->RestockerCount(), c.restockers + (c.taken ? 1 : 0));
-    if (c.service == ServiceType::HireCashier) EXPECT_EQ(s.checkouts->HasCashier(), c.taken);
+    }
+    if (c.service == ServiceType::HireCashier) {
+      EXPECT_EQ(s.checkouts->HasCashier(), c.taken);
+    }
   }
 }
 
