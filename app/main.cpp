@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     std::printf("tillbrook %s\n", TB_VERSION);
     return 0;
   }
+  if (tb::Game::ReportOnly(parsed.options)) return tb::Game::WriteReportOfSave(parsed.options);
   tb::Game game(parsed.options);
   int code = 0;
   if (!game.Init(code)) return code;
