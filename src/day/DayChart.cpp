@@ -57,8 +57,7 @@ void DrawDayChart(ui::Ui& ui, std::string_view id, const ui::Place& place, const
   const float ts = spec.textSize;
   ui.Solid(Place::Fill(), Palette::PanelAlt, 20.f);
 
-  // Title and legend on one line.
-  ui.Text(spec.title, At(20.f, 8.f, W * 0.45f, ts * 1.5f), TextStyle::Of(ts * 1.1f, Palette::Ink, Align::Left, true));
+  // Title and legend on one line; the title takes the room the legend leaves.
   float lx = W - 16.f;
   for (auto it = spec.series.rbegin(); it != spec.series.rend(); ++it) {
     const float w = 26.f + float(it->name.size()) * ts * 0.55f;
@@ -67,6 +66,7 @@ void DrawDayChart(ui::Ui& ui, std::string_view id, const ui::Place& place, const
     ui.Text(it->name, At(lx + ts * 0.8f, 8.f, w - ts * 0.8f, ts * 1.5f), TextStyle::Of(ts, Palette::InkMuted, Align::Left));
     lx -= 14.f;
   }
+  ui.Text(spec.title, At(20.f, 8.f, std::max(40.f, lx - 30.f), ts * 1.5f), TextStyle::Of(ts * 1.1f, Palette::Ink, Align::Left, true));
 
   float lo = 0.f, hi = 0.f;
   std::size_t days = spec.labels.size();
