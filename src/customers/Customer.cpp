@@ -172,7 +172,8 @@ void Customer::StepMoveToStore() {
   }
   std::optional<std::vector<CartProductQuantity>> list;
   if (CustomerController::Instance) list = CustomerController::Instance->GetShoppingList();
-  if (!list) {
+  if (!list) {  // nothing on any shelf
+    leaveReason_ = int(DailyStatisticsManager::LeaveReason::OutOfStock);
     ExitStore();
     return;
   }
