@@ -64,7 +64,7 @@ void ReportsTabUI::Draw(ui::Ui& ui) {
 
   const std::vector<DayRecord> days = ShownDays();
   DayChartSpec money, profit, customers, cash;
-  money.title = "Revenue and spending";
+  money.title = "Money";
   profit.title = "Profit";
   profit.kind = DayChartSpec::Kind::Lines;
   customers.title = "Customers";
