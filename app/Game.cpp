@@ -159,7 +159,12 @@ bool Game::Init(int& exitCode) {
   world_ = std::make_unique<World>(seed);
   AddSystems();
   if (InputSystem* input = world_->GetSystem<InputSystem>()) {
-    if (recorded_ && recorded_->Recording()) input->SetRecorder(recorded_->Recording());
+    if (recorded_ && recorded_->Recording()) {
+      input->SetRecorder(recorded_->Recording());
+      if (script_)
+        script_->OnActionStarted.Subscribe(
+            [this](std::int64_t frame, const std::vector<std::string>& words) { recorded_->RecordCommand(frame, words); });
+    }
     if (replayHeader && script_) {
       recorded_->StartReplay(*script_);
       input->SetReplay(recorded_->Replay());

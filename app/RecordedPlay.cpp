@@ -1,6 +1,8 @@
 #include "RecordedPlay.h"
 
+#include <any>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +22,32 @@ std::string Num(float v) {
   return buf;
 }
 
+// A word as the script reader reads it back: quoted when it holds spaces, quotes or a #.
+std::string Word(const std::string& w) {
+  if (!w.empty() && w.find_first_of(" \t\"\\#") == std::string::npos) return w;
+  std::string out = "\"";
+  for (char c : w) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// The running state of a replayed command.
+struct Replayed {
+  std::vector<std::string> args;
+  ActionHandler handler;
+  std::unique_ptr<ActionContext> ctx;
+};
+
 }  // namespace
+
+void RecordedPlay::RecordCommand(std::int64_t frame, const std::vector<std::string>& words) {
+  if (!recording_ || words.empty()) return;
+  const std::string& name = words.front();
+  if (name == "recording" || name == "input" || name == "at" || name == "end") return;
+  commands_recorded_.emplace_back(frame, words);
+}
 
 std::string FileHash(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -109,6 +136,12 @@ bool RecordedPlay::WriteRecording(std::int64_t frames, std::string& error) const
       << header_.hash << '\n';
   for (const auto& [frame, record] : recording_->Frames())
     if (!record.Empty() && frame < frames) out << InputRecording::Line(frame, record) << '\n';
+  for (const auto& [frame, words] : commands_recorded_) {
+    if (frame >= frames) continue;
+    out << "at " << frame;
+    for (const std::string& w : words) out << ' ' << Word(w);
+    out << '\n';
+  }
   out << "end " << frames << '\n';
   std::ofstream file(path_, std::ios::binary | std::ios::trunc);
   const std::string text = out.str();
@@ -130,6 +163,33 @@ void RecordedPlay::StartReplay(ScriptSystem& script) {
     std::string error;
     if (!replay_->ParseLine(ctx.args, error)) return ctx.Fail(error);
     return ActionStatus::Done;
+  }));
+  // at FRAME COMMAND ARGS...: the command, started on that frame and run as long as it runs.
+  commands_.push_back(reg.RegisterAction("at", [&reg](ActionContext& ctx) {
+    char* endp = nullptr;
+    const long long frame = ctx.args.size() >= 2 ? std::strtoll(ctx.args[0].c_str(), &endp, 10) : -1;
+    if (frame < 0 || !endp || *endp) return ctx.Fail("usage: at FRAME COMMAND [ARGS...]");
+    const std::int64_t now = ctx.world.time().frameCount;
+    if (!ctx.state.has_value()) {
+      if (now < frame) return ActionStatus::Continue;
+      if (now > frame) return ctx.Fail("at: frame " + ctx.args[0] + " has passed (the replay went another way)");
+      const ActionHandler* handler = reg.FindAction(ctx.args[1]);
+      if (!handler) return ctx.Fail("at: unknown command " + ctx.args[1]);
+      auto run = std::make_shared<Replayed>();
+      run->args.assign(ctx.args.begin() + 2, ctx.args.end());
+      run->handler = *handler;
+      run->ctx = std::make_unique<ActionContext>(ActionContext{ctx.world, ctx.input, run->args, 0, 0.0, {}, {}});
+      ctx.state = run;
+    }
+    auto run = std::any_cast<std::shared_ptr<Replayed>>(ctx.state);
+    const ActionStatus status = run->handler(*run->ctx);
+    if (status == ActionStatus::Failed) return ctx.Fail(ctx.args[1] + ": " + run->ctx->error);
+    if (status == ActionStatus::Continue) {
+      ++run->ctx->frame;
+      const float dt = ctx.world.time().deltaTime;
+      if (std::isfinite(dt) && dt > 0.f) run->ctx->elapsed += dt;
+    }
+    return status;
   }));
   // end N: the recorded run lasted N frames; the replay quits after as many.
   commands_.push_back(reg.RegisterAction("end", [](ActionContext& ctx) {

@@ -5,7 +5,10 @@
 //   recording seed 7 fixed-dt 0.0500000007 size 1280x720 catalogue default hash 9f3c...
 //   input 41 f d s 1 640 360
 //   input 42 f u s 1 640 360
+//   at 300 teleport -4.2 -2.1 0 -58
 //   end 5210
+// `at FRAME COMMAND...` replays a script command that changes the game without input (teleport,
+// scan, takePayment, operateSign, ...) on the frame it ran.
 // Replayed with `tillbrook --headless --script FILE`, the run takes the recording's seed, frame
 // time and screen size, refuses another catalogue, ignores live input and quits after the same
 // number of frames, so it ends with the same saved game.
@@ -46,6 +49,8 @@ class RecordedPlay {
   // Recording: checks that `path` can be written (false with `error`).
   bool StartRecording(const std::string& path, RecordingHeader header, std::string& error);
   InputRecording* Recording() { return recording_.get(); }
+  // A script command that changes the game without input, started on `frame`.
+  void RecordCommand(std::int64_t frame, const std::vector<std::string>& words);
   // Writes the recording of a run that lasted `frames` frames.
   bool WriteRecording(std::int64_t frames, std::string& error) const;
 
@@ -59,6 +64,7 @@ class RecordedPlay {
   std::string path_;
   RecordingHeader header_;
   std::unique_ptr<InputRecording> recording_;
+  std::vector<std::pair<std::int64_t, std::vector<std::string>>> commands_recorded_;
   std::unique_ptr<InputRecording> replay_;
   std::vector<Subscription> commands_;
 };

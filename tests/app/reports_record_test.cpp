@@ -252,3 +252,28 @@ TEST(Recording, AHandPlayedScriptReplaysWithTheSameSaveAndTheSameAnswers) {
   EXPECT_EQ(RunGame({"--headless", "--save-dir", (dir / "c").string(), "--script", (dir / "other.rec").string()}).code, 2);
   fs::remove_all(dir);
 }
+
+TEST(Recording, TheTutorialRoadWithItsShortcutsReplaysToTheSameSaveAndAnswers) {
+  // The tutorial's script: on-screen controls and the script's own shortcuts (teleport, scan,
+  // takePayment), which change the game without input and are kept with the frame they ran on.
+  const fs::path dir = FreshDir("tutorial");
+  const std::string answers = "query tutorial\nquery objective\nquery cash\nquery energy\nquery boxes\nquery target\n";
+  std::ofstream(dir / "road.script") << ReadAll(std::string(TB_GAME_SCRIPTS) + "/tutorial.script") << "\n" << answers;
+  const fs::path rec = dir / "road.rec";
+  RunResult played = RunGame({"--headless", "--seed", "1", "--save-dir", (dir / "a").string(), "--script",
+                              (dir / "road.script").string(), "--record", rec.string()});
+  ASSERT_EQ(played.code, 0);
+  EXPECT_NE(ReadAll(rec).find("\nat "), std::string::npos);
+  std::ofstream(rec, std::ios::app) << answers;
+  RunResult replayed = RunGame({"--headless", "--save-dir", (dir / "b").string(), "--script", rec.string()});
+  ASSERT_EQ(replayed.code, 0) << replayed.out;
+  const auto a = QueryLines(played.out), b = QueryLines(replayed.out);
+  ASSERT_EQ(b.size(), 6u);
+  ASSERT_GE(a.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(a.end() - 6, a.end()), b);
+  EXPECT_EQ(Answers(replayed.out, "tutorial")[0]["step"], 13) << "the tutorial was finished";
+  const std::string saved = ReadAll(dir / "a" / "save.json");
+  ASSERT_FALSE(saved.empty());
+  EXPECT_TRUE(saved == ReadAll(dir / "b" / "save.json"));
+  fs::remove_all(dir);
+}
