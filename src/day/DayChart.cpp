@@ -47,30 +47,30 @@ ChartAxis NiceAxis(float minValue, float maxValue, int steps) {
   return axis;
 }
 
-void DrawDayChart(ui::Ui& ui, std::string_view id, const ui::Place& place, const DayChartSpec& spec) {
+void DrawDayChart(ui::Ui& ui, std::string_view id, const ui::Place& place, const DayChartData& chart) {
   using namespace ui;
   auto group = ui.Group(id, place);
   const float scale = std::max(ui.Scale(), 1e-4f);
   const Rect box = ui.CurrentRect();
   const float W = box.Width() / scale;
   const float H = box.Height() / scale;
-  const float ts = spec.textSize;
+  const float ts = chart.textSize;
   ui.Solid(Place::Fill(), Palette::PanelAlt, 20.f);
 
   // Title and legend on one line; the title takes the room the legend leaves.
   float lx = W - 16.f;
-  for (auto it = spec.series.rbegin(); it != spec.series.rend(); ++it) {
+  for (auto it = chart.series.rbegin(); it != chart.series.rend(); ++it) {
     const float w = 26.f + float(it->name.size()) * ts * 0.55f;
     lx -= w;
     ui.Solid(At(lx, 8.f + ts * 0.45f, ts * 0.6f, ts * 0.6f), it->color, 4.f);
     ui.Text(it->name, At(lx + ts * 0.8f, 8.f, w - ts * 0.8f, ts * 1.5f), TextStyle::Of(ts, Palette::InkMuted, Align::Left));
     lx -= 14.f;
   }
-  ui.Text(spec.title, At(20.f, 8.f, std::max(40.f, lx - 30.f), ts * 1.5f), TextStyle::Of(ts * 1.1f, Palette::Ink, Align::Left, true));
+  ui.Text(chart.title, At(20.f, 8.f, std::max(40.f, lx - 30.f), ts * 1.5f), TextStyle::Of(ts * 1.1f, Palette::Ink, Align::Left, true));
 
   float lo = 0.f, hi = 0.f;
-  std::size_t days = spec.labels.size();
-  for (const ChartSeries& s : spec.series) {
+  std::size_t days = chart.labels.size();
+  for (const ChartSeries& s : chart.series) {
     days = std::max(days, s.values.size());
     for (float v : s.values)
       if (std::isfinite(v)) {
@@ -79,8 +79,8 @@ void DrawDayChart(ui::Ui& ui, std::string_view id, const ui::Place& place, const
       }
   }
   const ChartAxis axis = NiceAxis(lo, hi);
-  std::string widest = AxisLabel(axis.high, spec.money);
-  if (std::string l = AxisLabel(axis.low, spec.money); l.size() > widest.size()) widest = l;
+  std::string widest = AxisLabel(axis.high, chart.money);
+  if (std::string l = AxisLabel(axis.low, chart.money); l.size() > widest.size()) widest = l;
   const float labelW = std::max(60.f, float(widest.size()) * ts * 0.58f);
   const float left = 16.f + labelW + 12.f;
   const float top = 8.f + ts * 1.8f;
@@ -95,7 +95,7 @@ void DrawDayChart(ui::Ui& ui, std::string_view id, const ui::Place& place, const
     const float y = yOf(v);
     const bool zero = std::fabs(v) < 1e-6f;
     ui.Solid(At(left, y - (zero ? 1.5f : 0.75f), plotW, zero ? 3.f : 1.5f), zero ? Palette::InkMuted : Palette::Disabled);
-    ui.Text(AxisLabel(v, spec.money), At(16.f, y - ts * 0.7f, labelW, ts * 1.4f), TextStyle::Of(ts, Palette::InkMuted, Align::Right));
+    ui.Text(AxisLabel(v, chart.money), At(16.f, y - ts * 0.7f, labelW, ts * 1.4f), TextStyle::Of(ts, Palette::InkMuted, Align::Right));
   }
   if (days == 0) {
     ui.Text("No finished days yet", At(left, top, plotW, plotH), TextStyle::Of(ts * 1.1f, Palette::InkMuted));
@@ -106,18 +106,18 @@ void DrawDayChart(ui::Ui& ui, std::string_view id, const ui::Place& place, const
   // Day labels: at most about one per 3 text widths, always the last one.
   const float labelSpace = ts * 3.6f;
   const std::size_t every = std::max<std::size_t>(1, std::size_t(std::ceil(labelSpace / slot)));
-  for (std::size_t i = 0; i < spec.labels.size() && i < days; ++i) {
+  for (std::size_t i = 0; i < chart.labels.size() && i < days; ++i) {
     if ((days - 1 - i) % every != 0) continue;
     const float cx = left + slot * (float(i) + 0.5f);
-    ui.Text(spec.labels[i], At(cx - labelSpace * 0.5f, bottom + 4.f, labelSpace, ts * 1.4f), TextStyle::Of(ts, Palette::InkMuted));
+    ui.Text(chart.labels[i], At(cx - labelSpace * 0.5f, bottom + 4.f, labelSpace, ts * 1.4f), TextStyle::Of(ts, Palette::InkMuted));
   }
 
-  const std::size_t n = std::max<std::size_t>(1, spec.series.size());
-  if (spec.kind == DayChartSpec::Kind::Bars) {
+  const std::size_t n = std::max<std::size_t>(1, chart.series.size());
+  if (chart.kind == DayChartData::Kind::Bars) {
     const float groupW = slot * 0.8f;
     const float barW = groupW / float(n);
-    for (std::size_t si = 0; si < spec.series.size(); ++si) {
-      const ChartSeries& s = spec.series[si];
+    for (std::size_t si = 0; si < chart.series.size(); ++si) {
+      const ChartSeries& s = chart.series[si];
       for (std::size_t i = 0; i < s.values.size(); ++i) {
         const float v = std::isfinite(s.values[i]) ? s.values[i] : 0.f;
         const float y0 = yOf(0.f), y1 = yOf(v);
@@ -127,7 +127,7 @@ void DrawDayChart(ui::Ui& ui, std::string_view id, const ui::Place& place, const
       }
     }
   } else {
-    for (const ChartSeries& s : spec.series) {
+    for (const ChartSeries& s : chart.series) {
       std::vector<Vec2> pts;
       pts.reserve(s.values.size());
       for (std::size_t i = 0; i < s.values.size(); ++i) {

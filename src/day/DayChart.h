@@ -17,7 +17,7 @@ struct ChartSeries {
   std::vector<float> values;  // one per day, in the order of the labels
 };
 
-struct DayChartSpec {
+struct DayChartData {
   enum class Kind { Bars, Lines };
   std::string title;
   Kind kind = Kind::Bars;
@@ -36,6 +36,6 @@ struct ChartAxis {
 ChartAxis NiceAxis(float minValue, float maxValue, int steps = 4);
 
 // The chart over `place` (a rounded light well with the title, the legend, the axes and the data).
-void DrawDayChart(ui::Ui& ui, std::string_view id, const ui::Place& place, const DayChartSpec& spec);
+void DrawDayChart(ui::Ui& ui, std::string_view id, const ui::Place& place, const DayChartData& chart);
 
 }  // namespace tb

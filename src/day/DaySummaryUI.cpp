@@ -349,17 +349,17 @@ std::vector<DayRecord> DaySummaryUI::ChartDays() const {
 
 void DaySummaryUI::DrawChart(ui::Ui& ui) {
   using namespace ui;
-  DayChartSpec spec;
-  spec.title = "Last days";
-  spec.textSize = 28.f;
+  DayChartData chart;
+  chart.title = "Last days";
+  chart.textSize = 28.f;
   ChartSeries revenue{"Revenue", Palette::Primary, {}}, spending{"Spending", Palette::Danger, {}};
   for (const DayRecord& d : ChartDays()) {
-    spec.labels.push_back("Day " + std::to_string(d.day));
+    chart.labels.push_back("Day " + std::to_string(d.day));
     revenue.values.push_back(d.revenue);
     spending.values.push_back(d.spending + d.rentAndTax);
   }
-  spec.series = {revenue, spending};
-  DrawDayChart(ui, "SummaryChart", {Anchor::TopRight, {-40.f, -160.f}, {680.f, 500.f}}, spec);
+  chart.series = {revenue, spending};
+  DrawDayChart(ui, "SummaryChart", {Anchor::TopRight, {-40.f, -160.f}, {680.f, 500.f}}, chart);
 }
 
 void DaySummaryUI::DrawBankrupt(ui::Ui& ui) {

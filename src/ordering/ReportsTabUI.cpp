@@ -63,14 +63,14 @@ void ReportsTabUI::Draw(ui::Ui& ui) {
   }
 
   const std::vector<DayRecord> days = ShownDays();
-  DayChartSpec money, profit, customers, cash;
+  DayChartData money, profit, customers, cash;
   money.title = "Money";
   profit.title = "Profit";
-  profit.kind = DayChartSpec::Kind::Lines;
+  profit.kind = DayChartData::Kind::Lines;
   customers.title = "Customers";
   customers.money = false;
   cash.title = "Cash at day's end";
-  cash.kind = DayChartSpec::Kind::Lines;
+  cash.kind = DayChartData::Kind::Lines;
   ChartSeries revenue{"Revenue", kRevenue, {}}, spending{"Spending", kSpending, {}}, gain{"Profit", kProfit, {}},
       served{"Served", kRevenue, {}}, lost{"Left", kLost, {}}, closing{"Cash", kProfit, {}};
   std::vector<std::string> dayLabels;
@@ -87,7 +87,7 @@ void ReportsTabUI::Draw(ui::Ui& ui) {
   profit.series = {gain};
   customers.series = {served, lost};
   cash.series = {closing};
-  for (DayChartSpec* spec : {&money, &profit, &customers, &cash}) spec->labels = dayLabels;
+  for (DayChartData* chart : {&money, &profit, &customers, &cash}) chart->labels = dayLabels;
 
   // Charts two by two on the left, the best sellers on the right.
   const float tableW = std::min(560.f, W * 0.34f);
