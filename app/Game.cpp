@@ -1,13 +1,19 @@
 #include "Game.h"
 
+#include "RecordedPlay.h"
+
 #include <SDL.h>
 
+#include <cerrno>
 #include <csignal>
-
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <optional>
+#include <fstream>
 #include <random>
+#include <vector>
 
 
 #include "automation/AutomationScript.h"
@@ -19,6 +25,7 @@
 #include "content/store/StoreLayout.h"
 #include "core/Catalogue.h"
 #include "core/SaveController.h"
+#include "day/DayHistory.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
@@ -98,9 +105,35 @@ bool Game::Init(int& exitCode) {
     }
   }
 
+  // A recording replayed through --script brings its own seed, frame time and screen size.
+  std::optional<RecordingHeader> replayHeader;
+  if (!options_.script.empty()) {
+    bool ok = true;
+    std::string headerError;
+    replayHeader = ReadRecordingHeader(options_.script, ok, headerError);
+    if (!ok) {
+      std::fprintf(stderr, "tillbrook: %s\n", headerError.c_str());
+      exitCode = 2;
+      return false;
+    }
+    if (replayHeader) {
+      options_.seed = replayHeader->seed;
+      options_.fixedDt = replayHeader->fixedDt;
+      options_.width = replayHeader->width;
+      options_.height = replayHeader->height;
+      if (replayHeader->catalogue != "default" && options_.catalogue.empty()) options_.catalogue = replayHeader->catalogue;
+    }
+  }
+
   catalogue_ = std::make_unique<Catalogue>();
   std::string error;
   const std::filesystem::path cataloguePath = CataloguePath(options_);
+  if (replayHeader && !replayHeader->hash.empty() && FileHash(cataloguePath.string()) != replayHeader->hash) {
+    std::fprintf(stderr, "tillbrook: %s was recorded with another catalogue than %s\n", options_.script.c_str(),
+                 cataloguePath.string().c_str());
+    exitCode = 2;
+    return false;
+  }
   if (!LoadCatalogue(cataloguePath, *catalogue_, error) ||
       !CheckFurnitureModels(*catalogue_, cataloguePath.string(), DefaultFittingModels(), error)) {
     std::fprintf(stderr, "tillbrook: %s\n", error.c_str());
@@ -111,9 +144,45 @@ bool Game::Init(int& exitCode) {
                                                                 : std::filesystem::path(options_.saveDir));
   store_->Open();
 
+  // A report that cannot be written is refused before any play, so no run is wasted on it.
+  if (!options_.report.empty()) {
+    std::ofstream probe(options_.report, std::ios::binary | std::ios::app);
+    if (!probe) {
+      std::fprintf(stderr, "tillbrook: cannot write the report %s: %s\n", options_.report.c_str(), std::strerror(errno));
+      return false;
+    }
+  }
+
   const std::uint64_t seed = options_.seed ? *options_.seed : std::random_device{}();
+  seed_ = seed;
+  if (!options_.record.empty() || replayHeader) recorded_ = std::make_unique<RecordedPlay>();
+  if (!options_.record.empty()) {
+    RecordingHeader header;
+    header.seed = seed;
+    header.fixedDt = options_.fixedDt ? options_.fixedDt : options_.headless ? std::optional<float>(1.f / 60.f) : std::nullopt;
+    header.width = options_.width;
+    header.height = options_.height;
+    header.catalogue = options_.catalogue.empty() ? "default" : options_.catalogue;
+    header.hash = FileHash(cataloguePath.string());
+    if (!recorded_->StartRecording(options_.record, header, error)) {
+      std::fprintf(stderr, "tillbrook: %s\n", error.c_str());
+      return false;
+    }
+  }
   world_ = std::make_unique<World>(seed);
   AddSystems();
+  if (InputSystem* input = world_->GetSystem<InputSystem>()) {
+    if (recorded_ && recorded_->Recording()) {
+      input->SetRecorder(recorded_->Recording());
+      if (script_)
+        script_->OnActionStarted.Subscribe(
+            [this](std::int64_t frame, const std::vector<std::string>& words) { recorded_->RecordCommand(frame, words); });
+    }
+    if (replayHeader && script_) {
+      recorded_->StartReplay(*script_);
+      input->SetReplay(recorded_->Replay());
+    }
+  }
   if (script_ && !script_->LoadFile(options_.script)) {
     std::fprintf(stderr, "tillbrook: %s\n", script_->Error().c_str());
     exitCode = 2;
@@ -184,10 +253,15 @@ float Game::NextFrameSeconds() {
   const double now = NowSeconds();
   double real = now - lastFrameTime_;
   lastFrameTime_ = now;
+  const std::int64_t frame = world_->time().frameCount;
+  if (recorded_)
+    if (std::optional<float> dt = recorded_->ReplayDt(frame)) return *dt;
   if (options_.fixedDt) return *options_.fixedDt;
   if (options_.headless) return 1.f / 60.f;
   if (real > 0.25) real = 0.25;  // a stall (dragging the window, a breakpoint) is not a leap in time
-  return static_cast<float>(real);
+  const float dt = static_cast<float>(real);
+  if (recorded_ && recorded_->Recording()) recorded_->Recording()->At(frame).dt = dt;
+  return dt;
 }
 
 int Game::Run() {
@@ -202,18 +276,52 @@ int Game::Run() {
     ++frames;
     if (window_) limiter_->WaitForNextFrame();
   }
+  framesRun_ = frames;
   if (present_ && !options_.screenshot.empty() && !options_.frames) {
     present_->RequestScreenshot(options_.screenshot);
     w.Step(NextFrameSeconds());
   }
-  if (const int sig = QuitSignalReceived()) {
-    std::fprintf(stderr, "tillbrook: %s received, saving and quitting\n", SignalName(sig));
-    w.SendApplicationQuit();
-    return 0;  // a requested stop, not a failure of the run
-  }
+  const int sig = QuitSignalReceived();
+  if (sig) std::fprintf(stderr, "tillbrook: %s received, saving and quitting\n", SignalName(sig));
   w.SendApplicationQuit();
-  if (autopilot_) return autopilot_->ExitCode();
-  return script_ ? script_->ExitCode() : 0;
+  bool reported = WriteReport();
+  if (recorded_ && recorded_->Recording()) {
+    std::string error;
+    if (!recorded_->WriteRecording(framesRun_, error)) {
+      std::fprintf(stderr, "tillbrook: %s\n", error.c_str());
+      reported = false;
+    }
+  }
+  // A quit signal is a requested stop, not a failure of the run.
+  const int code = sig ? 0 : autopilot_ ? autopilot_->ExitCode() : script_ ? script_->ExitCode() : 0;
+  return code == 0 && !reported ? 1 : code;
+}
+
+bool Game::WriteReport() {
+  if (options_.report.empty()) return true;
+  static const std::vector<DayRecord> kNone;
+  const std::vector<DayRecord>& days = SaveController::Instance ? SaveController::Instance->Progression.DayHistory : kNone;
+  std::string error;
+  if (WriteDayHistoryCsv(options_.report, days, error)) return true;
+  std::fprintf(stderr, "tillbrook: %s\n", error.c_str());
+  return false;
+}
+
+bool Game::ReportOnly(const Options& o) {
+  return !o.report.empty() && !o.autoplay && o.script.empty() && !o.frames;
+}
+
+int Game::WriteReportOfSave(const Options& options) {
+  SaveStore store(options.saveDir.empty() ? SaveStore::DefaultDirectory() : std::filesystem::path(options.saveDir));
+  store.Open();
+  ProgressionContainer progression;
+  if (store.HasKey(SaveController::PROGRESSION)) store.Load(SaveController::PROGRESSION, progression);
+  std::string error;
+  if (!WriteDayHistoryCsv(options.report, progression.DayHistory, error)) {
+    std::fprintf(stderr, "tillbrook: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace tb

@@ -5,6 +5,7 @@
 // --frames ends them, then quits as the application quits (saving).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,7 @@ class Catalogue;
 class FrameLimiter;
 struct GameAssets;
 class PresentSystem;
+class RecordedPlay;
 class SaveStore;
 class ScriptSystem;
 class Window;
@@ -35,10 +37,17 @@ class Game {
 
   World& world() { return *world_; }
 
+  // --report with nothing to play: writes the saved game's day history as CSV and returns the
+  // exit code (0, or 1 with a message when the file cannot be written).
+  static int WriteReportOfSave(const Options& options);
+  // True when the options ask only for the report of the save.
+  static bool ReportOnly(const Options& options);
+
  private:
   void AddSystems();
   void WireScriptHooks();
   float NextFrameSeconds();
+  bool WriteReport();
 
   Options options_;
   std::unique_ptr<Window> window_;
@@ -46,6 +55,9 @@ class Game {
   std::unique_ptr<SaveStore> store_;
   std::unique_ptr<GameAssets> assets_;
   std::unique_ptr<FrameLimiter> limiter_;
+  std::unique_ptr<RecordedPlay> recorded_;  // --record, or the replay of a recording
+  std::uint64_t seed_ = 0;
+  std::int64_t framesRun_ = 0;
   std::unique_ptr<World> world_;  // last: goes first, while what it was built from still exists
   ScriptSystem* script_ = nullptr;
   Autopilot* autopilot_ = nullptr;

@@ -34,7 +34,10 @@ std::string UsageText() {
          "  --autoplay           let the autopilot play\n"
          "  --days N             with --autoplay: play N days, then quit\n"
          "  --ads MODE           rewarded ads: normal, never (never ready) or instant\n"
-         "  --catalogue FILE     load the catalogue from FILE\n";
+         "  --catalogue FILE     load the catalogue from FILE\n"
+         "  --record FILE        write the run's input as a script that --script FILE replays exactly\n"
+         "  --report FILE        write the day history as CSV to FILE (after --autoplay or a script,\n"
+         "                       or alone: from the saved game, without playing)\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -127,6 +130,20 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     } else if (arg == "--screenshot") {
       if (!next(v)) return r;
       o.screenshot = v;
+    } else if (arg == "--record") {
+      if (!next(v)) return r;
+      if (v.empty()) {
+        r.error = "--record needs a file";
+        return r;
+      }
+      o.record = v;
+    } else if (arg == "--report") {
+      if (!next(v)) return r;
+      if (v.empty()) {
+        r.error = "--report needs a file";
+        return r;
+      }
+      o.report = v;
     } else if (arg == "--catalogue") {
       if (!next(v)) return r;
       o.catalogue = v;

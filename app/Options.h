@@ -25,6 +25,8 @@ struct Options {
   std::optional<int> days;        // with --autoplay
   std::string ads;                // normal | never | instant
   std::string catalogue;          // another catalogue file (tests, modding)
+  std::string record;             // write everything the player does as a replayable script here
+  std::string report;             // write the day history as CSV here (after play, or alone on a save)
 };
 
 struct ParseResult {

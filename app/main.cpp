@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   tb::InstallQuitSignals();  // before loading: a signal during the start still quits with a save
+  if (tb::Game::ReportOnly(parsed.options)) return tb::Game::WriteReportOfSave(parsed.options);
   tb::Game game(parsed.options);
   int code = 0;
   if (!game.Init(code)) return code;

@@ -64,7 +64,10 @@ Autopilot::~Autopilot() = default;
 void Autopilot::Hook(World& world) {
   if (hooked_ || !DayNightManager::Instance) return;
   hooked_ = true;
-  subscriptions_.push_back(DayNightManager::Instance->OnCurrentDayEnded.Scoped([this] { OnDayEnded(); }));
+  // A day is reported once it is finished: when its summary is closed and the day goes into the
+  // history (customers still served after midnight and the night's orders belong to it).
+  if (DailyStatisticsManager* stats = DailyStatisticsManager::Instance)
+    subscriptions_.push_back(stats->OnDayRecorded.Scoped([this](const DayRecord& d) { OnDayEnded(d); }));
   // A tick of `tickTimer` seconds moves the clock on `timeMultiplier` minutes.
   const DayNightManager& clock = *DayNightManager::Instance;
   const float minuteSeconds = clock.tickTimer > 0.f && clock.timeMultiplier > 0 ? clock.tickTimer / float(clock.timeMultiplier) : 1.f;
@@ -73,17 +76,14 @@ void Autopilot::Hook(World& world) {
   stall_ = StallDetector(std::max(settings_.stallGameMinutes * minuteSeconds, settings_.minStallSeconds));
 }
 
-void Autopilot::OnDayEnded() {
+void Autopilot::OnDayEnded(const DayRecord& d) {
   DayReport r;
-  // The counter has just risen: the day that ended is the one before it, numbered as the HUD does.
-  r.day = DayNightManager::Instance ? std::max(0, DayNightManager::Instance->CurrentDay() - 1) : int(reports_.size());
-  if (auto* stats = DailyStatisticsManager::Instance) {
-    r.revenue = stats->TotalRevenues();
-    r.spending = stats->TotalSpending();
-    r.customers = stats->TotalCustomers();
-  }
-  if (StoreLevelController::Instance) r.level = StoreLevelController::Instance->StoreLevel();
-  if (MoneyController::Instance) r.cash = MoneyController::Instance->Money();
+  r.day = d.day;
+  r.revenue = d.revenue;
+  r.spending = d.spending;
+  r.customers = d.customers;
+  r.level = d.storeLevel;
+  r.cash = d.cash;
   reports_.push_back(r);
   std::ostream& out = settings_.out ? *settings_.out : std::cout;
   out << FormatDayReport(r) << std::endl;

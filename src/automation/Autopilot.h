@@ -29,6 +29,7 @@
 
 #include "automation/DayReport.h"
 #include "automation/Steering.h"
+#include "core/SaveData.h"
 #include "platform/core/Event.h"
 #include "platform/core/World.h"
 
@@ -73,7 +74,7 @@ class Autopilot : public WorldSystem {
 
  private:
   void Hook(World& world);
-  void OnDayEnded();
+  void OnDayEnded(const DayRecord& day);
   std::unique_ptr<pilot::Task> Decide(World& world);
   ProgressSignature Signature(World& world) const;
   void Stop(World& world, int code, std::string reason);

@@ -1,4 +1,4 @@
-// The autopilot's bookkeeping: one report line per finished day, and the watch that notices when
+// The autopilot's bookkeeping: one report line per finished day (the day history's record), and the watch that notices when
 // nothing in the game has changed for a full game hour.
 #pragma once
 
@@ -8,7 +8,7 @@
 namespace tb {
 
 struct DayReport {
-  int day = 0;           // the day that ended, numbered as the HUD numbers it
+  int day = 0;           // the finished day (its summary closed), numbered as the summary numbers it
   float revenue = 0.f;   // the day's takings
   float spending = 0.f;  // the day's purchases
   int customers = 0;     // customers served

@@ -378,7 +378,11 @@ void Checkout::CheckoutCustomer() {
     head->CheerAndExitStore();
   else
     head->ExitStore();
-  if (DailyStatisticsManager::Instance) DailyStatisticsManager::Instance->AddCustomer();
+  if (DailyStatisticsManager* stats = DailyStatisticsManager::Instance) {
+    stats->AddCustomer();
+    for (Product* unit : scannedList_)
+      if (const ProductSO* so = unit ? unit->GetProductSO() : nullptr) stats->AddSale(so->ID, SellingPrice(*so));
+  }
 
   if (cheer) {
     completingCall_ = world().tweens().DelayedCall(CHEER_WAIT, [this, head] {

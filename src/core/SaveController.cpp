@@ -101,6 +101,22 @@ int SaveController::ClampToValidRanges() {
   n += ClampInto(Objective.ProductOrdered, 0, SaveLimits::MaxCount);
   n += ClampInto(Objective.FurnitureOrdered, 0, SaveLimits::MaxCount);
   for (ProductPrice& price : Price.PlayerProductPriceList) n += ClampMoney(price.price);
+  // The day history: the game keeps the last MaxHistoryDays; older days are dropped.
+  if (p.DayHistory.size() > static_cast<std::size_t>(SaveLimits::MaxHistoryDays)) {
+    p.DayHistory.erase(p.DayHistory.begin(), p.DayHistory.end() - SaveLimits::MaxHistoryDays);
+    ++n;
+  }
+  for (DayRecord& d : p.DayHistory) {
+    for (float* v : {&d.revenue, &d.spending, &d.orders, &d.staffAndServices, &d.otherSpending, &d.rentAndTax, &d.cash, &d.closingCash})
+      n += ClampMoney(*v);
+    for (int* v : {&d.day, &d.customers, &d.leftTooExpensive, &d.leftOutOfStock, &d.leftQueueFull, &d.leftOther})
+      n += ClampInto(*v, 0, SaveLimits::MaxCount);
+    n += ClampInto(d.storeLevel, 1, SaveLimits::MaxStoreLevel);
+    for (ProductSales& sale : d.products) {
+      n += ClampInto(sale.units, 0, SaveLimits::MaxCount);
+      n += ClampMoney(sale.revenue);
+    }
+  }
   return n;
 }
 

@@ -48,6 +48,8 @@ struct SaveLimits {
   // Units in one box: the catalogue's own limit for a box.
   static constexpr int MaxBoxUnits = CatalogueLimits::MaxBoxUnits;
   static constexpr float MaxMoney = 1e9f;
+  // Finished days kept in the day history.
+  static constexpr int MaxHistoryDays = 365;
 };
 
 class SaveController : public SingletonComponent<SaveController> {

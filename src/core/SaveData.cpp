@@ -40,6 +40,15 @@ struct Cells {
   std::vector<int>& cells;
 };
 
+// A list stored only when it has entries (a field newer than most saves: a game that has none
+// writes the file as before it existed).
+template <class R>
+struct OmitEmpty {
+  std::vector<R>& list;
+};
+template <class T> struct IsOmitEmpty : std::false_type {};
+template <class R> struct IsOmitEmpty<OmitEmpty<R>> : std::true_type {};
+
 // Each record's stored fields, in declaration order: the one place that names them.
 template <class V> void Fields(BoxData& r, V&& v) {
   v("productID", r.productID);
@@ -75,6 +84,29 @@ template <class V> void Fields(ProductPrice& r, V&& v) {
   v("productID", r.productID);
   v("price", r.price);
 }
+template <class V> void Fields(ProductSales& r, V&& v) {
+  v("productID", r.productID);
+  v("units", r.units);
+  v("revenue", r.revenue);
+}
+template <class V> void Fields(DayRecord& r, V&& v) {
+  v("day", r.day);
+  v("revenue", r.revenue);
+  v("spending", r.spending);
+  v("orders", r.orders);
+  v("staffAndServices", r.staffAndServices);
+  v("otherSpending", r.otherSpending);
+  v("rentAndTax", r.rentAndTax);
+  v("customers", r.customers);
+  v("leftTooExpensive", r.leftTooExpensive);
+  v("leftOutOfStock", r.leftOutOfStock);
+  v("leftQueueFull", r.leftQueueFull);
+  v("leftOther", r.leftOther);
+  v("storeLevel", r.storeLevel);
+  v("cash", r.cash);
+  v("closingCash", r.closingCash);
+  v("products", r.products);
+}
 template <class V> void Fields(ProgressionContainer& r, V&& v) {
   v("IsNew", r.IsNew);
   v("IsDaySummaryOpened", r.IsDaySummaryOpened);
@@ -92,6 +124,7 @@ template <class V> void Fields(ProgressionContainer& r, V&& v) {
   v("CurrentDay", r.CurrentDay);
   v("StoreLevel", r.StoreLevel);
   v("StoreExperience", r.StoreExperience);
+  v("DayHistory", OmitEmpty<DayRecord>{r.DayHistory});
 }
 template <class V> void Fields(TutorialContainer& r, V&& v) {
   v("Step", r.Step);
@@ -154,6 +187,11 @@ void ReadValue(const Json& j, std::vector<int>& out) {
   if (!savejson::Read(j, out) || out.size() != j.size()) Problem();
 }
 
+template <class R>
+void ReadValue(const Json& j, OmitEmpty<R> out) {
+  ReadValue(j, out.list);
+}
+
 void ReadValue(const Json& j, Cells out) {
   if (!j.is_array()) return Problem();
   out.cells.assign(j.size(), 0);
@@ -196,7 +234,13 @@ void Write(Json& j, const R& in) {
   j = Json::object();
   // Fields() only reads through the reference when writing.
   Fields(const_cast<R&>(in), [&j](const char* name, const auto& field) {
-    savejson::Append(j, name, WriteValue(field));
+    using F = std::decay_t<decltype(field)>;
+    if constexpr (IsOmitEmpty<F>::value) {
+      if (!field.list.empty()) savejson::Append(j, name, WriteValue(field.list));
+      return;
+    } else {
+      savejson::Append(j, name, WriteValue(field));
+    }
   });
 }
 
@@ -215,6 +259,8 @@ void ReadRecord(const Json& j, DisplayData& out) { Read(j, out); }
 void ReadRecord(const Json& j, FurnitureData& out) { Read(j, out); }
 void ReadRecord(const Json& j, CartProductQuantity& out) { Read(j, out); }
 void ReadRecord(const Json& j, ProductPrice& out) { Read(j, out); }
+void ReadRecord(const Json& j, ProductSales& out) { Read(j, out); }
+void ReadRecord(const Json& j, DayRecord& out) { Read(j, out); }
 void ReadRecord(const Json& j, ProgressionContainer& out) { Read(j, out); }
 void ReadRecord(const Json& j, TutorialContainer& out) { Read(j, out); }
 void ReadRecord(const Json& j, ObjectiveContainer& out) { Read(j, out); }
@@ -228,6 +274,8 @@ void WriteRecord(Json& j, const DisplayData& in) { Write(j, in); }
 void WriteRecord(Json& j, const FurnitureData& in) { Write(j, in); }
 void WriteRecord(Json& j, const CartProductQuantity& in) { Write(j, in); }
 void WriteRecord(Json& j, const ProductPrice& in) { Write(j, in); }
+void WriteRecord(Json& j, const ProductSales& in) { Write(j, in); }
+void WriteRecord(Json& j, const DayRecord& in) { Write(j, in); }
 void WriteRecord(Json& j, const ProgressionContainer& in) { Write(j, in); }
 void WriteRecord(Json& j, const TutorialContainer& in) { Write(j, in); }
 void WriteRecord(Json& j, const ObjectiveContainer& in) { Write(j, in); }

@@ -79,6 +79,39 @@ struct ProductPrice {
   ProductPrice(int productID, float price) : productID(productID), price(price) {}
 };
 
+// One product's sales in one day.
+struct ProductSales {
+  int productID = -1;
+  int units = 0;
+  float revenue = 0.f;
+};
+
+// One finished day, as the day summary closed it. Spending is the day's purchases (what the
+// summary calls the day's spending: orders, staff and services, and the rest such as licences and
+// sections); the rent and tax charged by the summary are kept apart. `cash` is the cash when the
+// summary was continued, before the charges; `closingCash` the cash after them.
+struct DayRecord {
+  int day = 0;  // numbered as the summary numbers it (Day 00 first)
+  float revenue = 0.f;
+  float spending = 0.f;
+  float orders = 0.f;
+  float staffAndServices = 0.f;
+  float otherSpending = 0.f;
+  float rentAndTax = 0.f;
+  int customers = 0;  // served
+  int leftTooExpensive = 0;  // customers who left without buying, by reason
+  int leftOutOfStock = 0;
+  int leftQueueFull = 0;
+  int leftOther = 0;
+  int storeLevel = 1;
+  float cash = 0.f;
+  float closingCash = 0.f;
+  std::vector<ProductSales> products;  // by product id
+
+  float Profit() const { return revenue - spending - rentAndTax; }
+  int CustomersLost() const { return leftTooExpensive + leftOutOfStock + leftQueueFull + leftOther; }
+};
+
 struct ProgressionContainer {
   bool IsNew = true;
   bool IsDaySummaryOpened = false;
@@ -96,6 +129,7 @@ struct ProgressionContainer {
   int CurrentDay = 0;
   int StoreLevel = 1;
   int StoreExperience = 0;
+  std::vector<DayRecord> DayHistory;  // the last finished days, oldest first (at most 365)
 };
 
 struct TutorialContainer {
@@ -151,6 +185,8 @@ void ReadRecord(const nlohmann::ordered_json& j, DisplayData& out);
 void ReadRecord(const nlohmann::ordered_json& j, FurnitureData& out);
 void ReadRecord(const nlohmann::ordered_json& j, CartProductQuantity& out);
 void ReadRecord(const nlohmann::ordered_json& j, ProductPrice& out);
+void ReadRecord(const nlohmann::ordered_json& j, ProductSales& out);
+void ReadRecord(const nlohmann::ordered_json& j, DayRecord& out);
 void ReadRecord(const nlohmann::ordered_json& j, ProgressionContainer& out);
 void ReadRecord(const nlohmann::ordered_json& j, TutorialContainer& out);
 void ReadRecord(const nlohmann::ordered_json& j, ObjectiveContainer& out);
@@ -164,6 +200,8 @@ void WriteRecord(nlohmann::ordered_json& j, const DisplayData& in);
 void WriteRecord(nlohmann::ordered_json& j, const FurnitureData& in);
 void WriteRecord(nlohmann::ordered_json& j, const CartProductQuantity& in);
 void WriteRecord(nlohmann::ordered_json& j, const ProductPrice& in);
+void WriteRecord(nlohmann::ordered_json& j, const ProductSales& in);
+void WriteRecord(nlohmann::ordered_json& j, const DayRecord& in);
 void WriteRecord(nlohmann::ordered_json& j, const ProgressionContainer& in);
 void WriteRecord(nlohmann::ordered_json& j, const TutorialContainer& in);
 void WriteRecord(nlohmann::ordered_json& j, const ObjectiveContainer& in);

@@ -9,6 +9,7 @@
 #include "core/IDManager.h"
 #include "customers/CustomerController.h"
 #include "customers/CustomerMessageGenerator.h"
+#include "day/DailyStatisticsManager.h"
 #include "day/StoreStatus.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/GameObject.h"
@@ -70,6 +71,8 @@ void Customer::OnEnable() {
   previousState = State::None;
   currentState = State::Idle;
   countedOut_ = false;
+  leaveReason_ = -1;
+  leftUnpaid_ = false;
   heldUnit_ = nullptr;
   message_ = nullptr;
   customerMessageLTUniqueId = -1;
@@ -165,12 +168,14 @@ void Customer::StepMoveToStore() {
   if (!HasArrived()) return;
   const bool open = !StoreStatus::Instance || StoreStatus::Instance->IsOpen();
   if (IsBlocked() || !open) {
+    leaveReason_ = int(DailyStatisticsManager::LeaveReason::Other);
     ExitStore();
     return;
   }
   std::optional<std::vector<CartProductQuantity>> list;
   if (CustomerController::Instance) list = CustomerController::Instance->GetShoppingList();
-  if (!list) {
+  if (!list) {  // nothing on any shelf
+    leaveReason_ = int(DailyStatisticsManager::LeaveReason::OutOfStock);
     ExitStore();
     return;
   }
@@ -217,6 +222,7 @@ void Customer::StepMoveToDisplaySlot() {
   }
   if (slot->IsEmpty() || slot->ProductID() != product->ID) {
     DisplayMessage("I can't find " + product->productName + " " + product->productType + " here.");
+    leaveReason_ = int(DailyStatisticsManager::LeaveReason::OutOfStock);
     targetDisplaySlot = nullptr;
     Trigger("Look");
     Delay(LOOK_TIME, [this] { CheckShoppingList(); });
@@ -232,6 +238,7 @@ void Customer::StepMoveToDisplaySlot() {
       shoppingList.front().quantity = 1;  // worth it, but only one
     } else {
       DisplayMessage(product->productName + " " + product->productType + " is too expensive!");
+      leaveReason_ = int(DailyStatisticsManager::LeaveReason::TooExpensive);
       shoppingList.erase(shoppingList.begin());
       targetDisplaySlot = nullptr;
       Trigger("Angry");
@@ -339,6 +346,7 @@ void Customer::CheckShoppingList() {
     DisplaySlot* slot = displays ? displays->GetDisplaySlotFromProductID(entry.productID) : nullptr;
     if (!slot) {
       // Gone from every shelf: dropped without a word.
+      leaveReason_ = int(DailyStatisticsManager::LeaveReason::OutOfStock);
       auto it = std::find_if(shoppingList.begin(), shoppingList.end(),
                              [&](const CartProductQuantity& e) { return e.productID == entry.productID; });
       if (it != shoppingList.end()) shoppingList.erase(it);
@@ -445,6 +453,8 @@ void Customer::MoveToCheckout() {
   checkout = Counters() ? Counters()->GetAvailableCounter() : nullptr;
   if (!checkout) {
     // Every queue is full: the customer leaves with what it took, unpaid.
+    leaveReason_ = int(DailyStatisticsManager::LeaveReason::QueueFull);
+    leftUnpaid_ = true;
     ExitStore();
     return;
   }
@@ -483,6 +493,11 @@ void Customer::ExitStore() {
   approaching_ = false;
   if (!countedOut_) {
     countedOut_ = true;
+    // A customer with nothing in the bag, or turned away from full queues, bought nothing; one
+    // with a bag leaves from the counter, paid.
+    if ((purchaseList.empty() || leftUnpaid_) && DailyStatisticsManager::Instance)
+      DailyStatisticsManager::Instance->AddLeftCustomer(
+          leaveReason_ >= 0 ? DailyStatisticsManager::LeaveReason(leaveReason_) : DailyStatisticsManager::LeaveReason::Other);
     if (CustomerController::Instance) CustomerController::Instance->RemoveCustomer();
   }
   if (cashObject) cashObject->SetActive(false);

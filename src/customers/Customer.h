@@ -158,6 +158,8 @@ class Customer : public Component {
   int customerMessageLTUniqueId = -1;
   CustomerMessage* message_ = nullptr;
   bool countedOut_ = false;
+  int leaveReason_ = -1;     // why it would leave without buying (a DailyStatisticsManager::LeaveReason), -1: none seen
+  bool leftUnpaid_ = false;  // turned away with a bag (every queue full)
   Product* heldUnit_ = nullptr;  // the unit in the hand during a pick
   std::vector<int> pending_;     // delayed calls and turns of this visit
   std::string lastTrigger_;

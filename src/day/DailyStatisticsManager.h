@@ -9,10 +9,18 @@
 //   ComputeStatistics()     Rent = the current rent; Tax = 0 before day 4, else 10 % of the
 //                           revenues; Balance = the expected cash after both; Refund = the larger
 //                           of (Rent + Tax) and 5
-//   UpdateBalance(refund)   charges Rent + Tax (less Refund when refunded), then starts a new period
+//   UpdateBalance(refund)   charges Rent + Tax (less Refund when refunded), adds the finished day
+//                           to the day history (saved, the last 365 days), then starts a new period
+//
+// The day history's detail is reported in by the subsystems above: what kind a spending was
+// (AddSpending: the order portal, staff), what sold (AddSale: the checkout) and why a customer
+// left without buying (AddLeftCustomer: the customers). Spending nobody named is "other".
 #pragma once
 
+#include <map>
 #include <vector>
+
+#include "core/SaveData.h"
 
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -48,6 +56,23 @@ class DailyStatisticsManager : public SingletonComponent<DailyStatisticsManager>
   // The rent due today: the base daily rent plus the daily rent of the last section bought.
   static float CurrentRent();
 
+  enum class SpendingKind { Orders, StaffAndServices };
+  enum class LeaveReason { TooExpensive, OutOfStock, QueueFull, Other };
+
+  // `amount` (positive) of the period's spending was of this kind; call it with the cash change.
+  void AddSpending(SpendingKind kind, float amount);
+  // One unit of a product sold for `revenue`.
+  void AddSale(int productID, float revenue);
+  // A customer left without paying for anything.
+  void AddLeftCustomer(LeaveReason reason);
+
+  // The finished days, oldest first (the saved game's; empty without one).
+  const std::vector<DayRecord>& History() const;
+  // The period so far, as it would be recorded now (rent and tax as last computed).
+  DayRecord CurrentRecord() const;
+  // Raised after a finished day has been added to the history.
+  Event<const DayRecord&> OnDayRecorded;
+
   void ComputeStatistics();
   void UpdateBalance(bool shouldRefund);
 
@@ -65,6 +90,10 @@ class DailyStatisticsManager : public SingletonComponent<DailyStatisticsManager>
   float tax = 0.f;
   float balance = 0.f;
   float refund = 0.f;
+  float orders_ = 0.f;
+  float staffAndServices_ = 0.f;
+  int left_[4] = {0, 0, 0, 0};
+  std::map<int, ProductSales> sales_;
   Subscription moneyUpdated_;
   std::vector<Subscription> script_;  // script queries and actions
 };

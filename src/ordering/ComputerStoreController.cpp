@@ -7,6 +7,7 @@
 
 #include "core/IDManager.h"
 #include "core/MoneyController.h"
+#include "day/DailyStatisticsManager.h"
 #include "ordering/DeliveryController.h"
 #include "platform/core/World.h"
 #include "platform/script/ScriptRegistry.h"
@@ -142,6 +143,8 @@ void ComputerStoreController::Purchase(bool& notEnoughCash) {
     return;
   }
   money->UpdateMoney(-cartTotalCost);
+  if (DailyStatisticsManager* stats = DailyStatisticsManager::Instance)
+    stats->AddSpending(DailyStatisticsManager::SpendingKind::Orders, cartTotalCost);
   PlaceOrder();
 }
 
@@ -166,6 +169,8 @@ void ComputerStoreController::ApplyVoucherForPurchase() {
   // The cart may have been emptied while the ad ran: then there is nothing to order.
   if (cartItemsList.empty()) return;
   if (MoneyController::Instance) MoneyController::Instance->UpdateMoney(-(cartTotalCost * VOUCHER_RATE));
+  if (DailyStatisticsManager* stats = DailyStatisticsManager::Instance)
+    stats->AddSpending(DailyStatisticsManager::SpendingKind::Orders, cartTotalCost * VOUCHER_RATE);
   PlaceOrder();
 }
 

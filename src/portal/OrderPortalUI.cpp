@@ -3,8 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "core/IDManager.h"
-#include "portal/CartTabUI.h"
+#include "day/DayHistory.h"
 #include "kit/PortalStyle.h"
+#include "portal/CartTabUI.h"
 #include "platform/core/World.h"
 #include "platform/script/ScriptRegistry.h"
 #include "platform/ui/Ui.h"
@@ -24,7 +25,7 @@ std::string PageName(const TabUI* tab) { return tab ? tab->label : std::string()
 
 }  // namespace
 
-OrderPortalUI::OrderPortalUI() : storeTabUI(this), manageTabUI(this), bankTabUI(this) {
+OrderPortalUI::OrderPortalUI() : storeTabUI(this), manageTabUI(this), bankTabUI(this), reportsTabUI(this) {
   SetSortOrder(portal::kPortalOrder);
 }
 
@@ -43,6 +44,7 @@ std::string_view OrderPortalUI::TabName(Tab tab) {
     case Tab::Store: return STORE_LABEL;
     case Tab::Manage: return MANAGE_LABEL;
     case Tab::Bank: return BANK_LABEL;
+    case Tab::Reports: return REPORTS_LABEL;
   }
   return {};
 }
@@ -51,6 +53,7 @@ PortalTab& OrderPortalUI::TabOf(Tab tab) {
   switch (tab) {
     case Tab::Manage: return manageTabUI;
     case Tab::Bank: return bankTabUI;
+    case Tab::Reports: return reportsTabUI;
     default: return storeTabUI;
   }
 }
@@ -64,7 +67,7 @@ void OrderPortalUI::OpenTab(Tab newTab) {
 }
 
 void OrderPortalUI::Start() {
-  for (Tab tab : {Tab::Store, Tab::Manage, Tab::Bank}) TabOf(tab).SetOpenImmediate(tab == currentTab);
+  for (Tab tab : {Tab::Store, Tab::Manage, Tab::Bank, Tab::Reports}) TabOf(tab).SetOpenImmediate(tab == currentTab);
   storeTabUI.Start();
   manageTabUI.Start();
   if (ComputerInteraction* computer = ComputerInteraction::Instance)
@@ -80,6 +83,20 @@ void OrderPortalUI::Start() {
                             {"cartOpen", cart && cart->IsOpen()},
                             {"totalCount", storeTabUI.TotalCountText()},
                             {"totalCost", storeTabUI.TotalCostText()}};
+    }));
+    // What the Reports tab shows: its range, the days of the charts and the best sellers.
+    script_.push_back(reg->RegisterQuery("reports", [this](const auto&) {
+      nlohmann::json days = nlohmann::json::array();
+      const std::vector<DayRecord> shown = reportsTabUI.ShownDays();
+      for (const DayRecord& d : shown)
+        days.push_back({{"day", d.day}, {"revenue", d.revenue}, {"spending", d.spending}, {"rentAndTax", d.rentAndTax},
+                        {"profit", d.Profit()}, {"customers", d.customers}, {"left", d.CustomersLost()},
+                        {"level", d.storeLevel}, {"cash", d.cash}, {"closingCash", d.closingCash}});
+      nlohmann::json best = nlohmann::json::array();
+      const std::vector<ProductSales> sellers = BestSellers(shown);
+      for (std::size_t i = 0; i < sellers.size() && i < std::size_t(ReportsTabUI::BEST_SELLER_ROWS); ++i)
+        best.push_back({{"productID", sellers[i].productID}, {"units", sellers[i].units}, {"revenue", sellers[i].revenue}});
+      return nlohmann::json{{"range", ReportsTabUI::RangeLabel(reportsTabUI.CurrentRange())}, {"days", days}, {"bestSellers", best}};
     }));
     script_.push_back(reg->RegisterQuery("productRows", [this](const auto&) {
       nlohmann::json rows = nlohmann::json::array();
@@ -140,7 +157,7 @@ void OrderPortalUI::DrawTabButton(ui::Ui& ui, Tab tab, float top) {
   if (ui.Button(TabName(tab), place, style)) OpenTab(tab);
   // A picture over the tab's name.
   auto face = ui.Group(std::string(TabName(tab)) + "Face", place);
-  const Glyph glyph = tab == Tab::Store ? Glyph::Cart : tab == Tab::Manage ? Glyph::Gear : Glyph::Star;
+  const Glyph glyph = tab == Tab::Store ? Glyph::Cart : tab == Tab::Manage ? Glyph::Gear : tab == Tab::Reports ? Glyph::Menu : Glyph::Star;
   ui.Icon(glyph, {Anchor::Top, {0.f, -22.f}, {58.f, 58.f}}, Palette::InkLight);
   ui.Text(TabName(tab), {Anchor::Bottom, {0.f, 24.f}, {kTabButtonWidth - 20.f, 46.f}},
           TextStyle::Of(TextSize::Body, Palette::InkLight, Align::Center, true));
@@ -158,7 +175,7 @@ void OrderPortalUI::OnGUI(ui::Ui& ui) {
   ui.Text("Order Portal", {Anchor::TopLeft, {400.f, -30.f}, {500.f, 70.f}}, TextStyle::Of(TextSize::Large, Rgb(0x8FB3D9), Align::Left));
 
   // The open tab's panel (and, while switching, the one sliding away).
-  for (Tab tab : {Tab::Store, Tab::Manage, Tab::Bank}) {
+  for (Tab tab : {Tab::Store, Tab::Manage, Tab::Bank, Tab::Reports}) {
     PortalTab& t = TabOf(tab);
     if (!t.PanelShown()) continue;
     PanelStyle card = PanelStyle::Card(portal::kCard);
@@ -168,14 +185,17 @@ void OrderPortalUI::OnGUI(ui::Ui& ui) {
       storeTabUI.Draw(ui);
     else if (tab == Tab::Manage)
       manageTabUI.Draw(ui);
-    else
+    else if (tab == Tab::Bank)
       bankTabUI.Draw(ui);
+    else
+      reportsTabUI.Draw(ui);
   }
 
   const float top0 = kHeaderHeight + 40.f;
   DrawTabButton(ui, Tab::Store, top0);
   DrawTabButton(ui, Tab::Manage, top0 + kTabButtonHeight + 24.f);
   DrawTabButton(ui, Tab::Bank, top0 + 2.f * (kTabButtonHeight + 24.f));
+  DrawTabButton(ui, Tab::Reports, top0 + 3.f * (kTabButtonHeight + 24.f));
 }
 
 }  // namespace tb

@@ -1,6 +1,6 @@
-// OrderPortalUI: the computer's order portal: three tabs (store, manage, bank) down the left side
+// OrderPortalUI: the computer's order portal: four tabs (store, manage, bank, reports) down the left side
 // and the open tab's panel beside them. The portal is shown by the monitor (ComputerCanvasUI)
-// while the computer is in use. Tab buttons: "Store", "Manage", "Bank".
+// while the computer is in use. Tab buttons: "Store", "Manage", "Bank", "Reports".
 //
 // Which tab and which page of each tab is open persists between visits; the steppers go back to 1
 // whenever the player leaves the computer.
@@ -12,6 +12,7 @@
 
 #include "portal/BankTabUI.h"
 #include "portal/ManageTabUI.h"
+#include "portal/ReportsTabUI.h"
 #include "portal/StoreTabUI.h"
 #include "platform/core/Event.h"
 #include "platform/ui/Screen.h"
@@ -21,16 +22,18 @@ namespace tb {
 
 class OrderPortalUI : public SingletonComponent<OrderPortalUI, Screen> {
  public:
-  enum class Tab { Store = 0, Manage = 1, Bank = 2 };
+  enum class Tab { Store = 0, Manage = 1, Bank = 2, Reports = 3 };
   static constexpr const char* STORE_LABEL = "Store";
   static constexpr const char* MANAGE_LABEL = "Manage";
   static constexpr const char* BANK_LABEL = "Bank";
+  static constexpr const char* REPORTS_LABEL = "Reports";
 
   OrderPortalUI();
 
   StoreTabUI storeTabUI;
   ManageTabUI manageTabUI;
   BankTabUI bankTabUI;
+  ReportsTabUI reportsTabUI;
 
   // The pictures of the rows, set by the scene: a product's or a furniture piece's icon by its
   // `productIcon` handle, and one picture per BoxSize value. Rows without one show a swatch.

@@ -10,6 +10,7 @@
 #include "core/SaveController.h"
 #include "customers/CustomerController.h"
 #include "day/DailyStatisticsManager.h"
+#include "day/DayChart.h"
 #include "day/DayInfoUI.h"
 #include "day/DayNightManager.h"
 #include "platform/core/World.h"
@@ -24,6 +25,10 @@ namespace tb {
 namespace {
 
 constexpr float kSummaryHeight = 810.f;
+// The figures on the left, the chart of the last days on the right.
+constexpr float kSummaryWidth = 1780.f;
+constexpr float kFiguresX = -370.f;  // the figures' column, from the card's centre
+constexpr int kChartDays = 7;
 
 std::string DayLabel(int day) {
   char buf[32];
@@ -266,10 +271,11 @@ void DaySummaryUI::DrawSummary(ui::Ui& ui) {
   ui.Scrim();
   PanelStyle card = PanelStyle::Card();
   card.interactable = summaryShown_ && !closing_ && !bankruptShown_;
-  auto panel = ui.Panel("Summary", {Anchor::Top, {0.f, -hud::kModalTop}, {1120.f, kSummaryHeight}}, card);
+  auto panel = ui.Panel("Summary", {Anchor::Top, {0.f, -hud::kModalTop}, {kSummaryWidth, kSummaryHeight}}, card);
 
   ui.Text(texts_.currentDayText, {Anchor::Top, {0.f, -30.f}, {800.f, 80.f}}, TextStyle::Title());
   ui.Text("Today's results", {Anchor::Top, {0.f, -104.f}, {800.f, 40.f}}, TextStyle::Of(TextSize::Body, Palette::InkMuted));
+  DrawChart(ui);
 
   struct Row {
     const char* label;
@@ -291,7 +297,7 @@ void DaySummaryUI::DrawSummary(ui::Ui& ui) {
   float y = -160.f;
   int index = 0;
   for (const Row& r : rows) {
-    const Place rowPlace{Anchor::Top, {0.f, y}, {width, rowH}};
+    const Place rowPlace{Anchor::Top, {kFiguresX, y}, {width, rowH}};
     if (index % 2 == 0) ui.Solid(rowPlace, Palette::PanelAlt, 16.f);
     auto g = ui.Group(r.label ? r.label : "Tax", rowPlace);
     ui.Text(r.label ? std::string_view(r.label) : std::string_view(texts_.taxText), {Anchor::Left, {28.f, 0.f}, {620.f, rowH}},
@@ -300,9 +306,9 @@ void DaySummaryUI::DrawSummary(ui::Ui& ui) {
     y -= rowH;
     ++index;
   }
-  ui.Solid({Anchor::Top, {0.f, y - 8.f}, {width, 4.f}}, Palette::Track, 2.f);
+  ui.Solid({Anchor::Top, {kFiguresX, y - 8.f}, {width, 4.f}}, Palette::Track, 2.f);
   {
-    const Place rowPlace{Anchor::Top, {0.f, y - 20.f}, {width, 64.f}};
+    const Place rowPlace{Anchor::Top, {kFiguresX, y - 20.f}, {width, 64.f}};
     auto g = ui.Group("BalanceRow", rowPlace);
     ui.Text("Balance", {Anchor::Left, {28.f, 0.f}, {500.f, 64.f}}, TextStyle::Of(TextSize::Large, Palette::Ink, Align::Left, true));
     const DailyStatisticsManager* stats = DailyStatisticsManager::Instance;
@@ -313,7 +319,7 @@ void DaySummaryUI::DrawSummary(ui::Ui& ui) {
 
   // The skip-the-night check box.
   {
-    const Place boxRow{Anchor::Top, {0.f, y - 100.f}, {width, 72.f}};
+    const Place boxRow{Anchor::Top, {kFiguresX, y - 100.f}, {width, 72.f}};
     auto g = ui.Group("SkipRow", boxRow);
     ButtonStyle box = ButtonStyle::Secondary();
     box.radius = 16.f;
@@ -325,10 +331,37 @@ void DaySummaryUI::DrawSummary(ui::Ui& ui) {
             TextStyle::Of(TextSize::Body, Palette::Ink, Align::Left));
   }
 
-  if (hud::NamedButton(ui, REFUND_LABEL, texts_.refundAmountText, {Anchor::Bottom, {-250.f, 36.f}, {470.f, 104.f}},
+  if (hud::NamedButton(ui, REFUND_LABEL, texts_.refundAmountText, {Anchor::Bottom, {kFiguresX - 250.f, 36.f}, {470.f, 104.f}},
                        ButtonStyle::Accent()))
     Refund();
-  if (ui.Button(CONTINUE_LABEL, {Anchor::Bottom, {250.f, 36.f}, {470.f, 104.f}})) Continue(false);
+  if (ui.Button(CONTINUE_LABEL, {Anchor::Bottom, {kFiguresX + 250.f, 36.f}, {470.f, 104.f}})) Continue(false);
+}
+
+std::vector<DayRecord> DaySummaryUI::ChartDays() const {
+  std::vector<DayRecord> days;
+  const DailyStatisticsManager* stats = DailyStatisticsManager::Instance;
+  if (!stats) return days;
+  const std::vector<DayRecord>& history = stats->History();
+  const std::size_t earlier = kChartDays - 1;
+  const std::size_t from = history.size() > earlier ? history.size() - earlier : 0;
+  days.assign(history.begin() + std::ptrdiff_t(from), history.end());
+  days.push_back(stats->CurrentRecord());  // today, with the charges the summary shows
+  return days;
+}
+
+void DaySummaryUI::DrawChart(ui::Ui& ui) {
+  using namespace ui;
+  DayChartData chart;
+  chart.title = "Last days";
+  chart.textSize = 28.f;
+  ChartSeries revenue{"Revenue", Palette::Primary, {}}, spending{"Spending", Palette::Danger, {}};
+  for (const DayRecord& d : ChartDays()) {
+    chart.labels.push_back("Day " + std::to_string(d.day));
+    revenue.values.push_back(d.revenue);
+    spending.values.push_back(d.spending + d.rentAndTax);
+  }
+  chart.series = {revenue, spending};
+  DrawDayChart(ui, "SummaryChart", {Anchor::TopRight, {-40.f, -160.f}, {680.f, 500.f}}, chart);
 }
 
 void DaySummaryUI::DrawBankrupt(ui::Ui& ui) {

@@ -4,7 +4,8 @@
 // The button is offered once customer time is over (minute 1290) and the store is empty: on the
 // tick of 1290 when nobody is inside, or when the last customer leaves at or after 1290 or after
 // the day's end. The first time ever, a hint points at it. Opening the summary computes the day's
-// charges (DailyStatisticsManager) and hides the base HUD and the overlay's top-left group.
+// charges (DailyStatisticsManager) and hides the base HUD and the overlay's top-left group. A chart
+// beside the figures shows revenue against spending (rent and tax included) over the last days.
 //   Continue            charges rent and tax
 //   Refund              the same after a rewarded ad, which gives the charges back
 //   Skip the night      a check box: on closing, fade to the next morning instead of the night
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/SaveData.h"
 #include "platform/core/Event.h"
 #include "platform/ui/Screen.h"
 
@@ -68,6 +70,8 @@ class DaySummaryUI : public SingletonComponent<DaySummaryUI, Screen> {
         totalRevenuesAmountText, rentAmountText, taxText, taxAmountText, balanceAmountText, refundAmountText;
   };
   const Texts& SummaryTexts() const { return texts_; }
+  // The days of the summary's chart: the last finished days and today, oldest first.
+  std::vector<DayRecord> ChartDays() const;
 
   void Start() override;
   void OnDestroy() override;
@@ -77,6 +81,7 @@ class DaySummaryUI : public SingletonComponent<DaySummaryUI, Screen> {
   void OnTick();
   void OnAllCustomersRemoved();
   void FillTexts();
+  void DrawChart(ui::Ui& ui);
   void SetBaseHudShown(bool shown);
   void DrawSummary(ui::Ui& ui);
   void DrawBankrupt(ui::Ui& ui);

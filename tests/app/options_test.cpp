@@ -7,7 +7,7 @@ using tb::ParseOptions;
 TEST(CommandLine, ReadsEveryOption) {
   auto r = ParseOptions({"--headless", "--save-dir", "/tmp/x", "--seed=7", "--frames", "300", "--fixed-dt", "0.05",
                          "--size", "2400x1080", "--script", "a.txt", "--screenshot", "s.png", "--ads", "instant",
-                         "--autoplay", "--days", "3"});
+                         "--autoplay", "--days", "3", "--report", "d.csv", "--record=r.script"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.headless);
   EXPECT_EQ(r.options.saveDir, "/tmp/x");
@@ -19,6 +19,8 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(r.options.script, "a.txt");
   EXPECT_EQ(r.options.ads, "instant");
   EXPECT_EQ(*r.options.days, 3);
+  EXPECT_EQ(r.options.report, "d.csv");
+  EXPECT_EQ(r.options.record, "r.script");
 }
 
 TEST(CommandLine, RefusesBadInputWithAMessage) {
@@ -26,7 +28,8 @@ TEST(CommandLine, RefusesBadInputWithAMessage) {
       {"--bogus"},          {"--frames"},          {"--frames", "-1"},    {"--frames", "ten"},
       {"--seed", "1.5"},    {"--fixed-dt", "0"},   {"--fixed-dt", "nan"}, {"--size", "12x"},
       {"--size", "100x100"}, {"--ads", "sometimes"}, {"--days", "2"},       {"--headless=yes"},
-      {"--save-dir", ""},
+      {"--save-dir", ""},   {"--report"},          {"--report", ""},      {"--record"},
+      {"--record="},
   };
   for (const auto& args : bad) {
     auto r = ParseOptions(args);

@@ -133,6 +133,12 @@ TEST_P(SaleTest, ACustomerShopsQueuesAndPaysAndThePlayerIsCreditedForTheSale) {
   EXPECT_NEAR(money->Money(), cashBefore + counter->TotalAmount(), 1e-3f);
   EXPECT_EQ(save->Progression.StoreExperience, experienceBefore + 100);
   EXPECT_EQ(statistics->TotalCustomers(), 1);
+  // The day's history: each unit sold at its price, and a served customer is not a lost one.
+  const DayRecord today = statistics->CurrentRecord();
+  ASSERT_EQ(today.products.size(), 1u);
+  EXPECT_EQ(today.products[0].units, units);
+  EXPECT_NEAR(today.products[0].revenue, counter->TotalAmount(), 1e-3f);
+  EXPECT_EQ(today.CustomersLost(), 0);
   EXPECT_EQ(customer->CurrentState(), Customer::State::MoveToExit);
   EXPECT_TRUE(screen->LeaveShown());
   ASSERT_TRUE(RunUntil([&] { return !customer->gameObject().activeInHierarchy(); }, 30.f)) << "the customer never left";

@@ -315,6 +315,56 @@ TEST_F(SaveControllerTest, ASaveWrittenBeforeTheCheckExistedLoadsUnchanged) {
   EXPECT_EQ(after, before);
 }
 
+TEST_F(SaveControllerTest, ASaveWithoutTheDayHistoryLoadsUnchangedWithAnEmptyHistory) {
+  // Written by the game before it kept a day history (with its check): five days into a store.
+  const std::string original = ReadFile(std::string(TB_CORE_FIXTURES) + "/save_before_day_history.json");
+  ASSERT_FALSE(original.empty());
+  WriteFile(dir.path() / "save.json", original);
+  {
+    SaveController& save = Boot();
+    EXPECT_EQ(store->status().open, SaveOpenResult::Loaded);
+    EXPECT_FALSE(save.PendingMessage().has_value());
+    EXPECT_TRUE(store->status().setAside.empty());
+    EXPECT_TRUE(save.Progression.DayHistory.empty());
+    EXPECT_EQ(save.Progression.CurrentDay, 5);
+    ASSERT_TRUE(save.Save());
+  }
+  // Without a finished day since, the file is written as it was, byte for byte.
+  EXPECT_EQ(SaveText(), original);
+}
+
+TEST_F(SaveControllerTest, TheDayHistoryRoundTripsAndALongerOneKeepsTheNewestDays) {
+  {
+    SaveController& save = Boot();
+    for (int d = 0; d < SaveLimits::MaxHistoryDays + 3; ++d) {
+      DayRecord r;
+      r.day = d;
+      r.revenue = 10.25f + float(d);
+      r.leftOutOfStock = d % 4;
+      r.products = {{1, 3, 4.5f}, {7, 1, 2.f}};
+      save.Progression.DayHistory.push_back(r);
+    }
+    ASSERT_TRUE(save.Save());
+  }
+  // A file the game never writes (it keeps MaxHistoryDays): the oldest days are dropped, once.
+  auto edited = nlohmann::ordered_json::parse(SaveText());
+  edited.erase("Checksum");
+  WriteFile(dir.path() / "save.json", edited.dump());
+  {
+    SaveController& save = Boot();
+    const auto& h = save.Progression.DayHistory;
+    ASSERT_EQ(h.size(), std::size_t(SaveLimits::MaxHistoryDays));
+    EXPECT_EQ(h.front().day, 3);
+    EXPECT_EQ(h.back().day, SaveLimits::MaxHistoryDays + 2);
+    EXPECT_FLOAT_EQ(h.back().revenue, 10.25f + float(SaveLimits::MaxHistoryDays + 2));
+    EXPECT_EQ(h.back().leftOutOfStock, (SaveLimits::MaxHistoryDays + 2) % 4);
+    ASSERT_EQ(h.back().products.size(), 2u);
+    EXPECT_EQ(h.back().products[1].productID, 7);
+    EXPECT_FLOAT_EQ(h.back().products[0].revenue, 4.5f);
+    EXPECT_TRUE(save.PendingMessage().has_value());  // told that values were corrected
+  }
+}
+
 // Values no game of ours writes: each is clamped into range once, the player is told, a copy of the
 // file is kept and the run's saves leave the backup alone.
 struct OutOfRange {

@@ -91,6 +91,9 @@ TEST_P(PriceJudgementTest, TheCustomerJudgesThePriceAgainstOnePointThreeTimesThe
   if (expected == 0) {
     EXPECT_EQ(bubble, "Oat Milk is too expensive!");
     EXPECT_TRUE(Has(triggers, "Angry"));
+    // The day's history counts it as lost to the price.
+    EXPECT_EQ(statistics->CurrentRecord().leftTooExpensive, 1);
+    EXPECT_EQ(statistics->CurrentRecord().CustomersLost(), 1);
   } else {
     EXPECT_EQ(bubble, "");
     EXPECT_FALSE(Has(triggers, "Angry"));
@@ -152,6 +155,8 @@ TEST_F(ShoppingTest, AProductGoneFromTheTargetSlotCostsALookAndABubble) {
   EXPECT_EQ(bubble, "I can't find Oat Milk here.");
   EXPECT_TRUE(Has(triggers, "Look"));
   EXPECT_EQ(customer->PurchasedUnits(), 0);
+  EXPECT_EQ(statistics->CurrentRecord().leftOutOfStock, 1);
+  EXPECT_EQ(statistics->CurrentRecord().CustomersLost(), 1);
 }
 
 TEST_F(ShoppingTest, WithNothingOnTheShelvesACustomerTurnsBackAtTheDoor) {
@@ -163,6 +168,7 @@ TEST_F(ShoppingTest, WithNothingOnTheShelvesACustomerTurnsBackAtTheDoor) {
   EXPECT_LT(glm::distance(customer->transform().Position(), door->Position()), 0.6f);
   EXPECT_TRUE(customer->ShoppingList().empty());
   EXPECT_EQ(customers->CustomerCount(), 0);
+  EXPECT_EQ(statistics->CurrentRecord().leftOutOfStock, 1);
   // It walks out and goes back to the pool.
   ASSERT_TRUE(RunUntil([&] { return !customer->gameObject().activeInHierarchy(); }, 20.f));
 }
@@ -176,6 +182,8 @@ TEST_F(ShoppingTest, AClosedStoreIsLeftAtTheDoor) {
   ASSERT_TRUE(RunUntil([&] { return customer->CurrentState() == Customer::State::MoveToExit; }, 20.f));
   EXPECT_TRUE(customer->ShoppingList().empty());
   EXPECT_EQ(slot->GetProductCount(), 4);
+  EXPECT_EQ(statistics->CurrentRecord().leftOther, 1);
+  EXPECT_EQ(statistics->CurrentRecord().CustomersLost(), 1);
 }
 
 TEST_F(ShoppingTest, WithEveryQueueFullTheCustomerLeavesWithWhatItTookUnpaid) {
@@ -187,6 +195,8 @@ TEST_F(ShoppingTest, WithEveryQueueFullTheCustomerLeavesWithWhatItTookUnpaid) {
   EXPECT_GT(customer->PurchasedUnits(), 0);
   EXPECT_EQ(slot->GetProductCount(), 6 - customer->PurchasedUnits());
   EXPECT_EQ(customers->CustomerCount(), 0);
+  EXPECT_EQ(statistics->CurrentRecord().leftQueueFull, 1);
+  EXPECT_EQ(statistics->CurrentRecord().CustomersLost(), 1);
 }
 
 TEST_F(ShoppingTest, TwoCustomersGoingTheSameWayKeepOutOfEachOther) {

@@ -67,6 +67,8 @@ float AxisValue(Sint16 raw) { return std::clamp(float(raw) / 32767.f, -1.f, 1.f)
 struct InputSystem::Impl {
   std::vector<Contact> contacts;
   std::deque<RawEvent> pending;
+  std::size_t carried = 0;  // events of `pending` held over from the last frame
+  std::vector<SourceKey> recordedTouches;  // SDL fingers by their order in the recording
   std::deque<ScriptedInput::FingerEvent> scripted;
 
   // Keys held (by physical position).
@@ -313,6 +315,44 @@ void InputSystem::FrameBegin(World& world) {
     s.pending.push_back({{SourceKind::Scripted, f.finger}, kind, f.position, kind != RawKind::Up});
   }
 
+  const std::int64_t frame = world.time().frameCount;
+  const auto fresh = s.pending.begin() + std::ptrdiff_t(std::min(s.carried, s.pending.size()));
+  if (replay_) {
+    // Replaying: this frame's events are the recording's, whatever the live sources sent.
+    s.pending.erase(fresh, s.pending.end());
+    if (const RecordedFrame* r = replay_->Find(frame))
+      for (const RecordedFinger& f : r->fingers) {
+        const SourceKind kind = f.source == 'm' ? SourceKind::Mouse : f.source == 't' ? SourceKind::Finger : SourceKind::Scripted;
+        const RawKind raw = f.kind == RecordedFinger::Down ? RawKind::Down
+                            : f.kind == RecordedFinger::Move ? RawKind::Move
+                            : f.kind == RecordedFinger::Up   ? RawKind::Up
+                                                             : RawKind::Cancel;
+        s.pending.push_back({{kind, kind == SourceKind::Mouse ? 0 : f.index, 0}, raw, f.position, f.hasPosition});
+      }
+  } else if (recorder_) {
+    for (auto it = fresh; it != s.pending.end(); ++it) {
+      RecordedFinger f;
+      f.kind = it->kind == RawKind::Down ? RecordedFinger::Down
+               : it->kind == RawKind::Move ? RecordedFinger::Move
+               : it->kind == RawKind::Up   ? RecordedFinger::Up
+                                           : RecordedFinger::Cancel;
+      f.position = it->position;
+      f.hasPosition = it->hasPosition;
+      if (it->key.kind == SourceKind::Mouse) {
+        f.source = 'm';
+      } else if (it->key.kind == SourceKind::Scripted) {
+        f.source = 's';
+        f.index = it->key.a;
+      } else {
+        f.source = 't';
+        auto known = std::find(s.recordedTouches.begin(), s.recordedTouches.end(), it->key);
+        if (known == s.recordedTouches.end()) known = s.recordedTouches.insert(s.recordedTouches.end(), it->key);
+        f.index = std::int64_t(known - s.recordedTouches.begin()) + 1;
+      }
+      recorder_->At(frame).fingers.push_back(f);
+    }
+  }
+
   BuildTouches(world);
   UpdateControls(world);
 }
@@ -394,6 +434,7 @@ void InputSystem::BuildTouches(World& world) {
     }
   }
   s.pending = std::move(later);
+  s.carried = s.pending.size();
 
   touches_.clear();
   for (const Contact& c : s.contacts) {
@@ -429,17 +470,34 @@ void InputSystem::UpdateControls(World& world) {
 
   const float realDt = std::isfinite(world.time().unscaledDeltaTime) ? std::max(0.f, world.time().unscaledDeltaTime) : 0.f;
   const float lookSpeed = std::isfinite(stickLookSpeed) ? stickLookSpeed : 0.f;
-  const Vec2 extraLook = s.mouseLook + rightStick * lookSpeed * realDt;
+  Vec2 extraLook = s.mouseLook + rightStick * lookSpeed * realDt;
   s.mouseLook = Vec2(0.f);
+
+  bool interact = s.keyInteract || s.padInteract || s.clickInteract || s.interactLatch || scripted_.InteractHeld();
+  bool back = s.backLatch;
+  s.interactLatch = false;
+  s.backLatch = false;
+  const std::int64_t frame = world.time().frameCount;
+  if (replay_) {
+    const RecordedFrame* r = replay_->Find(frame);
+    external = r ? r->joystick : Vec2(0.f);
+    extraLook = r ? r->look : Vec2(0.f);
+    interact = r && r->interact;
+    back = r && r->back;
+  } else if (recorder_ && (external != Vec2(0.f) || extraLook != Vec2(0.f) || interact || back)) {
+    RecordedFrame& r = recorder_->At(frame);
+    r.joystick = external;
+    r.look = extraLook;
+    r.interact = interact;
+    r.back = back;
+  }
 
   joystick_.Update(touches_, screenSize_, external);
   look_.Update(touches_, screenSize_, joystick_.FingerId(), extraLook);
   worldTouch_.Update(touches_, joystick_.FingerId(), world.time().time);
 
-  interact_.Set(s.keyInteract || s.padInteract || s.clickInteract || s.interactLatch || scripted_.InteractHeld());
-  s.interactLatch = false;
-  back_.Set(s.backLatch);
-  s.backLatch = false;
+  interact_.Set(interact);
+  back_.Set(back);
 }
 
 }  // namespace tb

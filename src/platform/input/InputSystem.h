@@ -25,6 +25,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/World.h"
 #include "platform/input/Controls.h"
+#include "platform/input/InputRecording.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/input/Touch.h"
 
@@ -71,6 +72,13 @@ class InputSystem : public WorldSystem {
   // The scripted source (tests, the script runner).
   ScriptedInput& Scripted() { return scripted_; }
 
+  // Recording (InputRecording.h): every frame's finger events and control values, taken where all
+  // the sources meet. Replaying: the live sources are ignored and each frame's input is the
+  // recording's. Either must outlive its use; nullptr stops it.
+  void SetRecorder(InputRecording* recording) { recorder_ = recording; }
+  void SetReplay(const InputRecording* recording) { replay_ = recording; }
+  bool Replaying() const { return replay_ != nullptr; }
+
   // The desktop's captured mouse: hidden, its motion turns the view, a click interacts.
   void SetMouseCaptured(bool captured);
   bool MouseCaptured() const { return mouseCaptured_ || rightButtonLook_; }
@@ -103,6 +111,8 @@ class InputSystem : public WorldSystem {
   bool mouseCaptured_ = false;
   bool rightButtonLook_ = false;
   bool pumpEvents_ = true;
+  InputRecording* recorder_ = nullptr;
+  const InputRecording* replay_ = nullptr;
 };
 
 }  // namespace tb

@@ -361,6 +361,7 @@ bool ScriptSystem::StartLine(World& world, const Line& line) {
   }
 
   const ActionHandler* handler = FindCommand(name);
+  const bool registered = !handler;
   if (!handler) handler = registry_.FindAction(name);
   if (!handler) {
     std::string message = "unknown command " + Quote(name);
@@ -381,6 +382,7 @@ bool ScriptSystem::StartLine(World& world, const Line& line) {
     Fail(world, message);
     return false;
   }
+  if (registered) OnActionStarted.Raise(world.time().frameCount, line.words);
   current_ = std::make_unique<ActiveAction>(world, world.GetSystem<InputSystem>(), name, std::move(args), *handler);
   return true;
 }

@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/core/World.h"
 #include "platform/script/ScriptRegistry.h"
@@ -63,6 +64,9 @@ class ScriptSystem : public WorldSystem {
   int CurrentLine() const { return lineNumber_; }
 
   ScriptRegistry& Registry() { return registry_; }
+  // Raised when a line starts one of the registry's actions (not a built-in command): the frame
+  // and the line's words. A recording keeps these, as they change the game without input.
+  Event<std::int64_t, const std::vector<std::string>&> OnActionStarted;
 
   // Where query answers and failures go (standard output and standard error by default).
   void SetOutput(std::ostream* out);

@@ -401,6 +401,16 @@ void Ui::Solid(const Place& place, Color color, float radius) {
   FillRound(ctx_->draw, Resolve(place), color, Top().alpha, radius < 0.f ? -1.f : radius * ctx_->scale);
 }
 
+void Ui::Polyline(std::span<const Vec2> points, Color color, float thickness) {
+  const float alpha = Top().alpha;
+  if (points.size() < 2 || alpha <= 0.001f) return;
+  std::vector<ImVec2> pts;
+  pts.reserve(points.size());
+  for (const Vec2& p : points) pts.emplace_back(p.x, p.y);
+  ctx_->draw->AddPolyline(pts.data(), int(pts.size()), ToU32(color, alpha), ImDrawFlags_None,
+                          std::max(1.f, thickness * ctx_->scale));
+}
+
 void Ui::FillBar(float amount, const Place& place, const BarStyle& style) {
   amount = Clamp01(Finite(amount, 0.f));
   const Rect rect = Resolve(place);

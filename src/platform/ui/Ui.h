@@ -105,6 +105,8 @@ class Ui {
   void Image(const Sprite& sprite, const Place& place, Color tint = Color(1.f), bool preserveAspect = true);
   void Icon(Glyph glyph, const Place& place, Color color = Palette::Ink);
   void Solid(const Place& place, Color color, float radius = 0.f);
+  // A line through `points` (pixels, as Resolve() gives them), `thickness` reference units wide.
+  void Polyline(std::span<const Vec2> points, Color color, float thickness = 4.f);
   // A horizontal bar filled from the left by `amount` (0..1).
   void FillBar(float amount, const Place& place, const BarStyle& style = {});
   // A pie or ring filled by `amount` (0..1) from twelve o'clock.

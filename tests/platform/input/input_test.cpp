@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
+#include <tuple>
 #include <vector>
 
 #include "platform/input/CameraRig.h"
@@ -566,4 +568,103 @@ TEST(CameraRig, DragDirectionsLimitsAndInversion) {
   rig.ApplyLook({std::nanf(""), 1e30f}, 1e30f);  // nonsense input turns nothing
   EXPECT_FLOAT_EQ(rig.yaw.value, 90.f);
   EXPECT_TRUE(std::isfinite(rig.pitch.value));
+}
+
+// --- Recording and replay ---------------------------------------------------------------------
+
+namespace {
+
+// What the game reads from the input system on one frame.
+struct Seen {
+  std::vector<std::tuple<int, int, float, float, bool>> touches;  // id, phase, x, y, overUI
+  Vec2 joystick{0.f};
+  Vec2 look{0.f};
+  bool interact = false;
+  bool back = false;
+  bool operator==(const Seen&) const = default;
+};
+
+Seen Snapshot(const InputSystem& in) {
+  Seen s;
+  for (const Touch& t : in.Touches()) s.touches.emplace_back(t.fingerId, int(t.phase), t.position.x, t.position.y, t.overUI);
+  s.joystick = in.Joystick().Value();
+  s.look = in.Look().Delta();
+  s.interact = in.Interact().held;
+  s.back = in.Back().held;
+  return s;
+}
+
+}  // namespace
+
+TEST(Recording, EverySourceRecordedWhereTheyMeetReplaysFrameForFrameThroughItsText) {
+  // Played: SDL fingers, the mouse, keys, the scripted source, all mixed, some on the same frame.
+  InputWorld played;
+  InputRecording recording;
+  played.input->SetRecorder(&recording);
+  std::vector<Seen> seen;
+  auto frame = [&](InputWorld& w, std::vector<Seen>& out) {
+    w.Frames();
+    out.push_back(Snapshot(*w.input));
+  };
+  played.script().Tap({640.f, 360.f});
+  played.script().SetJoystick({0.25f, 1.f / 3.f}, 0.2f);
+  played.input->ProcessEvent(FingerEvent(SDL_FINGERDOWN, 7, 0.8f, 0.3f));
+  frame(played, seen);
+  played.input->ProcessEvent(FingerEvent(SDL_FINGERMOTION, 7, 0.81f, 0.31f));
+  played.input->ProcessEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 50, 60));
+  frame(played, seen);
+  played.input->ProcessEvent(FingerEvent(SDL_FINGERUP, 7, 0.81f, 0.31f));
+  played.input->ProcessEvent(MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 50, 60));
+  played.input->ProcessEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 52, 61));  // waits a frame
+  played.input->ProcessEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_W));
+  played.input->ProcessEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_E));
+  frame(played, seen);
+  played.input->ProcessEvent(Key(SDL_KEYUP, SDL_SCANCODE_E));
+  played.input->ProcessEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE));
+  frame(played, seen);
+  played.input->ProcessEvent(Key(SDL_KEYUP, SDL_SCANCODE_W));
+  played.input->ProcessEvent(MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 52, 61));
+  played.script().Drag({100.f, 100.f}, {33.3f, -7.1f}, 3);
+  for (int i = 0; i < 20; ++i) frame(played, seen);
+
+  // Through the text form, into a world whose own sources say something else.
+  std::string text;
+  for (const auto& [f, r] : recording.Frames())
+    if (!r.Empty()) text += InputRecording::Line(f, r) + "\n";
+  InputRecording replay;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::vector<std::string> words;
+    std::istringstream ws(line);
+    for (std::string w; ws >> w;) words.push_back(w);
+    ASSERT_EQ(words.front(), "input");
+    std::string error;
+    ASSERT_TRUE(replay.ParseLine({words.begin() + 1, words.end()}, error)) << line << ": " << error;
+  }
+  InputWorld replayed;
+  replayed.input->SetReplay(&replay);
+  replayed.script().Tap({10.f, 10.f});
+  replayed.input->ProcessEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_D));
+  std::vector<Seen> again;
+  for (std::size_t i = 0; i < seen.size(); ++i) frame(replayed, again);
+  ASSERT_EQ(again.size(), seen.size());
+  for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_TRUE(again[i] == seen[i]) << "frame " << i;
+  // The mix really was there to record.
+  EXPECT_EQ(seen[1].touches.size(), 3u);
+  EXPECT_TRUE(seen[2].interact);
+  EXPECT_TRUE(seen[3].back);
+  EXPECT_NE(seen[2].joystick, Vec2(0.f));
+}
+
+TEST(Recording, MalformedInputLinesAreRefusedWithAReason) {
+  const std::vector<std::vector<std::string>> bad = {
+      {}, {"x"}, {"-1"}, {"3", "f", "d", "s", "1", "2"}, {"3", "f", "z", "s", "1", "2", "3"},
+      {"3", "f", "d", "q", "1", "2", "3"}, {"3", "j", "nan", "0"}, {"3", "dt", "5"}, {"3", "what"}};
+  for (const auto& words : bad) {
+    InputRecording r;
+    std::string error;
+    EXPECT_FALSE(r.ParseLine(words, error)) << (words.empty() ? "" : words[0]);
+    EXPECT_FALSE(error.empty());
+  }
 }
