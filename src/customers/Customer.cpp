@@ -295,7 +295,8 @@ void Customer::StepMoveToCheckout() {
     }
     return;
   }
-  if (!HasArrived()) return;
+  // The head of the line kept off its spot for long (someone standing in the way) is served where it stands.
+  if (!HasArrived() && !(shouldCheckout && sinceCloser_ >= kGiveUpSeconds)) return;
   if (checkoutTransform) {
     world().tweens().CancelTarget(&transform());
     pending_.push_back(world().tweens().RotateLocal(transform(), checkoutTransform->Rotation(), TURN_TO_CHECKOUT_TIME));
