@@ -36,6 +36,7 @@ constexpr float kJostleSeconds = 2.f;
 constexpr float kGiveUpSeconds = 8.f;
 // A customer this close to its queue's entry turns up the line.
 constexpr float kQueueEntryReach = 0.5f;
+constexpr float kHeadReach = 1.5f;  // a head customer held up this close to its spot is served there
 
 float HorizontalDistance(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
 
@@ -295,8 +296,8 @@ void Customer::StepMoveToCheckout() {
     }
     return;
   }
-  // The head of the line kept off its spot for long (someone standing in the way) is served where it stands.
-  if (!HasArrived() && !(shouldCheckout && sinceCloser_ >= kGiveUpSeconds)) return;
+  // The head of the line kept off its spot for long close to it (someone standing in the way) is served where it stands.
+  if (!HasArrived() && !(shouldCheckout && sinceCloser_ >= kGiveUpSeconds && closest_ <= kHeadReach)) return;
   if (checkoutTransform) {
     world().tweens().CancelTarget(&transform());
     pending_.push_back(world().tweens().RotateLocal(transform(), checkoutTransform->Rotation(), TURN_TO_CHECKOUT_TIME));
