@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <cstdlib>
 #include <iostream>
+#include <nlohmann/json.hpp>
 
 #include "automation/OrderPlan.h"
+#include "automation/StaffPlan.h"
+#include "automation/tasks/HireTask.h"
 #include "automation/tasks/LookAroundTask.h"
 #include "automation/tasks/OrderTask.h"
 #include "automation/tasks/PressTask.h"
@@ -21,6 +25,10 @@
 #include "checkout/CheckoutInteraction.h"
 #include "checkout/CheckoutInteractionUI.h"
 #include "checkout/CheckoutManager.h"
+#include "checkout/CheckoutScript.h"
+#include "customers/Customer.h"
+#include "customers/CustomerController.h"
+#include "customers/CustomerScript.h"
 #include "core/Definitions.h"
 #include "core/MoneyController.h"
 #include "day/DailyStatisticsManager.h"
@@ -47,6 +55,10 @@
 #include "screens/RateUsUI.h"
 #include "shell/HouseAdUI.h"
 #include "shell/LoadingUI.h"
+#include "staff/Cashier.h"
+#include "staff/Restocker.h"
+#include "staff/RestockerManager.h"
+#include "staff/StaffScript.h"
 #include "stock/Box.h"
 #include "stock/BoxInteraction.h"
 #include "stock/BoxManager.h"
@@ -84,6 +96,7 @@ void Autopilot::OnDayEnded(const DayRecord& d) {
   r.customers = d.customers;
   r.level = d.storeLevel;
   r.cash = d.cash;
+  r.staff = StaffEmployed();
   reports_.push_back(r);
   std::ostream& out = settings_.out ? *settings_.out : std::cout;
   out << FormatDayReport(r) << std::endl;
@@ -113,9 +126,43 @@ ProgressSignature Autopilot::Signature(World& world) const {
     s.screen = int(h & 0x7fffffff);
   }
   // Giving a target up is the autopilot moving on (each at most once a day, so never for ever).
-  s.givenUp = int(failedBoxes_.size() + failedSlots_.size() + failedPrices_.size() + counterRetry_.size()) + (binRefused_ ? 1 : 0);
+  s.givenUp = int(failedBoxes_.size() + failedSlots_.size() + failedPrices_.size() + counterRetry_.size()) + (binRefused_ ? 1 : 0) +
+              (hireRefused_ ? 1 : 0);
   return s;
 }
+
+namespace {
+
+// What the game looked like when the autopilot stopped (TB_AUTOPILOT_DEBUG): the clock, the
+// counters and their queues, the customers and the staff, one JSON object a line.
+void DumpState(World& world, std::ostream& err) {
+  nlohmann::json day;
+  if (DayNightManager* d = DayNightManager::Instance)
+    day = {{"time", d->GetDisplayTime()}, {"ended", d->DayEnded()}, {"newDayPending", d->NewDayPending()}, {"open", StoreOpen()}};
+  err << "autopilot: day " << day.dump() << "\n";
+  if (UISystem* ui = Ui(world)) {
+    nlohmann::json labels = ui->VisibleButtonLabels();
+    err << "autopilot: buttons " << labels.dump() << "\n";
+  }
+  if (CheckoutManager* m = CheckoutManager::Instance)
+    for (std::size_t i = 0; i < m->CheckoutList().size(); ++i)
+      if (const Checkout* c = m->CheckoutList()[i]) err << "autopilot: checkout " << checkout_script::CheckoutJson(*c, int(i)).dump() << "\n";
+  if (CustomerController* cc = CustomerController::Instance)
+    for (const Customer* c : cc->ActiveCustomers())
+      if (c) err << "autopilot: customer " << customer_script::CustomerJson(*c).dump() << "\n";
+  if (RestockerManager* r = RestockerManager::Instance)
+    for (const Restocker* k : r->restockerList)
+      if (k) {
+        const Vec3 at = k->transform().Position();
+        err << "autopilot: restocker " << k->id << " " << staff_script::RestockerStateName(int(k->CurrentState())) << " at (" << at.x
+            << ", " << at.z << ")" << (k->Carrying() ? " carrying" : "") << (k->GetBox() ? " with a box" : "") << "\n";
+      }
+  for (Cashier* c : world.FindAll<Cashier>())
+    if (c) err << "autopilot: cashier " << c->id << " " << staff_script::CashierStateName(int(c->CurrentState())) << "\n";
+  err << std::flush;
+}
+
+}  // namespace
 
 void Autopilot::Stop(World& world, int code, std::string reason) {
   finished_ = true;
@@ -124,6 +171,7 @@ void Autopilot::Stop(World& world, int code, std::string reason) {
   if (code != 0) {
     std::ostream& err = settings_.err ? *settings_.err : std::cerr;
     err << "autopilot: " << stopReason_ << std::endl;
+    if (std::getenv("TB_AUTOPILOT_DEBUG")) DumpState(world, err);
   }
   if (InputSystem* in = In(world)) in->Scripted().Clear();
   world.RequestQuit();
@@ -161,6 +209,9 @@ std::unique_ptr<Task> Autopilot::Decide(World& world) {
     return std::make_unique<PressTask>(ComputerInteractionUI::LEAVE_LABEL);
   if (CheckoutInteraction* ci = CheckoutInteraction::Instance; ci && ci->GetCheckout()) {
     Checkout* at = ci->GetCheckout();
+    // A counter a cashier runs is not the player's.
+    if (at->HasCashier() && ButtonVisible(world, CheckoutInteractionUI::LEAVE_LABEL))
+      return std::make_unique<PressTask>(CheckoutInteractionUI::LEAVE_LABEL);
     const auto retry = counterRetry_.find(at);
     const bool resting = retry != counterRetry_.end() && world.time().time < retry->second;
     if ((at->GetCurrentCustomer() && !resting) || !ButtonVisible(world, CheckoutInteractionUI::LEAVE_LABEL))
@@ -207,9 +258,17 @@ std::unique_ptr<Task> Autopilot::Decide(World& world) {
     }
   }
 
+  // Staff, once the tutorial is over and the cash covers a hire beside the rent reserve and the
+  // next orders (before those orders, which would otherwise spend the margin).
+  const bool tutorialOver = !TutorialManager::Instance || step >= TutorialManager::FINISHED_STEP;
+  if (tutorialOver && !hireRefused_ && world.time().time >= nextHireTime_)
+    if (const std::optional<ServiceType> hire = NextHire(ReadStaff())) {
+      nextHireTime_ = world.time().time + 10.0;
+      return std::make_unique<HireTask>(*hire);
+    }
+
   // Stock to order, once the boxes in the store are on the shelves and nothing is on its way.
   const bool tutorialOrder = TutorialManager::Instance && (step == static_cast<int>(TutorialStep::UseComputer) || step == static_cast<int>(TutorialStep::OrderProduct));
-  const bool tutorialOver = !TutorialManager::Instance || step >= TutorialManager::FINISHED_STEP;
   const DeliveryController* delivery = DeliveryController::Instance;
   const bool deliveryIdle = !delivery || (delivery->PendingCount() == 0 && delivery->ArrivingCount() == 0);
   if ((tutorialOrder || tutorialOver) && deliveryIdle && world.time().time >= nextOrderTime_) {
@@ -235,9 +294,15 @@ std::unique_ptr<Task> Autopilot::Decide(World& world) {
   if (settings_.speedUp && StoreOpen() && ButtonVisible(world, SpeedUpTimeController::SPEED_UP_LABEL))
     return std::make_unique<PressTask>(SpeedUpTimeController::SPEED_UP_LABEL);
 
-  // Nothing to do: wait beside the first counter, off the shelves' fronts where customers stand.
+  // Nothing to do: wait beside the first counter the player runs (the first one when a cashier
+  // runs them all), off the shelves' fronts where customers stand.
   if (CheckoutManager::Instance && !CheckoutManager::Instance->CheckoutList().empty()) {
     const Checkout* first = CheckoutManager::Instance->CheckoutList().front();
+    for (const Checkout* c : CheckoutManager::Instance->CheckoutList())
+      if (c && !c->HasCashier()) {
+        first = c;
+        break;
+      }
     if (first && first->leaveTransform && world.time().time >= nextRestTime_) {
       const Vec3 rest = first->leaveTransform->Position();
       Vec3 d = rest - Steering::PlayerPosition();
@@ -285,6 +350,7 @@ void Autopilot::FrameBegin(World& world) {
     failedPrices_.clear();
     counterRetry_.clear();
     binRefused_ = false;
+    hireRefused_ = false;
   }
   if (!task_) {
     task_ = Decide(world);
@@ -308,6 +374,7 @@ void Autopilot::FrameBegin(World& world) {
     if (auto* serve = dynamic_cast<ServeTask*>(task_.get())) counterRetry_[serve->checkout] = now + 30.0;
     if (auto* price = dynamic_cast<PriceTask*>(task_.get()); price && price->slot && price->slot->GetProduct())
       failedPrices_.insert(price->slot->GetProduct()->ID);
+    if (dynamic_cast<HireTask*>(task_.get())) hireRefused_ = true;
   }
   if (status != TaskStatus::Running) {
     // A failed task is tried afresh when the planner picks it again; a stall stops the run.

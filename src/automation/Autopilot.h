@@ -10,7 +10,9 @@
 // dialog is up (tutorial panels, the house ad, the day summary and its cards), look and walk for
 // the tutorial, open the store with the sign, serve the customer at the head of a counter's queue
 // (scan every unit, take the payment, count out the change from the drawer or type the amount on
-// the card terminal), and go on from the day summary. It prints one report line per day; after
+// the card terminal), hire staff on the computer's services page when the cash allows (StaffPlan.h;
+// a counter with a cashier is left to it, a box a restocker has reserved is left to the
+// restocker), and go on from the day summary. It prints one report line per day; after
 // the requested days it asks the world to quit with exit code 0. When nothing in the game changes
 // for a full game hour it stops with the reason on the error stream and exit code 3.
 //
@@ -100,6 +102,8 @@ class Autopilot : public WorldSystem {
   std::set<int> failedPrices_;
   std::map<const Checkout*, double> counterRetry_;  // game time before which a counter is not tried
   bool binRefused_ = false;
+  bool hireRefused_ = false;   // a hire failed today: no other is tried before tomorrow
+  double nextHireTime_ = 0.0;  // game time before which no hire is tried (a hire just made)
   int lastDay_ = -1;
   double nextOrderTime_ = 0.0;
   double nextRestTime_ = 0.0;  // game time before which the planner does not order again

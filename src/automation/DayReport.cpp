@@ -17,7 +17,7 @@ std::string Money(float v) {
 std::string FormatDayReport(const DayReport& r) {
   return "Day " + std::to_string(r.day) + ": revenue " + Money(r.revenue) + ", spending " + Money(r.spending) +
          ", customers " + std::to_string(r.customers) + ", level " + std::to_string(r.level) + ", cash " +
-         Money(r.cash);
+         Money(r.cash) + ", staff " + std::to_string(r.staff);
 }
 
 bool StallDetector::Observe(const ProgressSignature& signature, double now) {

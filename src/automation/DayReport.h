@@ -14,9 +14,10 @@ struct DayReport {
   int customers = 0;     // customers served
   int level = 0;         // store level at the day's end
   float cash = 0.f;      // cash at the day's end, before rent and tax
+  int staff = 0;         // restockers and cashiers employed at the day's end
 };
 
-// "Day 1: revenue $42.50, spending $30.00, customers 6, level 2, cash $112.50"
+// "Day 1: revenue $42.50, spending $30.00, customers 6, level 2, cash $112.50, staff 1"
 std::string FormatDayReport(const DayReport& report);
 
 // What the autopilot counts as the game moving on: a change in any of these.

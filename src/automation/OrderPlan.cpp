@@ -17,6 +17,11 @@
 
 namespace tb::pilot {
 
+float RentReserve() {
+  const float rent = SectionController::Instance ? SectionController::Instance->GetCurrentRent() : 0.f;
+  return rent * 1.5f + 5.f;
+}
+
 float BoxCost(const ProductSO& p) { return ComputerStoreController::LineCost({p.ID, 1, CartProduct::PRODUCT}); }
 
 std::vector<OrderLine> PlanOrder(int maxBoxes) {
@@ -26,8 +31,7 @@ std::vector<OrderLine> PlanOrder(int maxBoxes) {
   LicenseController* licences = LicenseController::Instance;
   MoneyController* money = MoneyController::Instance;
   if (!dm || !ids || !licences || !money) return wants;
-  const float rent = SectionController::Instance ? SectionController::Instance->GetCurrentRent() : 0.f;
-  float budget = money->Money() - (rent * 1.5f + 5.f);
+  float budget = money->Money() - RentReserve();
   int boxes = 0;
   auto add = [&](const ProductSO& p) {
     const float cost = BoxCost(p);

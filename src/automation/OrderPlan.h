@@ -15,6 +15,10 @@ struct OrderLine {
   int boxes;
 };
 
+// Cash the autopilot keeps aside for the day's rent (and a little over): what it does not spend on
+// stock or staff.
+float RentReserve();
+
 // What one box of the product costs in the store's cart.
 float BoxCost(const ProductSO& p);
 

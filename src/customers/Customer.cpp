@@ -36,6 +36,7 @@ constexpr float kJostleSeconds = 2.f;
 constexpr float kGiveUpSeconds = 8.f;
 // A customer this close to its queue's entry turns up the line.
 constexpr float kQueueEntryReach = 0.5f;
+constexpr float kHeadReach = 1.5f;  // a head customer held up this close to its spot is served there
 
 // The store's counters (set by the checkout), or null.
 ICheckoutCounters* Counters() { return CustomerController::Instance ? CustomerController::Instance->checkoutCounters : nullptr; }
@@ -304,7 +305,8 @@ void Customer::StepMoveToCheckout() {
     }
     return;
   }
-  if (!HasArrived()) return;
+  // The head of the line kept off its spot for long close to it (someone standing in the way) is served where it stands.
+  if (!HasArrived() && !(shouldCheckout && sinceCloser_ >= kGiveUpSeconds && closest_ <= kHeadReach)) return;
   if (checkoutTransform) {
     world().tweens().CancelTarget(&transform());
     pending_.push_back(world().tweens().RotateLocal(transform(), checkoutTransform->Rotation(), TURN_TO_CHECKOUT_TIME));

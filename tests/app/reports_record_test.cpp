@@ -122,7 +122,7 @@ TEST(Reports, FiveAutoplayedDaysShowOnTheReportsPageAndInTheCsvAsTheAutopilotPri
   ASSERT_EQ(printed.size(), 5u) << play.out;
 
   // The player opens the computer and its Reports tab on the saved game.
-  std::ofstream(dir / "look.script") << "wait 6\npress \"Computer\"\nwait 1.5\npress \"Reports\"\nwait 1\n"
+  std::ofstream(dir / "look.script") << "wait 3.2\npress \"Not now\"\nwait 2.8\npress \"Computer\"\nwait 1.5\npress \"Reports\"\nwait 1\n"
                                         "query portal\nquery reports\npress \"All days\"\nwait 0.5\nquery reports\n";
   RunResult look = RunGame({"--headless", "--seed", "2", "--save-dir", (dir / "save").string(), "--script",
                             (dir / "look.script").string()});
@@ -160,8 +160,9 @@ TEST(Reports, FiveAutoplayedDaysShowOnTheReportsPageAndInTheCsvAsTheAutopilotPri
     EXPECT_EQ(std::stoi(row[13]), p.level);
     EXPECT_EQ(Cents(std::stod(row[14])), Cents(p.cash));
     // The split adds up, and profit is what came in less all that went out.
-    EXPECT_EQ(Cents(std::stod(row[3]) + std::stod(row[4]) + std::stod(row[5])), Cents(p.spending));
-    EXPECT_EQ(Cents(std::stod(row[7])), Cents(p.revenue - p.spending - std::stod(row[6])));
+    EXPECT_NEAR(Cents(std::stod(row[3]) + std::stod(row[4]) + std::stod(row[5])), Cents(p.spending), 1);
+    // (Each figure is rounded to the cent on its own, so the difference may be a cent off.)
+    EXPECT_NEAR(Cents(std::stod(row[7])), Cents(p.revenue - p.spending - std::stod(row[6])), 1);
   }
   // Something sold; the best sellers (sales only) are part of the revenue (which also counts
   // level-up bonuses).
@@ -223,7 +224,7 @@ TEST(Recording, AHandPlayedScriptReplaysWithTheSameSaveAndTheSameAnswers) {
   // The first steps of the tutorial and an order on the computer, played with the on-screen
   // controls, then what the game says at the end.
   const std::string answers = "query cash\nquery energy\nquery tutorial\nquery portal\nquery target\nquery boxes\n";
-  std::ofstream(dir / "hand.script") << "wait 8\npress \"Start\"\nwait 1\nlook 400 0 40\nlook -400 0 40\n"
+  std::ofstream(dir / "hand.script") << "wait 3.2\npress \"Not now\"\nwait 4.8\npress \"Start\"\nwait 1\nlook 400 0 40\nlook -400 0 40\n"
                                         "joystick 0 1 1.2\njoystick 0 -1 1.2\nwait 1\npress \"Close\"\nwait 1\n"
                                         "press \"Computer\"\nwait 1.5\npress \"+##product:1\"\npress \"Add##product:1\"\n"
                                         "press \"Cart\"\nwait 0.5\npress \"Buy##cart\"\nwait 4\n"

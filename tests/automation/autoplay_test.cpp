@@ -1,5 +1,6 @@
 // Three days of the real game played by the autopilot from an empty save directory, twice with the
-// same seed: every day serves customers and takes money, and both runs print the same reports.
+// same seed: every day serves customers and takes money, staff are hired on the computer once the
+// cash allows, and both runs print the same reports.
 // And a save the autopilot left is played on by a second run, which picks the game up where it was.
 // (--frames caps a run that never ends, so a game that cannot finish fails here instead of hanging.)
 #include <gtest/gtest.h>
@@ -51,8 +52,9 @@ TEST(Autoplay, ThreeDaysFromAnEmptySaveServeCustomersAndRepeatWithTheSameSeed) {
   ASSERT_EQ(first.code, 0) << first.out;
   const auto days = DayLines(first.out);
   ASSERT_EQ(days.size(), 3u) << first.out;
-  const std::regex served(R"(^Day (\d+): revenue \$(\d+\.\d\d), spending \$\d+\.\d\d, customers (\d+), level \d+, cash -?\$\d+\.\d\d$)");
-  int firstDay = -1;
+  const std::regex served(
+      R"(^Day (\d+): revenue \$(\d+\.\d\d), spending \$\d+\.\d\d, customers (\d+), level \d+, cash -?\$\d+\.\d\d, staff (\d+)$)");
+  int firstDay = -1, staff = 0;
   for (std::size_t i = 0; i < days.size(); ++i) {
     std::smatch m;
     ASSERT_TRUE(std::regex_match(days[i], m, served)) << days[i];
@@ -60,7 +62,10 @@ TEST(Autoplay, ThreeDaysFromAnEmptySaveServeCustomersAndRepeatWithTheSameSeed) {
     EXPECT_EQ(std::stoi(m[1]), firstDay + int(i)) << "one report per day, in order";
     EXPECT_GT(std::stod(m[2]), 0.0) << days[i];
     EXPECT_GT(std::stoi(m[3]), 0) << days[i];
+    staff = std::stoi(m[4]);
   }
+  // By the third day the cash covers a hire on the services page beside the rent reserve.
+  EXPECT_GE(staff, 1) << "the autopilot employs staff by the last day: " << days.back();
   EXPECT_EQ(second.code, 0) << second.out;
   EXPECT_EQ(DayLines(second.out), days);
 }
@@ -81,6 +86,12 @@ TEST(Autoplay, ASaveLeftAfterThreeDaysIsPlayedOnByTheNextRun) {
   const auto days = DayLines(resumed.out);
   ASSERT_EQ(days.size(), 1u) << resumed.out;
   EXPECT_EQ(days[0].rfind("Day 3: ", 0), 0u) << "the day after the saved ones: " << days[0];
+  // The staff hired in the first run came back with the save and are counted (none is fired).
+  auto staffOf = [](const std::string& line) {
+    const auto at = line.rfind(", staff ");
+    return at == std::string::npos ? -1 : std::stoi(line.substr(at + 8));
+  };
+  EXPECT_GE(staffOf(days[0]), staffOf(DayLines(first.out).back())) << days[0];
 }
 
 }  // namespace

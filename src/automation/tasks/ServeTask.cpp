@@ -29,6 +29,7 @@ TaskStatus ServeTask::Step(World& w) {
   if (!in || !ci) return TaskStatus::Failed;
   if (!AtCounter(checkout)) {
     if (served) return TaskStatus::Done;  // left the counter once nobody waited
+    if (checkout->HasCashier()) return TaskStatus::Done;  // a cashier runs it now
     if (!reach) {
       Checkout* c = checkout;
       reach = std::make_unique<UseObjectTask>(

@@ -126,6 +126,14 @@ TaskStatus StockTask::Step(World& w) {
         Enter(w, Open);
         return TaskStatus::Running;
       }
+      // A restocker has reserved the box (or lifted it) on the way: it is the restocker's, and
+      // the autopilot chooses again instead of walking after it.
+      if (box->MarkedForPicking() || box->IsPicked()) {
+        if (sub) sub.reset();
+        if (InputSystem* input = In(w)) input->Scripted().SetJoystick(Vec2(0.f), 0.f);
+        taken = true;
+        return TaskStatus::Done;
+      }
       if (!sub) {
         Box* b = box;
         auto use = std::make_unique<UseObjectTask>(

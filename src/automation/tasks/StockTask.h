@@ -17,7 +17,8 @@ namespace pilot {
 // holding the place button, and throws the empty box into the bin.
 // A slot that cannot be reached, aimed at or filled is given up (added to `avoid`, which the
 // autopilot keeps for the rest of the day) and another one is chosen; with no slot left the box is
-// set down. An empty box the bin will not take is set down too.
+// set down. An empty box the bin will not take is set down too. A box a restocker reserves or
+// lifts before the autopilot has it is left to the restocker (the task ends, `taken`).
 struct StockTask : Task {
   using Slots = std::set<const DisplaySlot*>;
   StockTask(Box* b, Slots& avoid, bool dropEmpty = false) : Task("stock a box"), box(b), avoid(avoid), dropEmpty(dropEmpty) {}
@@ -37,6 +38,7 @@ struct StockTask : Task {
   int unitsLeft = -1;       // in the box when a unit last went in
   int pickTries = 0;        // pick-ups failed so far (each next one from another side of the box)
   bool closer = false;      // the slot is being tried again from right in front of the display
+  bool taken = false;       // a restocker took the box before the autopilot could
 
   void Enter(World& w, int p);
   bool Holding() const;
