@@ -10,6 +10,8 @@
 // Physics contacts arrive after each physics step; focus, pause and quit come from the application.
 #pragma once
 
+#include <cstddef>
+
 namespace tb {
 
 class GameObject;
@@ -61,6 +63,9 @@ class Component {
   bool started_ = false;
   bool live_ = false;        // OnEnable has run and OnDisable has not
   bool destroyed_ = false;
+  // The world's bookkeeping: where the component sits in its lists, so removal is O(1).
+  std::size_t worldSlot_ = 0;  // in World::components_
+  long startSlot_ = -1;        // in the pending starts (>= 0) or the batch running (<= -2); -1 none
 };
 
 // A component with one instance, reachable through T::Instance while it exists. `Base` is the

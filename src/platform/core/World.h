@@ -67,7 +67,7 @@ class World {
         if (auto* t = dynamic_cast<T*>(c); t && c->IsActiveAndEnabled()) out.push_back(t);
     return out;
   }
-  std::size_t ObjectCount() const { return objects_.size(); }
+  std::size_t ObjectCount() const { return objects_.size() - deadObjects_; }
 
   // Systems, owned by the world and called in the order added.
   template <class T, class... Args>
@@ -113,6 +113,10 @@ class World {
   void RunPendingStarts();
   void FlushDestroyed();
   void DestroyNow(GameObject* object);
+  void QueueDestroy(GameObject* object);
+  GameObject* PopQueuedDestroy();
+  void AddPendingStart(Component* c);
+  void Compact();
   void ForEachLive(void (Component::*fn)());
   void BeginActivation() { ++activating_; }
   void EndActivation();
@@ -124,8 +128,12 @@ class World {
   Random random_;
   Layers layers_;
   std::unique_ptr<ObjectPool> pool_;
-  std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Component*> components_;      // creation order; nulls are compacted at frame end
+  // Destroying an object only clears its entries (each knows its slot); the gaps are closed in one
+  // pass at the end of the frame, or outside a frame once they outnumber the rest.
+  std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; a destroyed one leaves null
+  std::size_t deadObjects_ = 0;
+  std::vector<Component*> components_;  // creation order; a destroyed one leaves null
+  std::size_t deadComponents_ = 0;
   std::vector<Component*> pendingStart_;
   std::vector<Component*> startBatch_;  // the pending starts being run now
   bool startingNow_ = false;
@@ -135,6 +143,7 @@ class World {
   double fixedAccumulator_ = 0.0;
   bool inFrame_ = false;
   int activating_ = 0;  // depth of SetActive / SetEnabled calls running callbacks
+  int iterating_ = 0;   // application messages going round the components (no compacting)
   bool quitRequested_ = false;
   bool tearingDown_ = false;
 };
