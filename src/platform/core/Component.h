@@ -40,9 +40,10 @@ class Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
-  virtual void FixedUpdate() {}
+  // The empty ones tell the world the component has none, so it is not called for it again.
+  virtual void Update() { calls_ &= ~1u; }
+  virtual void LateUpdate() { calls_ &= ~2u; }
+  virtual void FixedUpdate() { calls_ &= ~4u; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -66,6 +67,8 @@ class Component {
   // The world's bookkeeping: where the component sits in its lists, so removal is O(1).
   std::size_t worldSlot_ = 0;  // in World::components_
   long startSlot_ = -1;        // in the pending starts (>= 0) or the batch running (<= -2); -1 none
+  unsigned calls_ = 7;         // Update, LateUpdate, FixedUpdate bits: cleared when found empty
+  std::size_t callSlot_[3] = {0, 0, 0};  // in the world's list per callback
 };
 
 // A component with one instance, reachable through T::Instance while it exists. `Base` is the

@@ -97,7 +97,11 @@ void World::Compact() {
   for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldSlot_ = i;
   std::erase(components_, nullptr);
   for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->worldSlot_ = i;
-  deadObjects_ = deadComponents_ = 0;
+  for (int k = 0; k < 3; ++k) {
+    std::erase(calls_[k], nullptr);
+    for (std::size_t i = 0; i < calls_[k].size(); ++i) calls_[k][i]->callSlot_[k] = i;
+  }
+  deadObjects_ = deadComponents_ = deadCalls_ = 0;
 }
 
 void World::DestroyNow(GameObject* object) {
@@ -118,6 +122,11 @@ void World::DestroyNow(GameObject* object) {
       components_[c->worldSlot_] = nullptr;
       ++deadComponents_;
     }
+    for (int k = 0; k < 3; ++k)
+      if (c->callSlot_[k] < calls_[k].size() && calls_[k][c->callSlot_[k]] == c) {
+        calls_[k][c->callSlot_[k]] = nullptr;
+        ++deadCalls_;
+      }
     if (c->startSlot_ >= 0)
       pendingStart_[static_cast<std::size_t>(c->startSlot_)] = nullptr;
     else if (c->startSlot_ <= -2)
@@ -164,6 +173,10 @@ std::vector<GameObject*> World::FindWithTag(std::string_view tag) const {
 void World::Register(Component* c) {
   c->worldSlot_ = components_.size();
   components_.push_back(c);
+  for (int k = 0; k < 3; ++k) {
+    c->callSlot_[k] = calls_[k].size();
+    calls_[k].push_back(c);
+  }
   AddPendingStart(c);
 }
 
@@ -212,18 +225,31 @@ void World::RunPendingStarts() {
 
 void World::Start() { RunPendingStarts(); }
 
-void World::ForEachLive(void (Component::*fn)()) {
-  const std::size_t count = components_.size();
+void World::ForEachLive(int kind) {
+  std::vector<Component*>& list = calls_[kind];
+  const unsigned bit = 1u << kind;
+  const std::size_t count = list.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c && c->live_ && c->started_) (c->*fn)();
+    Component* c = list[i];
+    if (!c || !c->live_ || !c->started_) continue;
+    switch (kind) {
+      case 0: c->Update(); break;
+      case 1: c->LateUpdate(); break;
+      default: c->FixedUpdate(); break;
+    }
+    // The empty callback cleared its bit: the component leaves this list (unless the call
+    // destroyed it, which cleared its entry already).
+    if (list[i] == c && !(c->calls_ & bit)) {
+      list[i] = nullptr;
+      ++deadCalls_;
+    }
   }
 }
 
 void World::FlushDestroyed() {
   while (GameObject* o = PopQueuedDestroy())
     if (!o->destroyed_) DestroyNow(o);
-  if (deadObjects_ > 0 || deadComponents_ > 0) Compact();
+  if (deadObjects_ > 0 || deadComponents_ > 0 || deadCalls_ > 0) Compact();
 }
 
 void World::Step(float realDt) {
@@ -236,9 +262,9 @@ void World::Step(float realDt) {
 
   for (auto& s : systems_) s->FrameBegin(*this);
   RunPendingStarts();
-  ForEachLive(&Component::Update);
+  ForEachLive(0);
   tweens_.Tick(time_.deltaTime, realDt);
-  ForEachLive(&Component::LateUpdate);
+  ForEachLive(1);
 
   fixedAccumulator_ += time_.deltaTime;
   const double step = time_.fixedDeltaTime;
@@ -247,7 +273,7 @@ void World::Step(float realDt) {
   while (step > 0.0 && fixedAccumulator_ + 1e-7 >= step && steps < time_.maxFixedStepsPerFrame) {
     time_.inFixedStep = true;
     time_.deltaTime = time_.fixedDeltaTime;
-    ForEachLive(&Component::FixedUpdate);
+    ForEachLive(2);
     for (auto& s : systems_) s->FixedStep(*this, time_.fixedDeltaTime);
     time_.fixedTime += step;
     fixedAccumulator_ -= step;

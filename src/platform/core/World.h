@@ -117,7 +117,9 @@ class World {
   GameObject* PopQueuedDestroy();
   void AddPendingStart(Component* c);
   void Compact();
-  void ForEachLive(void (Component::*fn)());
+  // Calls one of Update (0), LateUpdate (1), FixedUpdate (2) on every live, started component that
+  // has one, in creation order.
+  void ForEachLive(int kind);
   void BeginActivation() { ++activating_; }
   void EndActivation();
 
@@ -134,6 +136,10 @@ class World {
   std::size_t deadObjects_ = 0;
   std::vector<Component*> components_;  // creation order; a destroyed one leaves null
   std::size_t deadComponents_ = 0;
+  // Per callback, the components that may have it (creation order; found empty or destroyed
+  // leaves null), so a frame only visits the components with something to do.
+  std::vector<Component*> calls_[3];
+  std::size_t deadCalls_ = 0;
   std::vector<Component*> pendingStart_;
   std::vector<Component*> startBatch_;  // the pending starts being run now
   bool startingNow_ = false;
