@@ -87,7 +87,8 @@ GameObject* World::PopQueuedDestroy() {
   return nullptr;
 }
 
-void World::AddPendingStart(Component* c) {
+void World::AddPendingStart(Component* c, bool due) {
+  startsDue_ = startsDue_ || due;
   c->startSlot_ = static_cast<long>(pendingStart_.size());
   pendingStart_.push_back(c);
 }
@@ -188,6 +189,7 @@ void World::ComponentBecameLive(Component* c) {
   }
   if (c->enabled_ && !c->live_ && !c->destroyed_ && c->gameObject_->activeInHierarchy()) {
     c->live_ = true;
+    if (!c->started_) startsDue_ = true;
     c->OnEnable();
   }
 }
@@ -196,7 +198,10 @@ void World::RunPendingStarts() {
   // Components made by another's Start are started in the same pass.
   // The batch is a member so that an object destroyed by an earlier Start of the batch has its
   // entries cleared (see DestroyNow) rather than left dangling.
-  if (startingNow_) return;
+  // Nothing registered and nothing waiting became live since the last pass: the pass would start
+  // nothing and leave the list as it is, so it is skipped.
+  if (startingNow_ || !startsDue_) return;
+  startsDue_ = false;
   startingNow_ = true;
   for (int pass = 0; pass < 16 && !pendingStart_.empty(); ++pass) {
     startBatch_.clear();
@@ -214,7 +219,7 @@ void World::RunPendingStarts() {
         any = true;
         c->Start();
       } else {
-        AddPendingStart(c);
+        AddPendingStart(c, false);  // waits to become live
       }
     }
     if (!any) break;

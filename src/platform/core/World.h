@@ -115,7 +115,7 @@ class World {
   void DestroyNow(GameObject* object);
   void QueueDestroy(GameObject* object);
   GameObject* PopQueuedDestroy();
-  void AddPendingStart(Component* c);
+  void AddPendingStart(Component* c, bool due = true);
   void Compact();
   // Calls one of Update (0), LateUpdate (1), FixedUpdate (2) on every live, started component that
   // has one, in creation order.
@@ -143,6 +143,7 @@ class World {
   std::vector<Component*> pendingStart_;
   std::vector<Component*> startBatch_;  // the pending starts being run now
   bool startingNow_ = false;
+  bool startsDue_ = false;  // a component was registered, or one waiting to start became live
   std::vector<GameObject*> pendingDestroy_;
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   std::unordered_map<std::type_index, WorldSystem*> systemsByType_;
