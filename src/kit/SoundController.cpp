@@ -171,6 +171,7 @@ void SoundController::PlayMusicClip(int index) {
   MusicPlayer* music = musicAudioSource;
   const float full = musicAudioSourceVolume;
   music->SetVolume(full);
+  music->Prepare(index);  // made off the frame while the old track fades out
   fadeId_ = music->FadeTo(0.f, MUSIC_FADE_TIME, [this, music, index, full] {
     music->Play(index);
     fadeId_ = music->FadeTo(full, MUSIC_FADE_TIME);

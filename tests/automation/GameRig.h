@@ -39,6 +39,7 @@ struct RigOptions {
   std::filesystem::path saveDir;
   bool autopilot = false;
   AutopilotSettings pilot;
+  bool sound = false;  // open a sound device (SDL_AUDIODRIVER=dummy gives one without a sound card)
 };
 
 class GameRig {
@@ -67,7 +68,7 @@ class GameRig {
     engine.pumpEvents = window != nullptr;
     engine.serviceSettings.adMode = AdMode::Instant;
     engine.recordAddresses = true;
-    engine.audioSettings.headless = true;
+    engine.audioSettings.headless = !o.sound;
     const EngineSystems systems = AddEngineSystems(w, engine);
     input = systems.input;
     physics = systems.physics;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace tb {
 
@@ -12,6 +13,71 @@ bool UsableLayout(int channels, int sampleRate) {
 }
 
 }  // namespace
+
+// A making on a worker thread: the worker owns the maker and fills `made`, then sets `done`.
+struct AudioClip::Background {
+  std::thread worker;
+  std::atomic<bool> done{false};
+  std::vector<std::int16_t> made;
+};
+
+AudioClip::~AudioClip() {
+  if (background_ && background_->worker.joinable()) background_->worker.join();
+}
+
+std::vector<std::int16_t> AudioClip::Make(std::unique_ptr<Maker> maker, Generator generate, std::size_t count) {
+  std::vector<float> made;
+  if (maker) {
+    while (!maker->Step()) {
+    }
+    made = maker->Finish();
+  } else if (generate) {
+    made = generate();
+  }
+  // The size was promised up front: pad a short result with silence, cut a long one.
+  made.resize(count, 0.f);
+  return ToInt16(made);
+}
+
+void AudioClip::MakeInBackground() const {
+  if (loaded_ || background_) return;
+  auto bg = std::make_unique<Background>();
+  Background* raw = bg.get();
+  // Everything the making needs moves to the worker (the maker itself is made there too: setting
+  // up a song's buffers is work as well), so the clip's members are not shared with it.
+  bg->worker = std::thread([raw, factory = std::move(makeMaker_), maker = std::move(maker_),
+                            gen = std::move(generate_), count = frames_ * static_cast<std::size_t>(channels_)]() mutable {
+    if (!maker && factory) maker = factory();
+    raw->made = Make(std::move(maker), std::move(gen), count);
+    raw->done.store(true, std::memory_order_release);
+  });
+  makeMaker_ = nullptr;
+  maker_.reset();
+  generate_ = nullptr;
+  background_ = std::move(bg);
+}
+
+void AudioClip::Adopt() const {
+  background_->worker.join();
+  samples_ = std::move(background_->made);
+  background_.reset();
+  loaded_ = true;
+}
+
+bool AudioClip::Poll() const {
+  if (background_ && background_->done.load(std::memory_order_acquire)) Adopt();
+  return loaded_;
+}
+
+void AudioClip::Unload() const {
+  if (!loaded_ || background_ || !deferred()) return;
+  std::vector<std::int16_t>().swap(samples_);
+  std::vector<std::int16_t>().swap(device_);
+  deviceRate_ = deviceChannels_ = 0;
+  loaded_ = false;
+  makeMaker_ = remakeMaker_;
+  generate_ = regenerate_;
+}
 
 std::vector<std::int16_t> AudioClip::ToInt16(std::span<const float> in) {
   std::vector<std::int16_t> out(in.size());
@@ -58,6 +124,7 @@ std::shared_ptr<AudioClip> AudioClip::Deferred(std::string name, int channels, i
   clip->sampleRate_ = sampleRate;
   clip->frames_ = frames;
   clip->loaded_ = false;
+  clip->regenerate_ = generate;
   clip->generate_ = std::move(generate);
   return clip;
 }
@@ -71,12 +138,14 @@ std::shared_ptr<AudioClip> AudioClip::DeferredInSteps(std::string name, int chan
   clip->sampleRate_ = sampleRate;
   clip->frames_ = frames;
   clip->loaded_ = false;
+  clip->remakeMaker_ = make;
   clip->makeMaker_ = std::move(make);
   return clip;
 }
 
 bool AudioClip::LoadStep() const {
   if (loaded_) return true;
+  if (background_) return Poll();
   if (!makeMaker_ && !maker_) {
     Load();
     return true;
@@ -95,23 +164,16 @@ bool AudioClip::LoadStep() const {
 
 void AudioClip::Load() const {
   if (loaded_) return;
+  if (background_) {
+    Adopt();
+    return;
+  }
   loaded_ = true;
-  std::vector<float> made;
   if (makeMaker_ && !maker_) maker_ = makeMaker_();
   makeMaker_ = nullptr;
-  if (maker_) {
-    while (!maker_->Step()) {
-    }
-    made = maker_->Finish();
-    maker_.reset();
-  } else if (generate_) {
-    Generator gen = std::move(generate_);
-    generate_ = nullptr;
-    made = gen();
-  }
-  // The size was promised up front: pad a short result with silence, cut a long one.
-  made.resize(frames_ * static_cast<std::size_t>(channels_), 0.f);
-  samples_ = ToInt16(made);
+  Generator gen = std::move(generate_);
+  generate_ = nullptr;
+  samples_ = Make(std::move(maker_), std::move(gen), frames_ * static_cast<std::size_t>(channels_));
 }
 
 std::span<const std::int16_t> AudioClip::samples() const {

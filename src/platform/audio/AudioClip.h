@@ -5,10 +5,13 @@
 //
 // Clips are shared (std::shared_ptr<const AudioClip>) between sources; a playing voice keeps its
 // clip alive. A deferred clip knows its size up front and makes its samples on first use, so long
-// music tracks cost nothing until they are played. Bad input never throws: a clip with an
-// unusable layout is simply empty (length 0) and plays nothing.
+// music tracks cost nothing until they are played. It can also be made on a worker thread
+// (MakeInBackground), so no frame waits for it, and given back (Unload) once nothing plays it.
+// Bad input never throws: a clip with an unusable layout is simply empty (length 0) and plays
+// nothing.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -47,6 +50,8 @@ class AudioClip {
   static std::shared_ptr<AudioClip> DeferredInSteps(std::string name, int channels, int sampleRate,
                                                     std::size_t frames, MakerFactory make);
 
+  ~AudioClip();
+
   const std::string& name() const { return name_; }
   int channels() const { return channels_; }
   int sampleRate() const { return sampleRate_; }
@@ -61,6 +66,17 @@ class AudioClip {
   void Load() const;
   // One slice of a deferred clip's making (all of it for a clip made in one go); true once loaded.
   bool LoadStep() const;
+  // A deferred clip's samples are being made on a worker thread from now on (nothing for a made
+  // clip or one already being made). Poll() takes them over once done; anything that needs them
+  // earlier waits for the worker.
+  void MakeInBackground() const;
+  bool makingInBackground() const { return background_ != nullptr; }
+  // Takes over samples finished on the worker; true once the clip is loaded.
+  bool Poll() const;
+  // A deferred clip frees its samples and goes back to being made on first use (nothing for other
+  // clips, or while a worker makes it). Only for a clip nothing plays.
+  void Unload() const;
+  bool deferred() const { return remakeMaker_ != nullptr || regenerate_ != nullptr; }
 
   // Interleaved 16-bit samples (made first for a deferred clip).
   std::span<const std::int16_t> samples() const;
@@ -79,6 +95,10 @@ class AudioClip {
  private:
   AudioClip() = default;
   static std::vector<std::int16_t> ToInt16(std::span<const float> in);
+  // Runs the maker or generator to the end: the clip's samples at their promised size.
+  static std::vector<std::int16_t> Make(std::unique_ptr<Maker> maker, Generator generate, std::size_t count);
+  struct Background;
+  void Adopt() const;
 
   std::string name_;
   int channels_ = 1;
@@ -88,6 +108,9 @@ class AudioClip {
   mutable Generator generate_;
   mutable MakerFactory makeMaker_;
   mutable std::unique_ptr<Maker> maker_;
+  MakerFactory remakeMaker_;  // kept to make a deferred clip again after Unload
+  Generator regenerate_;
+  mutable std::unique_ptr<Background> background_;
   mutable std::vector<std::int16_t> samples_;
   mutable int deviceRate_ = 0;
   mutable int deviceChannels_ = 0;

@@ -21,6 +21,7 @@ struct AudioSystem::Voice {
   bool oneShot = false;
   bool paused = false;
   bool fresh = true;  // started this frame: not advanced until the next
+  bool waiting = false;  // its clip is being made on a worker: the device starts it once made
   float scale = 1.f;
   double time = 0.0;
   std::uint64_t serial = 0;
@@ -84,6 +85,10 @@ void AudioSystem::Release(int slot) {
   backend_->Stop(slot);
   v.active = false;
   v.owner = nullptr;
+  v.waiting = false;
+  // A track made on first use is given back at the end of the frame unless it plays again by then,
+  // so only the music that sounds is held.
+  if (v.clip && v.clip->deferred()) released_.push_back(std::move(v.clip));
   v.clip.reset();
   ++v.generation;
 }
@@ -91,8 +96,12 @@ void AudioSystem::Release(int slot) {
 AudioSystem::VoiceId AudioSystem::Start(AudioSource& owner, std::shared_ptr<const AudioClip> clip, bool loop,
                                         float scale, bool oneShot) {
   if (!clip || clip->empty()) return {};
-  const auto samples = clip->DeviceSamples(backend_->sampleRate(), backend_->channels());
-  if (samples.empty()) return {};
+  // Without a device nothing needs the samples, so a clip made on first use is never made. With
+  // one, such a clip is made on a worker and the voice waits for it: no frame waits for music.
+  const bool device = backend_->real();
+  const bool waiting = device && !clip->Poll();
+  if (waiting) clip->MakeInBackground();
+  if (device && !waiting && clip->DeviceSamples(backend_->sampleRate(), backend_->channels()).empty()) return {};
   const int slot = TakeSlot();
   if (slot < 0) return {};
   Voice& v = voices_[static_cast<std::size_t>(slot)];
@@ -107,11 +116,17 @@ AudioSystem::VoiceId AudioSystem::Start(AudioSource& owner, std::shared_ptr<cons
   v.time = 0.0;
   v.serial = ++startSerial_;
   v.gain = v.left = v.right = -1.f;
-  backend_->Play(slot, samples, loop);
-  if (paused_) backend_->Pause(slot);
+  v.waiting = waiting;
+  if (!waiting) StartOnDevice(v);
+  return {slot, v.generation};
+}
+
+void AudioSystem::StartOnDevice(Voice& v) {
+  const int slot = static_cast<int>(&v - voices_.data());
+  if (backend_->real()) backend_->Play(slot, v.clip->DeviceSamples(backend_->sampleRate(), backend_->channels()), v.loop);
+  if (paused_ || v.paused) backend_->Pause(slot);
   // At once rather than at the end of the frame: the mixer resets a channel's balance when it starts.
   UpdateGains(v, true);
-  return {slot, v.generation};
 }
 
 const AudioSystem::Voice* AudioSystem::Find(VoiceId id) const {
@@ -200,7 +215,12 @@ void AudioSystem::FrameEnd(World& world) {
   for (std::size_t i = 0; i < voices_.size(); ++i) {
     Voice& v = voices_[i];
     if (!v.active) continue;
-    if (v.fresh) {
+    if (v.waiting) {
+      // Its clip is still being made: the voice starts once it is, from its beginning.
+      if (!v.clip->Poll()) continue;
+      v.waiting = false;
+      StartOnDevice(v);
+    } else if (v.fresh) {
       v.fresh = false;
     } else if (!v.paused && !paused_) {
       v.time += dt;
@@ -214,6 +234,12 @@ void AudioSystem::FrameEnd(World& world) {
     }
     UpdateGains(v, false);
   }
+  for (auto& clip : released_) {
+    bool used = false;
+    for (const Voice& v : voices_) used = used || (v.active && v.clip == clip);
+    if (!used) clip->Unload();
+  }
+  released_.clear();
 }
 
 std::vector<VoiceInfo> AudioSystem::Voices() const {
@@ -228,6 +254,7 @@ std::vector<VoiceInfo> AudioSystem::Voices() const {
     info.loop = v.loop;
     info.oneShot = v.oneShot;
     info.paused = v.paused;
+    info.waiting = v.waiting;
     info.time = static_cast<float>(v.time);
     info.gain = v.gain;
     info.left = v.left;

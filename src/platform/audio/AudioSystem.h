@@ -7,6 +7,8 @@
 // left/right balance from its source and the active AudioListener. Output goes to SDL_mixer; when no
 // sound device can be opened (or when headless) it goes nowhere, while every state stays tracked
 // exactly the same, so tests and script queries can read what plays, at which volume and where.
+// Clips made on first use (the music) are only made when a device is open, on a worker thread, and
+// given back when they stop playing.
 // When all voices are busy a new sound takes the oldest one-shot voice; looping voices (music, the
 // walking loop) are never taken.
 #pragma once
@@ -42,6 +44,7 @@ struct VoiceInfo {
   bool loop = false;
   bool oneShot = false;  // started by PlayOneShot, not the source's own clip
   bool paused = false;
+  bool waiting = false;  // the clip is being made on a worker; the device starts it once made
   float time = 0.f;   // seconds into the clip
   float gain = 0.f;   // overall, after volume, mute, the listener's volume and distance
   float left = 1.f;   // per-ear balance
@@ -103,10 +106,12 @@ class AudioSystem : public WorldSystem {
   int TakeSlot();
   void Release(int slot);
   void UpdateGains(Voice& v, bool force);
+  void StartOnDevice(Voice& v);
 
   std::unique_ptr<audio_detail::AudioBackend> backend_;
   std::vector<Voice> voices_;
   std::vector<AudioListener*> listeners_;
+  std::vector<std::shared_ptr<const AudioClip>> released_;  // deferred clips whose voice ended
   std::string deviceError_;
   std::uint64_t startSerial_ = 0;
   bool paused_ = false;

@@ -5,6 +5,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 
@@ -95,13 +96,18 @@ void MusicPlayer::CancelFade() {
 
 void MusicPlayer::Prepare(int index) {
   const auto& track = Track(index);
-  preparing_ = track && !track->loaded() ? index : -1;
+  preparing_ = -1;
+  // Without a sound device nothing is heard, so nothing is made.
+  const AudioSystem* audio = world().GetSystem<AudioSystem>();
+  if (!track || track->loaded() || !audio || !audio->hasDevice()) return;
+  track->MakeInBackground();
+  preparing_ = index;
 }
 
 void MusicPlayer::Update() {
   if (preparing_ < 0) return;
   const auto& track = Track(preparing_);
-  if (!track || track->LoadStep()) preparing_ = -1;
+  if (!track || track->Poll()) preparing_ = -1;
 }
 
 bool MusicPlayer::ChangeTrack(int index, float fadeOutSeconds, float fadeInSeconds, float target) {

@@ -10,6 +10,8 @@
 // Physics contacts arrive after each physics step; focus, pause and quit come from the application.
 #pragma once
 
+#include <cstddef>
+
 namespace tb {
 
 class GameObject;
@@ -38,9 +40,10 @@ class Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
-  virtual void FixedUpdate() {}
+  // The empty ones tell the world the component has none, so it is not called for it again.
+  virtual void Update() { calls_ &= ~1u; }
+  virtual void LateUpdate() { calls_ &= ~2u; }
+  virtual void FixedUpdate() { calls_ &= ~4u; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -65,6 +68,11 @@ class Component {
   bool started_ = false;
   bool live_ = false;        // OnEnable has run and OnDisable has not
   bool destroyed_ = false;
+  // The world's bookkeeping: where the component sits in its lists, so removal is O(1).
+  std::size_t worldSlot_ = 0;  // in World::components_
+  long startSlot_ = -1;        // in the pending starts (>= 0) or the batch running (<= -2); -1 none
+  unsigned calls_ = 7;         // Update, LateUpdate, FixedUpdate bits: cleared when found empty
+  std::size_t callSlot_[3] = {0, 0, 0};  // in the world's list per callback
 };
 
 // A component with one instance, reachable through T::Instance while it exists (from the moment it

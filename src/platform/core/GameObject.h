@@ -107,6 +107,9 @@ class GameObject {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroyed_ = false;
+  // The world's bookkeeping: where the object sits in its lists, so removal is O(1).
+  std::size_t worldSlot_ = 0;  // in World::objects_
+  long destroySlot_ = -1;      // in World::pendingDestroy_, or -1
   std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -11,16 +11,23 @@ World::World(std::uint64_t seed) : random_(seed) {
 
 World::~World() {
   tearingDown_ = true;
-  // Destroy top-level objects newest first, so managers made first outlive their users.
-  while (!objects_.empty()) {
+  // Destroy top-level objects newest first, so managers made first outlive their users. One walk
+  // down the list: what lies behind the cursor is gone or a child of something before it.
+  std::size_t seen = objects_.size(), cursor = seen;
+  while (ObjectCount() > 0) {
+    if (objects_.size() != seen) cursor = seen = objects_.size();  // made while destroying: newest
+    while (cursor > 0 && !(objects_[cursor - 1] && !objects_[cursor - 1]->transform.Parent())) --cursor;
+    if (cursor > 0) {
+      DestroyNow(objects_[cursor - 1].get());
+      continue;
+    }
+    // Only objects taken from under a parent meanwhile are left: the newest top-level one goes.
     GameObject* top = nullptr;
-    for (auto it = objects_.rbegin(); it != objects_.rend(); ++it)
-      if (!(*it)->transform.Parent()) {
-        top = it->get();
-        break;
-      }
-    if (!top) top = objects_.back().get();
+    for (auto it = objects_.rbegin(); it != objects_.rend() && !top; ++it)
+      if (*it && !(*it)->transform.Parent()) top = it->get();
+    for (auto it = objects_.rbegin(); it != objects_.rend() && !top; ++it) top = it->get();
     DestroyNow(top);
+    cursor = seen = objects_.size();
   }
   tweens_.Clear();
   // Systems go last, newest first: components used them while they were destroyed.
@@ -31,6 +38,7 @@ World::~World() {
 GameObject* World::CreateObject(std::string name, Transform* parent) {
   objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
   GameObject* go = objects_.back().get();
+  go->worldSlot_ = objects_.size() - 1;
   if (parent) go->transform.SetParent(parent, false);
   return go;
 }
@@ -38,8 +46,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
 void World::Destroy(GameObject* object) {
   if (!object || object->destroyed_) return;
   if (inFrame_ || activating_ > 0) {
-    if (std::find(pendingDestroy_.begin(), pendingDestroy_.end(), object) == pendingDestroy_.end())
-      pendingDestroy_.push_back(object);
+    QueueDestroy(object);
   } else {
     DestroyNow(object);
   }
@@ -48,8 +55,7 @@ void World::Destroy(GameObject* object) {
 void World::DestroyImmediate(GameObject* object) {
   if (!object || object->destroyed_) return;
   if (activating_ > 0) {
-    if (std::find(pendingDestroy_.begin(), pendingDestroy_.end(), object) == pendingDestroy_.end())
-      pendingDestroy_.push_back(object);
+    QueueDestroy(object);
     return;
   }
   DestroyNow(object);
@@ -58,11 +64,45 @@ void World::DestroyImmediate(GameObject* object) {
 void World::EndActivation() {
   if (--activating_ > 0 || inFrame_ || tearingDown_) return;
   // Outside a frame, what was destroyed during the activation goes now.
+  while (GameObject* o = PopQueuedDestroy())
+    if (!o->destroyed_) DestroyNow(o);
+}
+
+void World::QueueDestroy(GameObject* object) {
+  if (object->destroySlot_ >= 0) return;
+  object->destroySlot_ = static_cast<long>(pendingDestroy_.size());
+  pendingDestroy_.push_back(object);
+}
+
+// The last queued object still there (an object destroyed meanwhile leaves a null), or nullptr.
+GameObject* World::PopQueuedDestroy() {
   while (!pendingDestroy_.empty()) {
     GameObject* o = pendingDestroy_.back();
     pendingDestroy_.pop_back();
-    if (!o->destroyed_) DestroyNow(o);
+    if (o) {
+      o->destroySlot_ = -1;
+      return o;
+    }
   }
+  return nullptr;
+}
+
+void World::AddPendingStart(Component* c, bool due) {
+  startsDue_ = startsDue_ || due;
+  c->startSlot_ = static_cast<long>(pendingStart_.size());
+  pendingStart_.push_back(c);
+}
+
+void World::Compact() {
+  std::erase(objects_, nullptr);
+  for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldSlot_ = i;
+  std::erase(components_, nullptr);
+  for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->worldSlot_ = i;
+  for (int k = 0; k < 3; ++k) {
+    std::erase(calls_[k], nullptr);
+    for (std::size_t i = 0; i < calls_[k].size(); ++i) calls_[k][i]->callSlot_[k] = i;
+  }
+  deadObjects_ = deadComponents_ = deadCalls_ = 0;
 }
 
 void World::DestroyNow(GameObject* object) {
@@ -79,38 +119,66 @@ void World::DestroyNow(GameObject* object) {
     if (c->awoken_) c->OnDestroy();
     c->destroyed_ = true;
     tweens_.CancelTarget(c);
-    auto it = std::find(components_.begin(), components_.end(), c);
-    if (it != components_.end()) *it = nullptr;
-    std::erase(pendingStart_, c);
-    std::replace(startBatch_.begin(), startBatch_.end(), c, static_cast<Component*>(nullptr));
+    if (c->worldSlot_ < components_.size() && components_[c->worldSlot_] == c) {
+      components_[c->worldSlot_] = nullptr;
+      ++deadComponents_;
+    }
+    for (int k = 0; k < 3; ++k)
+      if (c->callSlot_[k] < calls_[k].size() && calls_[k][c->callSlot_[k]] == c) {
+        calls_[k][c->callSlot_[k]] = nullptr;
+        ++deadCalls_;
+      }
+    if (c->startSlot_ >= 0)
+      pendingStart_[static_cast<std::size_t>(c->startSlot_)] = nullptr;
+    else if (c->startSlot_ <= -2)
+      startBatch_[static_cast<std::size_t>(-2 - c->startSlot_)] = nullptr;
+    c->startSlot_ = -1;
   }
   for (auto& s : systems_) s->ObjectDestroyed(*object);
   tweens_.CancelTarget(&object->transform);
   tweens_.CancelTarget(object);
-  std::erase(pendingDestroy_, object);
+  if (object->destroySlot_ >= 0) pendingDestroy_[static_cast<std::size_t>(object->destroySlot_)] = nullptr;
+  object->destroySlot_ = -1;
 
-  if (Transform* p = object->transform.Parent()) std::erase(p->children_, &object->transform);
+  // Children go newest first, so each is found at the end of its parent's list.
+  if (Transform* p = object->transform.Parent()) {
+    auto& siblings = p->children_;
+    auto it = std::find(siblings.rbegin(), siblings.rend(), &object->transform);
+    if (it != siblings.rend()) siblings.erase(std::next(it).base());
+  }
   object->transform.parent_ = nullptr;
-  auto it = std::find_if(objects_.begin(), objects_.end(), [&](const auto& o) { return o.get() == object; });
-  if (it != objects_.end()) objects_.erase(it);
+  const std::size_t slot = object->worldSlot_;
+  if (slot < objects_.size() && objects_[slot].get() == object) {
+    objects_[slot].reset();
+    ++deadObjects_;
+  }
+  // Outside a frame nothing else closes the gaps: close them once they are half the list.
+  if (!inFrame_ && !tearingDown_ && activating_ == 0 && !startingNow_ && iterating_ == 0 && pendingDestroy_.empty() &&
+      deadObjects_ > 64 && 2 * deadObjects_ > objects_.size())
+    Compact();
 }
 
 GameObject* World::Find(std::string_view name) const {
   for (const auto& o : objects_)
-    if (!o->destroyed_ && o->name == name) return o.get();
+    if (o && !o->destroyed_ && o->name == name) return o.get();
   return nullptr;
 }
 
 std::vector<GameObject*> World::FindWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
   for (const auto& o : objects_)
-    if (!o->destroyed_ && o->activeInHierarchy() && o->tag() == tag) out.push_back(o.get());
+    if (o && !o->destroyed_ && o->activeInHierarchy() && o->tag() == tag) out.push_back(o.get());
   return out;
 }
 
 void World::Register(Component* c) {
+  c->worldSlot_ = components_.size();
   components_.push_back(c);
-  pendingStart_.push_back(c);
+  for (int k = 0; k < 3; ++k) {
+    c->callSlot_[k] = calls_[k].size();
+    calls_[k].push_back(c);
+  }
+  AddPendingStart(c);
 }
 
 void World::ComponentBecameLive(Component* c) {
@@ -121,6 +189,7 @@ void World::ComponentBecameLive(Component* c) {
   }
   if (c->enabled_ && !c->live_ && !c->destroyed_ && c->gameObject_->activeInHierarchy()) {
     c->live_ = true;
+    if (!c->started_) startsDue_ = true;
     c->OnEnable();
   }
 }
@@ -129,21 +198,28 @@ void World::RunPendingStarts() {
   // Components made by another's Start are started in the same pass.
   // The batch is a member so that an object destroyed by an earlier Start of the batch has its
   // entries cleared (see DestroyNow) rather than left dangling.
-  if (startingNow_) return;
+  // Nothing registered and nothing waiting became live since the last pass: the pass would start
+  // nothing and leave the list as it is, so it is skipped.
+  if (startingNow_ || !startsDue_) return;
+  startsDue_ = false;
   startingNow_ = true;
   for (int pass = 0; pass < 16 && !pendingStart_.empty(); ++pass) {
     startBatch_.clear();
     startBatch_.swap(pendingStart_);
+    for (std::size_t i = 0; i < startBatch_.size(); ++i)
+      if (Component* c = startBatch_[i]) c->startSlot_ = -2 - static_cast<long>(i);
     bool any = false;
     for (std::size_t i = 0; i < startBatch_.size(); ++i) {
       Component* c = startBatch_[i];
-      if (!c || c->destroyed_ || c->started_) continue;
+      if (!c) continue;
+      c->startSlot_ = -1;
+      if (c->destroyed_ || c->started_) continue;
       if (c->live_) {
         c->started_ = true;
         any = true;
         c->Start();
       } else {
-        pendingStart_.push_back(c);
+        AddPendingStart(c, false);  // waits to become live
       }
     }
     if (!any) break;
@@ -154,21 +230,31 @@ void World::RunPendingStarts() {
 
 void World::Start() { RunPendingStarts(); }
 
-void World::ForEachLive(void (Component::*fn)()) {
-  const std::size_t count = components_.size();
+void World::ForEachLive(int kind) {
+  std::vector<Component*>& list = calls_[kind];
+  const unsigned bit = 1u << kind;
+  const std::size_t count = list.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c && c->live_ && c->started_) (c->*fn)();
+    Component* c = list[i];
+    if (!c || !c->live_ || !c->started_) continue;
+    switch (kind) {
+      case 0: c->Update(); break;
+      case 1: c->LateUpdate(); break;
+      default: c->FixedUpdate(); break;
+    }
+    // The empty callback cleared its bit: the component leaves this list (unless the call
+    // destroyed it, which cleared its entry already).
+    if (list[i] == c && !(c->calls_ & bit)) {
+      list[i] = nullptr;
+      ++deadCalls_;
+    }
   }
 }
 
 void World::FlushDestroyed() {
-  while (!pendingDestroy_.empty()) {
-    GameObject* o = pendingDestroy_.back();
-    pendingDestroy_.pop_back();
+  while (GameObject* o = PopQueuedDestroy())
     if (!o->destroyed_) DestroyNow(o);
-  }
-  std::erase(components_, nullptr);
+  if (deadObjects_ > 0 || deadComponents_ > 0 || deadCalls_ > 0) Compact();
 }
 
 void World::Step(float realDt) {
@@ -181,9 +267,9 @@ void World::Step(float realDt) {
 
   for (auto& s : systems_) s->FrameBegin(*this);
   RunPendingStarts();
-  ForEachLive(&Component::Update);
+  ForEachLive(0);
   tweens_.Tick(time_.deltaTime, realDt);
-  ForEachLive(&Component::LateUpdate);
+  ForEachLive(1);
 
   fixedAccumulator_ += time_.deltaTime;
   const double step = time_.fixedDeltaTime;
@@ -192,7 +278,7 @@ void World::Step(float realDt) {
   while (step > 0.0 && fixedAccumulator_ + 1e-7 >= step && steps < time_.maxFixedStepsPerFrame) {
     time_.inFixedStep = true;
     time_.deltaTime = time_.fixedDeltaTime;
-    ForEachLive(&Component::FixedUpdate);
+    ForEachLive(2);
     for (auto& s : systems_) s->FixedStep(*this, time_.fixedDeltaTime);
     time_.fixedTime += step;
     fixedAccumulator_ -= step;
@@ -210,18 +296,24 @@ void World::Step(float realDt) {
 }
 
 void World::SendApplicationFocus(bool hasFocus) {
+  ++iterating_;
   for (std::size_t i = 0; i < components_.size(); ++i)
     if (Component* c = components_[i]; c && c->live_) c->OnApplicationFocus(hasFocus);
+  --iterating_;
 }
 
 void World::SendApplicationPause(bool paused) {
+  ++iterating_;
   for (std::size_t i = 0; i < components_.size(); ++i)
     if (Component* c = components_[i]; c && c->live_) c->OnApplicationPause(paused);
+  --iterating_;
 }
 
 void World::SendApplicationQuit() {
+  ++iterating_;
   for (std::size_t i = 0; i < components_.size(); ++i)
     if (Component* c = components_[i]; c && c->live_) c->OnApplicationQuit();
+  --iterating_;
 }
 
 }  // namespace tb

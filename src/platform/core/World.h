@@ -67,7 +67,7 @@ class World {
         if (auto* t = dynamic_cast<T*>(c); t && c->IsActiveAndEnabled()) out.push_back(t);
     return out;
   }
-  std::size_t ObjectCount() const { return objects_.size(); }
+  std::size_t ObjectCount() const { return objects_.size() - deadObjects_; }
 
   // Systems, owned by the world and called in the order added.
   template <class T, class... Args>
@@ -113,7 +113,13 @@ class World {
   void RunPendingStarts();
   void FlushDestroyed();
   void DestroyNow(GameObject* object);
-  void ForEachLive(void (Component::*fn)());
+  void QueueDestroy(GameObject* object);
+  GameObject* PopQueuedDestroy();
+  void AddPendingStart(Component* c, bool due = true);
+  void Compact();
+  // Calls one of Update (0), LateUpdate (1), FixedUpdate (2) on every live, started component that
+  // has one, in creation order.
+  void ForEachLive(int kind);
   void BeginActivation() { ++activating_; }
   void EndActivation();
 
@@ -124,17 +130,27 @@ class World {
   Random random_;
   Layers layers_;
   std::unique_ptr<ObjectPool> pool_;
-  std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Component*> components_;      // creation order; nulls are compacted at frame end
+  // Destroying an object only clears its entries (each knows its slot); the gaps are closed in one
+  // pass at the end of the frame, or outside a frame once they outnumber the rest.
+  std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; a destroyed one leaves null
+  std::size_t deadObjects_ = 0;
+  std::vector<Component*> components_;  // creation order; a destroyed one leaves null
+  std::size_t deadComponents_ = 0;
+  // Per callback, the components that may have it (creation order; found empty or destroyed
+  // leaves null), so a frame only visits the components with something to do.
+  std::vector<Component*> calls_[3];
+  std::size_t deadCalls_ = 0;
   std::vector<Component*> pendingStart_;
   std::vector<Component*> startBatch_;  // the pending starts being run now
   bool startingNow_ = false;
+  bool startsDue_ = false;  // a component was registered, or one waiting to start became live
   std::vector<GameObject*> pendingDestroy_;
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   std::unordered_map<std::type_index, WorldSystem*> systemsByType_;
   double fixedAccumulator_ = 0.0;
   bool inFrame_ = false;
   int activating_ = 0;  // depth of SetActive / SetEnabled calls running callbacks
+  int iterating_ = 0;   // application messages going round the components (no compacting)
   bool quitRequested_ = false;
   bool tearingDown_ = false;
 };

@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -477,60 +480,102 @@ TEST(MusicPlayer, TrackChoicesStayInsideTheList) {
 
 namespace {
 
-// A clip made in `slices` slices, counting the slices done.
-std::shared_ptr<AudioClip> SlowTrack(int slices, int* done) {
+// A track made on first use that cannot finish before `gate` opens (or five seconds pass), so a
+// frame that waited for it would show; `made` counts its makings.
+std::shared_ptr<AudioClip> GatedTrack(std::shared_ptr<std::atomic<bool>> gate, std::shared_ptr<std::atomic<int>> made) {
   struct Maker : AudioClip::Maker {
-    int left;
-    int* done;
-    Maker(int n, int* d) : left(n), done(d) {}
+    std::shared_ptr<std::atomic<bool>> gate;
+    std::shared_ptr<std::atomic<int>> made;
     bool Step() override {
-      if (left > 0) {
-        --left;
-        ++*done;
-      }
-      return left == 0;
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (!gate->load() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return true;
     }
     std::vector<float> Finish() override {
-      while (!Step()) {
-      }
+      ++*made;
       return std::vector<float>(2 * 44100 * 3, 0.1f);
     }
   };
-  return AudioClip::DeferredInSteps("slow", 2, 44100, 44100 * 3, [=] { return std::make_unique<Maker>(slices, done); });
+  return AudioClip::DeferredInSteps("gated", 2, 44100, 44100 * 3, [=] {
+    auto m = std::make_unique<Maker>();
+    m->gate = gate;
+    m->made = made;
+    return m;
+  });
+}
+
+// Steps frames until `done` holds, for at most five seconds of real time.
+template <class Done>
+bool StepUntil(World& w, Done done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done() && std::chrono::steady_clock::now() < until) {
+    w.Step(kDt);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return done();
 }
 
 }  // namespace
 
-TEST(MusicPlayer, ATrackMadeOnFirstUseIsPreparedDuringTheFadeOut) {
-  AudioWorld w;
-  int done = 0;
-  auto slow = SlowTrack(20, &done);
+TEST(MusicPlayer, ATrackMadeOnFirstUseIsMadeOffTheFrameWhileTheOldOneFadesOut) {
+  AudioWorld w(false);
+  if (!w.audio->hasDevice()) GTEST_SKIP() << "SDL's dummy audio driver did not open: " << w.audio->deviceError();
+  auto gate = std::make_shared<std::atomic<bool>>(false);
+  auto made = std::make_shared<std::atomic<int>>(0);
+  auto gated = GatedTrack(gate, made);
   auto* music = w.world.CreateObject("Music")->AddComponent<MusicPlayer>();
-  music->SetTracks({Tone("one", 3.f), slow});
+  music->SetTracks({Tone("one", 3.f), gated});
   music->Play(0);
-  EXPECT_FALSE(slow->loaded());
-  music->ChangeTrack(1, 1.f, 1.f, 1.f);
+  EXPECT_FALSE(gated->loaded());
+  music->ChangeTrack(1, 0.5f, 0.5f, 1.f);
   EXPECT_TRUE(music->isPreparing());
-  Advance(w.world, 10 * kDt);
-  EXPECT_EQ(done, 10);  // a slice a frame
-  EXPECT_FALSE(slow->loaded());
-  Advance(w.world, 10 * kDt);
-  EXPECT_TRUE(slow->loaded());
-  EXPECT_FALSE(music->isPreparing());
-  Advance(w.world, 1.f);
-  EXPECT_EQ(music->source().clip.get(), slow.get());
-  EXPECT_TRUE(music->isPlaying());
 
-  // Playing one that is not ready yet makes the rest of it at once.
-  int other = 0;
-  auto second = SlowTrack(50, &other);
-  music->SetTracks({second});
-  music->Prepare(0);
-  Advance(w.world, 3 * kDt);
-  EXPECT_TRUE(music->Play(0));
-  EXPECT_TRUE(second->loaded());
-  EXPECT_EQ(other, 50);
-  EXPECT_EQ(second->frames(), 44100u * 3);
+  // The frames go on while the track is being made, past the fade-out: the new voice waits for it.
+  const auto t0 = std::chrono::steady_clock::now();
+  Advance(w.world, 1.f);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3));  // nowhere near the gate's 5 s
+  EXPECT_FALSE(gated->loaded());
+  EXPECT_EQ(music->source().clip.get(), gated.get());
+  EXPECT_TRUE(music->source().voice().waiting);
+  EXPECT_TRUE(music->isPreparing());
+
+  gate->store(true);
+  ASSERT_TRUE(StepUntil(w.world, [&] { return !music->source().voice().waiting; }));
+  EXPECT_TRUE(gated->loaded());
+  EXPECT_FALSE(music->isPreparing());
+  EXPECT_TRUE(music->isPlaying());
+  EXPECT_EQ(*made, 1);
+  EXPECT_EQ(gated->frames(), 44100u * 3);
+
+  // Once another track plays, the made one gives its samples back and is made again when wanted.
+  music->Play(0);
+  Advance(w.world, kDt);
+  EXPECT_FALSE(gated->loaded());
+  EXPECT_TRUE(music->Play(1));
+  ASSERT_TRUE(StepUntil(w.world, [&] { return !music->source().voice().waiting; }));
+  EXPECT_EQ(*made, 2);
+  EXPECT_TRUE(music->isPlaying());
+}
+
+TEST(MusicPlayer, WithoutASoundDeviceNoTrackIsMadeYetTheMusicGoesOn) {
+  AudioWorld w;  // headless
+  auto gate = std::make_shared<std::atomic<bool>>(true);
+  auto made = std::make_shared<std::atomic<int>>(0);
+  auto gated = GatedTrack(gate, made);
+  auto* music = w.world.CreateObject("Music")->AddComponent<MusicPlayer>();
+  music->SetTracks({Tone("one", 3.f), gated});
+  music->Play(0);
+  music->ChangeTrack(1, 0.5f, 0.5f, 1.f);
+  EXPECT_FALSE(music->isPreparing());
+  Advance(w.world, 2.f);
+  // Everything a player or a script can see goes on as with a device: the track plays, on time.
+  EXPECT_EQ(music->source().clip.get(), gated.get());
+  EXPECT_TRUE(music->isPlaying());
+  EXPECT_FALSE(music->source().voice().waiting);
+  EXPECT_NEAR(music->source().time(), 1.5f, 0.05f);
+  EXPECT_FLOAT_EQ(music->volume(), 1.f);
+  EXPECT_FALSE(gated->loaded());
+  EXPECT_EQ(*made, 0);
 }
 
 TEST(AudioSystem, FindsAListenerMadeBeforeIt) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -139,6 +141,81 @@ TEST(WorldLifecycle, DestroyingAnObjectFromItsOwnDisableWaitsForTheActivationToF
   EXPECT_EQ(world.Find("sibling"), nullptr);
   EXPECT_EQ(parent->transform.ChildCount(), 0u);
   world.Step(0.02f);
+}
+
+// Destroying leaves gaps in the world's lists that are closed later; whatever order objects go in
+// (at once between frames, past the point where the gaps are closed, queued in a frame, queued
+// then destroyed at once, children before parents, some never started) every survivor keeps
+// being found, started once and updated once a frame, and nothing destroyed is called again.
+TEST(WorldLifecycle, ManyObjectsDestroyedInEveryOrderLeaveTheRestIntact) {
+  struct Counter : Component {
+    int starts = 0, updates = 0;
+    void Start() override { ++starts; }
+    void Update() override { ++updates; }
+  };
+  World world;
+  GameObject* root = world.CreateObject("root");
+  std::vector<GameObject*> objects;
+  for (int i = 0; i < 300; ++i) {
+    GameObject* o = world.CreateObject("o" + std::to_string(i), i % 4 == 0 ? &root->transform : nullptr);
+    o->AddComponent<Counter>();
+    if (i % 5 == 0) o->SetActive(false);  // stays on the pending starts
+    objects.push_back(o);
+  }
+  world.Start();
+  std::vector<bool> gone(objects.size(), false);
+  auto kill = [&](int i, bool immediate) {
+    if (immediate)
+      world.DestroyImmediate(objects[std::size_t(i)]);
+    else
+      world.Destroy(objects[std::size_t(i)]);
+    gone[std::size_t(i)] = true;
+  };
+  // Between frames, at once: more than half, so the gaps are closed outside a frame too.
+  for (int i = 0; i < 300; ++i)
+    if (i % 3 != 0) kill(i, true);
+  EXPECT_EQ(world.ObjectCount(), 101u);  // the root and the hundred left
+  // In a frame: queued, one of them destroyed at once meanwhile, then all gone at the frame's end.
+  struct Killer : Component {
+    std::function<void()> act;
+    void Update() override {
+      if (act) act();
+      act = nullptr;
+    }
+  };
+  world.CreateObject("killer")->AddComponent<Killer>()->act = [&] {
+    for (int i : {3, 6, 9, 12, 15}) kill(i, false);
+    kill(9, true);
+    kill(3, false);  // twice queued is once destroyed
+  };
+  world.Step(0.02f);
+  // Activated late: started once, then updated with the rest.
+  objects[30]->SetActive(true);
+  world.Step(0.02f);
+  world.Step(0.02f);
+  std::size_t alive = 0, active = 0, underRoot = 0;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    const std::string name = "o" + std::to_string(i);
+    if (gone[i]) {
+      EXPECT_EQ(world.Find(name), nullptr) << name;
+      continue;
+    }
+    ++alive;
+    underRoot += i % 4 == 0 ? 1 : 0;
+    GameObject* o = world.Find(name);
+    ASSERT_EQ(o, objects[i]) << name;
+    const auto* c = o->GetComponent<Counter>();
+    if (i % 5 == 0 && i != 30) {
+      EXPECT_EQ(c->starts, 0) << name;
+      continue;
+    }
+    ++active;
+    EXPECT_EQ(c->starts, 1) << name;
+    EXPECT_EQ(c->updates, i == 30 ? 2 : 3) << name;
+  }
+  EXPECT_EQ(world.FindAll<Counter>().size(), active);
+  EXPECT_EQ(world.ObjectCount(), alive + 2);  // and the root and the killer
+  EXPECT_EQ(root->transform.ChildCount(), underRoot);
 }
 
 TEST(WorldLifecycle, SingletonInstanceLivesWithItsComponent) {
