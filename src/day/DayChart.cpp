@@ -20,7 +20,7 @@ std::string AxisLabel(float v, bool money) {
 
 }  // namespace
 
-ChartAxis NiceAxis(float minValue, float maxValue, int steps) {
+ChartAxis NiceAxis(float minValue, float maxValue, int steps, bool wholeSteps) {
   ChartAxis axis;
   axis.steps = std::max(1, steps);
   float lo = std::min(0.f, std::isfinite(minValue) ? minValue : 0.f);
@@ -34,8 +34,8 @@ ChartAxis NiceAxis(float minValue, float maxValue, int steps) {
       step = m * mag;
       break;
     }
-  // Whole numbers never need fractional steps.
-  step = std::max(step, 0.01);
+  // Money never needs steps below a cent, counts never below one.
+  step = std::max(step, wholeSteps ? 1.0 : 0.01);
   double low = std::floor(double(lo) / step) * step;
   double high = low + step * axis.steps;
   while (high < double(hi) - 1e-9) {  // the data needs one more step than the rounding gave
@@ -78,7 +78,7 @@ void DrawDayChart(ui::Ui& ui, std::string_view id, const ui::Place& place, const
         hi = std::max(hi, v);
       }
   }
-  const ChartAxis axis = NiceAxis(lo, hi);
+  const ChartAxis axis = NiceAxis(lo, hi, 4, !chart.money);
   std::string widest = AxisLabel(axis.high, chart.money);
   if (std::string l = AxisLabel(axis.low, chart.money); l.size() > widest.size()) widest = l;
   const float labelW = std::max(60.f, float(widest.size()) * ts * 0.58f);

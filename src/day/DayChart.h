@@ -33,7 +33,8 @@ struct ChartAxis {
   float high = 1.f;
   int steps = 4;
 };
-ChartAxis NiceAxis(float minValue, float maxValue, int steps = 4);
+// With `wholeSteps` (counts) a step is never below 1, so no label repeats a rounded number.
+ChartAxis NiceAxis(float minValue, float maxValue, int steps = 4, bool wholeSteps = false);
 
 // The chart over `place` (a rounded light well with the title, the legend, the axes and the data).
 void DrawDayChart(ui::Ui& ui, std::string_view id, const ui::Place& place, const DayChartData& chart);

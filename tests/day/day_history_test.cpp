@@ -148,6 +148,12 @@ TEST(DayChart, TheValueAxisIsRoundAndHoldsZeroAndTheData) {
     EXPECT_NEAR(std::fmod(std::fabs(a.low) / step + 1e-4f, 1.f), 0.f, 1e-3f);
     EXPECT_LE(a.steps, 6);
   }
+  // Counts step by whole numbers, so no two labels read alike (an empty customers chart read
+  // 1, 1, 1, 0, 0).
+  for (float hi : {0.f, 1.f, 3.f}) {
+    const ChartAxis a = NiceAxis(0.f, hi, 4, true);
+    EXPECT_GE((a.high - a.low) / float(a.steps), 1.f) << hi;
+  }
 }
 
 }  // namespace
