@@ -75,8 +75,7 @@ void Customer::OnEnable() {
   leaveReason_ = -1;
   leftUnpaid_ = false;
   heldUnit_ = nullptr;
-  message_ = nullptr;
-  customerMessageLTUniqueId = -1;
+  speech_.Forget();
   if (cashObject) cashObject->SetActive(false);
   if (cardObject) cardObject->SetActive(false);
 }
@@ -91,7 +90,7 @@ int Customer::PurchasedUnits() const {
   return n;
 }
 
-std::string Customer::MessageText() const { return message_ ? message_->Text() : std::string(); }
+std::string Customer::MessageText() const { return speech_.Text(); }
 
 bool Customer::PaymentShown() const {
   return (cashObject && cashObject->activeSelf()) || (cardObject && cardObject->activeSelf());
@@ -538,30 +537,9 @@ void Customer::CheerAndExitStore() {
 
 // --- Speech bubbles -----------------------------------------------------------------------------
 
-void Customer::DisplayMessage(const std::string& text) {
-  EndMessage();
-  CustomerMessageGenerator* generator = CustomerMessageGenerator::Instance;
-  if (!generator) return;
-  CustomerMessage* bubble = generator->GenerateCustomerMessage(transform());
-  if (!bubble) return;
-  bubble->SetText(text);
-  message_ = bubble;
-  GameObject* object = &bubble->gameObject();
-  customerMessageLTUniqueId = world().tweens().DelayedCall(MESSAGE_TIME, [this, bubble, object] {
-    object->world().pool().Return(object);
-    if (message_ == bubble) {
-      message_ = nullptr;
-      customerMessageLTUniqueId = -1;
-    }
-  }).SetTarget(this);
-}
+void Customer::DisplayMessage(const std::string& text) { speech_.Say(*this, text, MESSAGE_TIME); }
 
-void Customer::EndMessage() {
-  if (customerMessageLTUniqueId >= 0) world().tweens().Cancel(customerMessageLTUniqueId, true);
-  customerMessageLTUniqueId = -1;
-  if (message_) world().pool().Return(&message_->gameObject());
-  message_ = nullptr;
-}
+void Customer::EndMessage() { speech_.End(world()); }
 
 // --- Helpers ------------------------------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 
 #include "core/Enums.h"
 #include "core/SaveData.h"
+#include "customers/CustomerMessageGenerator.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -21,7 +22,6 @@ namespace tb {
 
 class Animator;
 class ICheckoutCounter;
-class CustomerMessage;
 class DisplaySlot;
 class GameObject;
 class NavMeshAgent;
@@ -98,9 +98,9 @@ class Customer : public Component {
   // On its way to the entry of its queue's line.
   bool ApproachingQueue() const { return approaching_; }
   // The speech bubble shown now, or null; its text (empty when none).
-  CustomerMessage* Message() const { return message_; }
+  CustomerMessage* Message() const { return speech_.Message(); }
   std::string MessageText() const;
-  int CustomerMessageLTUniqueId() const { return customerMessageLTUniqueId; }
+  int CustomerMessageLTUniqueId() const { return speech_.RemovalId(); }
   // Has already been counted out of the store on this visit.
   bool CountedOut() const { return countedOut_; }
   // The agent has a planned path that cannot reach its destination.
@@ -155,8 +155,7 @@ class Customer : public Component {
   Transform* checkoutTransform = nullptr;
   bool shouldCheckout = false;
   PaymentType paymentType = PaymentType::Cash;
-  int customerMessageLTUniqueId = -1;
-  CustomerMessage* message_ = nullptr;
+  SpeechBubble speech_;  // its speech bubble
   bool countedOut_ = false;
   int leaveReason_ = -1;     // why it would leave without buying (a DailyStatisticsManager::LeaveReason), -1: none seen
   bool leftUnpaid_ = false;  // turned away with a bag (every queue full)

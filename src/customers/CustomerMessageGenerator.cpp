@@ -78,4 +78,26 @@ CustomerMessage* CustomerMessageGenerator::GenerateCustomerMessage(Transform& pa
   return message;
 }
 
+void SpeechBubble::Say(Component& speaker, const std::string& text, float seconds) {
+  End(speaker.world());
+  CustomerMessageGenerator* generator = CustomerMessageGenerator::Instance;
+  if (!generator) return;
+  CustomerMessage* bubble = generator->GenerateCustomerMessage(speaker.transform());
+  if (!bubble) return;
+  bubble->SetText(text);
+  message_ = bubble;
+  GameObject* object = &bubble->gameObject();
+  removalId_ = speaker.world().tweens().DelayedCall(seconds, [this, bubble, object] {
+    object->world().pool().Return(object);
+    if (message_ == bubble) Forget();
+  }).SetTarget(&speaker);
+}
+
+void SpeechBubble::End(World& world) {
+  if (removalId_ >= 0) world.tweens().Cancel(removalId_, true);
+  removalId_ = -1;
+  if (message_) world.pool().Return(&message_->gameObject());
+  message_ = nullptr;
+}
+
 }  // namespace tb

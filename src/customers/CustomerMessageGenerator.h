@@ -15,6 +15,7 @@
 namespace tb {
 
 class TextMesh;
+class World;
 class Transform;
 
 class CustomerMessage : public Component {
@@ -49,6 +50,29 @@ class CustomerMessageGenerator : public SingletonComponent<CustomerMessageGenera
 
   // A bubble from the pool as a child of `parent`, at the template's offset.
   CustomerMessage* GenerateCustomerMessage(Transform& parent);
+};
+
+// One speaker's bubble (a customer's, a restocker's, a cashier's): saying something new ends the
+// bubble on show at once, and each bubble goes back to the pool after its time.
+class SpeechBubble {
+ public:
+  // A new bubble over `speaker` for `seconds` (nothing without a generator).
+  void Say(Component& speaker, const std::string& text, float seconds);
+  // The bubble on show goes back to the pool now.
+  void End(World& world);
+  // Forgets the bubble without touching the pool (a speaker taken from the pool afresh).
+  void Forget() {
+    message_ = nullptr;
+    removalId_ = -1;
+  }
+
+  CustomerMessage* Message() const { return message_; }
+  std::string Text() const { return message_ ? message_->Text() : std::string(); }
+  int RemovalId() const { return removalId_; }  // the pending removal's call id, -1 when none
+
+ private:
+  CustomerMessage* message_ = nullptr;
+  int removalId_ = -1;
 };
 
 }  // namespace tb

@@ -38,8 +38,7 @@ void Cashier::OnEnable() {
   const int layer = world().layers().NameToLayer(LAYER_NAME);
   if (layer >= 0) gameObject().SetLayer(layer);
   if (outline) outline->SetEnabled(false);
-  message_ = nullptr;
-  customerMessageLTUniqueId = -1;
+  speech_.Forget();
   checkout = nullptr;
   isFired = false;
   HideProps();
@@ -50,7 +49,7 @@ void Cashier::OnDisable() { CancelPending(); }
 
 NavMeshAgent* Cashier::Agent() const { return agent && agent->IsActiveAndEnabled() ? agent : nullptr; }
 
-std::string Cashier::MessageText() const { return message_ ? message_->Text() : std::string(); }
+std::string Cashier::MessageText() const { return speech_.Text(); }
 bool Cashier::CashShown() const { return cashObject && cashObject->activeSelf(); }
 bool Cashier::CardShown() const { return cardObject && cardObject->activeSelf(); }
 
@@ -246,30 +245,9 @@ void Cashier::TurnTowardsVelocity() {
   transform().SetRotation(glm::slerp(transform().Rotation(), LookRotation(v.x, v.z), t));
 }
 
-void Cashier::DisplayMessage(const std::string& text) {
-  EndMessage();
-  CustomerMessageGenerator* generator = CustomerMessageGenerator::Instance;
-  if (!generator) return;
-  CustomerMessage* bubble = generator->GenerateCustomerMessage(transform());
-  if (!bubble) return;
-  bubble->SetText(text);
-  message_ = bubble;
-  GameObject* object = &bubble->gameObject();
-  customerMessageLTUniqueId = world().tweens().DelayedCall(MESSAGE_TIME, [this, bubble, object] {
-    object->world().pool().Return(object);
-    if (message_ == bubble) {
-      message_ = nullptr;
-      customerMessageLTUniqueId = -1;
-    }
-  }).SetTarget(this);
-}
+void Cashier::DisplayMessage(const std::string& text) { speech_.Say(*this, text, MESSAGE_TIME); }
 
-void Cashier::EndMessage() {
-  if (customerMessageLTUniqueId >= 0) world().tweens().Cancel(customerMessageLTUniqueId, true);
-  customerMessageLTUniqueId = -1;
-  if (message_) world().pool().Return(&message_->gameObject());
-  message_ = nullptr;
-}
+void Cashier::EndMessage() { speech_.End(world()); }
 
 void Cashier::Trigger(const char* name) {
   lastTrigger_ = name;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "checkout/CheckoutManager.h"
+#include "customers/CustomerMessageGenerator.h"
 #include "platform/core/Component.h"
 #include "interaction/Interaction.h"
 
@@ -19,7 +20,6 @@ namespace tb {
 
 class Animator;
 class Checkout;
-class CustomerMessage;
 class GameObject;
 class NavMeshAgent;
 class Outline;
@@ -109,8 +109,7 @@ class Cashier : public Component, public IInteractable, public CheckoutCashier {
   float giveMoneyCounter = 0.f;
   int productCheckoutCount = 0;
   bool isFired = false;
-  int customerMessageLTUniqueId = -1;
-  CustomerMessage* message_ = nullptr;
+  SpeechBubble speech_;  // its speech bubble
   std::vector<int> pending_;
   std::string lastTrigger_;
 };

@@ -51,7 +51,7 @@ void Restocker::Awake() {
   currentState = State::Idle;
   waitingForBoxCounter = WaitingForBoxTimer;
   movingToSpawnCounter = MovingToSpawnTimer;
-  customerMessageLTUniqueId = -1;
+  speech_.Forget();
 }
 
 void Restocker::OnEnable() {
@@ -60,8 +60,7 @@ void Restocker::OnEnable() {
   targetDisplaySlot = nullptr;
   trashBin = nullptr;
   restockRoutine_ = -1;
-  message_ = nullptr;
-  customerMessageLTUniqueId = -1;
+  speech_.Forget();
   approachGoal_ = Vec3(0.f);
   if (NavMeshAgent* a = Agent()) a->isStopped = true;
   const int layer = world().layers().NameToLayer(LAYER_NAME);
@@ -79,7 +78,7 @@ void Restocker::OnDisable() {
 
 NavMeshAgent* Restocker::Agent() const { return agent && agent->IsActiveAndEnabled() ? agent : nullptr; }
 
-std::string Restocker::MessageText() const { return message_ ? message_->Text() : std::string(); }
+std::string Restocker::MessageText() const { return speech_.Text(); }
 
 // --- The player's hold --------------------------------------------------------------------------
 
@@ -552,30 +551,9 @@ void Restocker::TurnTowardsVelocity() {
 
 // --- Speech and helpers -------------------------------------------------------------------------
 
-void Restocker::DisplayMessage(const std::string& text) {
-  EndMessage();
-  CustomerMessageGenerator* generator = CustomerMessageGenerator::Instance;
-  if (!generator) return;
-  CustomerMessage* bubble = generator->GenerateCustomerMessage(transform());
-  if (!bubble) return;
-  bubble->SetText(text);
-  message_ = bubble;
-  GameObject* object = &bubble->gameObject();
-  customerMessageLTUniqueId = world().tweens().DelayedCall(MESSAGE_TIME, [this, bubble, object] {
-    object->world().pool().Return(object);
-    if (message_ == bubble) {
-      message_ = nullptr;
-      customerMessageLTUniqueId = -1;
-    }
-  }).SetTarget(this);
-}
+void Restocker::DisplayMessage(const std::string& text) { speech_.Say(*this, text, MESSAGE_TIME); }
 
-void Restocker::EndMessage() {
-  if (customerMessageLTUniqueId >= 0) world().tweens().Cancel(customerMessageLTUniqueId, true);
-  customerMessageLTUniqueId = -1;
-  if (message_) world().pool().Return(&message_->gameObject());
-  message_ = nullptr;
-}
+void Restocker::EndMessage() { speech_.End(world()); }
 
 void Restocker::Trigger(const char* name) {
   lastTrigger_ = name;

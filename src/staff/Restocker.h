@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "customers/CustomerMessageGenerator.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "interaction/Interaction.h"
@@ -24,7 +25,6 @@ namespace tb {
 class Animator;
 class Box;
 class BoxCollider;
-class CustomerMessage;
 class DisplaySlot;
 class NavMeshAgent;
 class Outline;
@@ -164,8 +164,7 @@ class Restocker : public Component, public IInteractable {
   DisplaySlot* targetDisplaySlot = nullptr;
   int restockRoutine_ = -1;  // the pending step of the stocking routine
   bool isFired = false;
-  int customerMessageLTUniqueId = -1;
-  CustomerMessage* message_ = nullptr;
+  SpeechBubble speech_;  // its speech bubble
   std::vector<int> pending_;
   std::string lastTrigger_;
   int searchCount_ = 0;
