@@ -19,6 +19,7 @@
 #include "kit/SoundController.h"
 #include "stock/AnimationUtility.h"
 #include "stock/Product.h"
+#include "core/MoneyFormat.h"
 
 namespace tb {
 
@@ -226,7 +227,7 @@ float Checkout::ScanProduct(Product* product) {
   const ProductSO* so = product->GetProductSO();
   const float price = so ? SellingPrice(*so) : 0.f;
   totalAmount = PaymentUtility::Round(totalAmount + price);
-  SetTotalText(kTotalLabel + PaymentUtility::FormatAmount(totalAmount));
+  SetTotalText(kTotalLabel + money::Fixed(totalAmount));
 
   productCount -= 1;
   if (productCount == 0) {
@@ -270,13 +271,13 @@ void Checkout::ProcessPayment() {
   receivedAmount = PaymentUtility::Round(head->ProcessPayment(totalAmount));
   ShowTotal(false);
   if (head->GetPaymentType() == PaymentType::Card) {
-    cardTotalText_ = kTotalLabel + PaymentUtility::FormatAmount(totalAmount);
+    cardTotalText_ = kTotalLabel + money::Fixed(totalAmount);
     SetText(cardTotalAmountText, cardTotalText_);
     ShowCardPanel(true);
   } else {
-    cashReceivedText_ = PaymentUtility::FormatAmount(receivedAmount);
-    cashTotalText_ = PaymentUtility::FormatAmount(totalAmount);
-    cashChangeText_ = PaymentUtility::FormatAmount(ChangeAmount());
+    cashReceivedText_ = money::Fixed(receivedAmount);
+    cashTotalText_ = money::Fixed(totalAmount);
+    cashChangeText_ = money::Fixed(ChangeAmount());
     SetText(cashReceivedAmountText, cashReceivedText_);
     SetText(cashTotalAmountText, cashTotalText_);
     SetText(cashChangeAmountText, cashChangeText_);
@@ -356,7 +357,7 @@ void Checkout::ResetCashChange() {
 }
 
 void Checkout::RefreshGiveText(float amount) {
-  cashGiveText_ = PaymentUtility::FormatAmount(amount);
+  cashGiveText_ = money::Fixed(amount);
   cashGiveColor_ = amount >= ChangeAmount() ? Colors::Green : Colors::Red;
   SetText(cashGiveAmountText, cashGiveText_, &cashGiveColor_);
 }

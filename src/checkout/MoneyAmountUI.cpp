@@ -3,13 +3,14 @@
 #include "core/PaymentUtility.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "core/MoneyFormat.h"
 
 namespace tb {
 
 void MoneyAmountUI::SetAmount(float amount, Vec2 pos, const Color& color) {
   TweenScheduler& tweens = world().tweens();
   tweens.CancelTarget(this);
-  text = PaymentUtility::FormatAmount(amount);
+  text = money::Fixed(amount);
   this->color = color;
   anchor = pos;
   rise = START_RISE;

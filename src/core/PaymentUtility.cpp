@@ -48,14 +48,6 @@ float PaymentUtility::Round(float amount) {
   return static_cast<float>(cents / 100.0);
 }
 
-std::string PaymentUtility::FormatAmount(float amount) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(std::isfinite(amount) ? amount : 0.f));
-  std::string text = buf;
-  if (text == "-0.00") text = "0.00";
-  return "$" + text;
-}
-
 std::optional<float> PaymentUtility::ParseAmount(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);

@@ -32,8 +32,6 @@ class PaymentUtility {
 
   // An amount rounded to 2 decimals with halves to even, as the till stores every amount.
   static float Round(float amount);
-  // "$23.45" ("${0:0.00}").
-  static std::string FormatAmount(float amount);
   // The terminal's reading of typed text: a floating-point number in the invariant format
   // (decimal point '.', blanks around it, a leading sign and an exponent accepted). None when the
   // text is not a number, or not a finite one.

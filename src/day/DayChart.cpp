@@ -5,6 +5,7 @@
 #include <string>
 
 #include "day/DayHistory.h"
+#include "core/MoneyFormat.h"
 
 namespace tb {
 
@@ -14,7 +15,7 @@ namespace {
 ui::Place At(float x, float y, float w, float h) { return {ui::Anchor::TopLeft, {x, -y}, {w, h}, {0.f, 0.f}}; }
 
 std::string AxisLabel(float v, bool money) {
-  if (money) return FormatReportMoney(v);
+  if (money) return money::Format(v);
   return std::to_string(static_cast<long long>(std::llround(v)));
 }
 

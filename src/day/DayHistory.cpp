@@ -20,24 +20,6 @@ std::string Plain(float v) {
 
 }  // namespace
 
-std::string FormatReportMoney(float amount) {
-  if (!std::isfinite(amount)) amount = 0.f;
-  const long long cents = std::llround(std::fabs(double(amount)) * 100.0);
-  const std::string digits = std::to_string(cents / 100);
-  std::string whole;
-  whole.reserve(digits.size() + digits.size() / 3);
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) whole += ',';
-    whole += digits[i];
-  }
-  char frac[8];
-  std::snprintf(frac, sizeof frac, ".%02lld", cents % 100);
-  std::string out = amount < 0.f && cents > 0 ? "-$" : "$";
-  out += whole;
-  out += frac;
-  return out;
-}
-
 std::string DayHistoryCsv(const std::vector<DayRecord>& days) {
   std::string out = DAY_HISTORY_CSV_HEADER;
   out += '\n';

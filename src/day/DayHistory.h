@@ -1,6 +1,5 @@
-// The day history as others see it: money in the reports' format and the history as CSV.
+// The day history as others see it: the history as CSV.
 //
-//   FormatReportMoney(1234.5f)  "$1,234.50";  FormatReportMoney(-6.f)  "-$6.00"
 //   DayHistoryCsv(days)         a header row, then one row a day, oldest first
 //   WriteDayHistoryCsv(...)     the CSV into a file (written whole, or an error naming the file)
 #pragma once
@@ -11,8 +10,6 @@
 #include "core/SaveData.h"
 
 namespace tb {
-
-std::string FormatReportMoney(float amount);
 
 // The CSV's columns, in order.
 inline constexpr const char* DAY_HISTORY_CSV_HEADER =

@@ -6,16 +6,6 @@
 
 namespace tb::hud {
 
-std::string FormatAmount(float amount) {
-  if (!std::isfinite(amount)) return "0.00";
-  const double cents = std::round(double(amount) * 100.0);
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%.2f", cents / 100.0 == 0.0 ? 0.0 : cents / 100.0);
-  return buf;
-}
-
-std::string FormatMoney(float amount) { return "$" + FormatAmount(amount); }
-
 ui::Ui::Scope Chip(ui::Ui& ui, std::string_view id, const ui::Place& place, float alpha) {
   ui::PanelStyle style = ui::PanelStyle::Hud();
   style.radius = 30.f;

@@ -29,11 +29,6 @@ inline constexpr int kHudOrder = 100;
 inline constexpr int kOverlayOrder = 110;
 inline constexpr int kSummaryOrder = 600;
 
-// "${0:0.00}": two decimals, halves away from zero.
-std::string FormatMoney(float amount);
-// The number alone, two decimals ("12.50").
-std::string FormatAmount(float amount);
-
 // A dark rounded chip over the 3D view, the parent of what is drawn next.
 ui::Ui::Scope Chip(ui::Ui& ui, std::string_view id, const ui::Place& place, float alpha = 1.f);
 // A coloured disc with a short text or glyph in it (the "$" of the cash counter).

@@ -9,8 +9,6 @@ namespace tb::portal {
 
 using namespace ui;
 
-std::string Money(float amount) { return hud::FormatMoney(amount); }
-
 Vec2 Size(const Ui& ui) {
   const float scale = ui.Scale() > 0.f ? ui.Scale() : 1.f;
   return ui.CurrentRect().Size() / scale;

@@ -38,9 +38,6 @@ float NameWidth(const ui::Ui& ui);
 int PurchaseControls(ui::Ui& ui, std::string_view key, std::string_view priceCaption, std::string_view priceText,
                      std::string_view amountText, std::string_view totalText, bool locked = false);
 
-// "$9.60".
-std::string Money(float amount);
-
 // The current container's size in reference units.
 Vec2 Size(const ui::Ui& ui);
 // A white row card filling the current container.

@@ -3,6 +3,7 @@
 #include "kit/PortalStyle.h"
 #include "platform/ui/Ui.h"
 #include "services/BankController.h"
+#include "core/MoneyFormat.h"
 
 namespace tb {
 
@@ -30,7 +31,7 @@ void BankTabUI::Draw(ui::Ui& ui) {
         bank->FreeEnergyAd();
     }
   };
-  offer(FREE_CASH_LABEL, portal::Money(bank->FreeCashAmount), Palette::Primary, -320.f, true);
+  offer(FREE_CASH_LABEL, money::Fixed(bank->FreeCashAmount), Palette::Primary, -320.f, true);
   offer(FREE_ENERGY_LABEL, "+" + std::to_string(bank->FreeEnergyAmount), Palette::Accent, 320.f, false);
 }
 

@@ -5,6 +5,7 @@
 #include "kit/PortalStyle.h"
 #include "platform/ui/Ui.h"
 #include "kit/SoundController.h"
+#include "core/MoneyFormat.h"
 
 namespace tb {
 
@@ -20,9 +21,9 @@ std::string BoxPurchaseSingleUI::BoxName(BoxSize size) { return "Zmazon " + std:
 
 void BoxPurchaseSingleUI::Refresh() {
   unitPrice = ComputerStoreController::EMPTY_BOX_PRICE;
-  unitPriceCostText = portal::Money(unitPrice);
+  unitPriceCostText = money::Fixed(unitPrice);
   amountText = std::to_string(boxAmount);
-  totalCostText = portal::Money(unitPrice * float(boxAmount));
+  totalCostText = money::Fixed(unitPrice * float(boxAmount));
 }
 
 void BoxPurchaseSingleUI::Start() {

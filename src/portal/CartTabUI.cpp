@@ -7,6 +7,7 @@
 #include "platform/ui/Ui.h"
 #include "kit/SoundController.h"
 #include "kit/HudStyle.h"
+#include "core/MoneyFormat.h"
 
 namespace tb {
 
@@ -27,7 +28,7 @@ void CartItemSingleUI::SetInfo(const std::string& name, int count, float cost, c
   line.quantity = 1;
   productNameText = name;
   productCountText = std::to_string(count);
-  totalCostText = portal::Money(cost);
+  totalCostText = money::Fixed(cost);
 }
 
 std::string CartItemSingleUI::Key() const {
@@ -114,7 +115,7 @@ void CartTabUI::RebuildRows() {
     row.SetInfo(ComputerStoreController::LineName(line), line.quantity, ComputerStoreController::LineCost(line), line);
     rows.push_back(std::move(row));
   }
-  totalCostText = portal::Money(cart->GetCartTotalCost());
+  totalCostText = money::Fixed(cart->GetCartTotalCost());
   list_.ReloadData();
 }
 

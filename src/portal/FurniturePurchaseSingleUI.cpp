@@ -6,6 +6,7 @@
 #include "kit/PortalStyle.h"
 #include "platform/ui/Ui.h"
 #include "kit/SoundController.h"
+#include "core/MoneyFormat.h"
 
 namespace tb {
 
@@ -30,9 +31,9 @@ std::string FurniturePurchaseSingleUI::Key(int furnitureID) { return "furniture:
 
 void FurniturePurchaseSingleUI::Refresh() {
   unitPrice = furniture ? furniture->basePrice : 0.f;
-  unitPriceCostText = portal::Money(unitPrice);
+  unitPriceCostText = money::Fixed(unitPrice);
   amountText = std::to_string(furnitureAmount);
-  totalCostText = portal::Money(unitPrice * float(furnitureAmount));
+  totalCostText = money::Fixed(unitPrice * float(furnitureAmount));
 }
 
 void FurniturePurchaseSingleUI::Start() {

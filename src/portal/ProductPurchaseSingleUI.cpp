@@ -8,6 +8,7 @@
 #include "platform/ui/Ui.h"
 #include "progression/LicenseController.h"
 #include "kit/SoundController.h"
+#include "core/MoneyFormat.h"
 
 namespace tb {
 
@@ -36,7 +37,7 @@ void ProductPurchaseSingleUI::ConfigureCell(const ProductSO* p, int amount, int 
     boxCountText.clear();
     storageTypeText.clear();
   }
-  unitPriceCostText = portal::Money(unitPrice);
+  unitPriceCostText = money::Fixed(unitPrice);
   SetAmount(productAmount);
   CheckLock();
 }
@@ -50,7 +51,7 @@ void ProductPurchaseSingleUI::CheckLock() {
 void ProductPurchaseSingleUI::SetAmount(int amount) {
   productAmount = amount;
   amountText = std::to_string(productAmount);
-  totalCostText = portal::Money(unitPrice * float(productAmount));
+  totalCostText = money::Fixed(unitPrice * float(productAmount));
 }
 
 void ProductPurchaseSingleUI::Increase() {

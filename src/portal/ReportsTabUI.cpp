@@ -11,6 +11,7 @@
 #include "kit/PortalStyle.h"
 #include "platform/ui/Ui.h"
 #include "kit/SoundController.h"
+#include "core/MoneyFormat.h"
 
 namespace tb {
 
@@ -118,7 +119,7 @@ void ReportsTabUI::Draw(ui::Ui& ui) {
     if (i % 2 == 0) ui.Solid(At(10.f, y, tableW - 20.f, rowH), Palette::Panel, 10.f);
     ui.Text(ProductName(best[i].productID), At(20.f, y, unitsX - 30.f, rowH), TextStyle::Of(TextSize::Small, Palette::Ink, Align::Left));
     ui.Text(std::to_string(best[i].units), At(unitsX, y, 90.f, rowH), TextStyle::Of(TextSize::Small, Palette::Ink, Align::Right, true));
-    ui.Text(FormatReportMoney(best[i].revenue), At(tableW - 190.f, y, 170.f, rowH),
+    ui.Text(money::Format(best[i].revenue), At(tableW - 190.f, y, 170.f, rowH),
             TextStyle::Of(TextSize::Small, kRevenue, Align::Right, true));
     y += rowH;
   }

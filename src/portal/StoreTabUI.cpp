@@ -5,6 +5,7 @@
 #include "kit/PortalStyle.h"
 #include "platform/ui/Ui.h"
 #include "kit/SoundController.h"
+#include "core/MoneyFormat.h"
 
 namespace tb {
 
@@ -23,7 +24,7 @@ void StoreTabUI::Start() {
   if (ComputerStoreController* cart = ComputerStoreController::Instance) {
     subscriptions_.push_back(cart->OnCartUpdated.Scoped([this, cart] {
       totalCountText = std::to_string(cart->GetTotalCountOfItemsInCart());
-      totalCostText = portal::Money(cart->GetCartTotalCost());
+      totalCostText = money::Fixed(cart->GetCartTotalCost());
     }));
     subscriptions_.push_back(cart->OnCartCleared.Scoped([this] {
       totalCountText = "0";

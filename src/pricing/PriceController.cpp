@@ -16,6 +16,7 @@
 #include "player/MovementUI.h"
 #include "kit/SoundController.h"
 #include "kit/NotificationController.h"
+#include "core/MoneyFormat.h"
 
 namespace tb {
 
@@ -63,20 +64,6 @@ float PriceController::RoundPrice(float value) {
   // The float's own value in cents, rounded to nearest with ties to even (the default mode).
   const double cents = std::nearbyint(static_cast<double>(value) * 100.0);
   return static_cast<float>(cents / 100.0);
-}
-
-std::string PriceController::FormatMoney(float value) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(value));
-  std::string text = buf;
-  if (text == "-0.00") text = "0.00";
-  return "$" + text;
-}
-
-std::string PriceController::FormatGeneral(float value) {
-  char buf[64];
-  auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  return "$" + std::string(buf, ec == std::errc() ? ptr : buf);
 }
 
 bool PriceController::IsInGoodBand(const ProductSO& product, float price) {
@@ -163,8 +150,8 @@ void PriceController::SetPrice(IPriceSlot* displaySlot) {
   currentProduct = product;
   typeText = product->productType;
   nameText = product->productName;
-  basePriceText = FormatGeneral(product->basePrice);
-  marketPriceText = FormatGeneral(product->marketPrice);
+  basePriceText = money::General(product->basePrice);
+  marketPriceText = money::General(product->marketPrice);
   countText = "x" + std::to_string(displaySlot->GetProductCount());
 
   const ProductPrice* record = GetPriceSetByPlayer(product->ID);
@@ -187,9 +174,9 @@ void PriceController::SetCurrentPrice(float value) {
   currentPrice = value;
   const float basePrice = currentProduct ? currentProduct->basePrice : 0.f;
   const float profit = value - basePrice;
-  profitText = "<color=white>Profit:</color>   " + FormatMoney(profit);
+  profitText = "<color=white>Profit:</color>   " + money::Fixed(profit);
   profitColor = profit < 0.f ? Colors::Red : Colors::Green;
-  playerPriceText = FormatMoney(currentPrice);
+  playerPriceText = money::Fixed(currentPrice);
   indicatorColor = currentMinIndicator <= currentPrice && currentPrice < currentMaxIndicator ? greenIndicatorColor
                                                                                              : redIndicatorColor;
 }

@@ -59,10 +59,6 @@ class PriceController : public SingletonComponent<PriceController> {
   static bool IsInGoodBand(const ProductSO& product, float price);
   // Rounded to 2 decimals, halves to even (0.125 -> 0.12, 0.375 -> 0.38).
   static float RoundPrice(float value);
-  // "${0:0.00}": "$1.50", "$-0.20".
-  static std::string FormatMoney(float value);
-  // "${0}" in the shortest general form: "$2.5", "$10".
-  static std::string FormatGeneral(float value);
   const std::vector<ProductPrice>& PlayerProductPriceList() const { return *playerProductPriceList; }
 
   // --- The price screen -------------------------------------------------------------------------

@@ -8,15 +8,9 @@
 #include "progression/LicenseController.h"
 #include "progression/StoreLevelController.h"
 #include "kit/SoundController.h"
+#include "core/MoneyFormat.h"
 
 namespace tb {
-
-std::string FormatPlainCost(float amount) {
-  if (!std::isfinite(amount)) return "$0";
-  char buf[64];
-  const auto result = std::to_chars(buf, buf + sizeof buf, amount, std::chars_format::fixed);
-  return "$" + std::string(buf, result.ec == std::errc() ? result.ptr : buf);
-}
 
 namespace {
 int Level() { return StoreLevelController::Instance ? StoreLevelController::Instance->StoreLevel() : 1; }
@@ -33,7 +27,7 @@ void LicensePurchaseSingleUI::Start() {
     subscriptions_.push_back(licenses->OnLicensePurchased.Scoped([this] { Refresh(); }));
   if (license) {
     requiredStoreLevelText = "Required Store Level: " + std::to_string(license->requiredStoreLevel);
-    costText = FormatPlainCost(license->cost);
+    costText = money::General(license->cost);
     productsText.clear();
     for (const ProductSO* product : license->products) {
       if (!product) continue;

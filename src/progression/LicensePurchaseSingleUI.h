@@ -54,7 +54,5 @@ class LicensePurchaseSingleUI {
   std::vector<Subscription> subscriptions_;
 };
 
-// "$150", "$99.5": the shortest form of the amount.
-std::string FormatPlainCost(float amount);
 
 }  // namespace tb

@@ -8,6 +8,7 @@
 #include "progression/SectionController.h"
 #include "progression/StoreLevelController.h"
 #include "kit/SoundController.h"
+#include "core/MoneyFormat.h"
 
 namespace tb {
 
@@ -30,8 +31,8 @@ void SectionPurchaseSingleUI::Start() {
     // A section that builds on none needs nothing: say so rather than name a section "-1".
     requireSectionText = section->requiredSectionID == -1 ? std::string("Required Section: none")
                                                           : "Required Section: " + std::to_string(section->requiredSectionID);
-    costText = FormatPlainCost(section->cost);
-    rentText = "Rent +" + FormatPlainCost(section->dailyRentCost) + " a day";
+    costText = money::General(section->cost);
+    rentText = "Rent +" + money::Format(section->dailyRentCost) + " a day";
   }
   Refresh();
 }

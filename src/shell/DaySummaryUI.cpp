@@ -19,6 +19,7 @@
 #include "services/AdsManager.h"
 #include "kit/HudStyle.h"
 #include "shell/OverlayUI.h"
+#include "core/MoneyFormat.h"
 
 namespace tb {
 
@@ -142,17 +143,17 @@ void DaySummaryUI::FillTexts() {
   texts_.currentDayText = DayLabel(std::max(0, summaryDay));
   if (!stats) return;
   texts_.totalCustomersAmountText = std::to_string(stats->TotalCustomers());
-  texts_.yesterdayBalanceAmountText = hud::FormatMoney(stats->YesterdayBalance());
-  texts_.totalSpendingAmountText = "-" + hud::FormatMoney(stats->TotalSpending());
-  texts_.totalRevenuesAmountText = "+" + hud::FormatMoney(stats->TotalRevenues());
-  texts_.rentAmountText = "-" + hud::FormatMoney(stats->Rent());
+  texts_.yesterdayBalanceAmountText = money::Fixed(stats->YesterdayBalance());
+  texts_.totalSpendingAmountText = "-" + money::Fixed(stats->TotalSpending());
+  texts_.totalRevenuesAmountText = "+" + money::Fixed(stats->TotalRevenues());
+  texts_.rentAmountText = "-" + money::Fixed(stats->Rent());
   if (day < DailyStatisticsManager::TAX_FREE_DAYS)
     texts_.taxText = "Tax(Free <color=green>" + std::to_string(DailyStatisticsManager::TAX_FREE_DAYS - day) + "</color> day left!)";
   else
     texts_.taxText = "Tax";
-  texts_.taxAmountText = "-" + hud::FormatMoney(stats->Tax());
-  texts_.balanceAmountText = hud::FormatMoney(stats->Balance());
-  texts_.refundAmountText = "REFUND " + hud::FormatMoney(stats->Refund());
+  texts_.taxAmountText = "-" + money::Fixed(stats->Tax());
+  texts_.balanceAmountText = money::Fixed(stats->Balance());
+  texts_.refundAmountText = "REFUND " + money::Fixed(stats->Refund());
 }
 
 void DaySummaryUI::Continue(bool shouldRefund) {
@@ -376,10 +377,8 @@ void DaySummaryUI::DrawBankrupt(ui::Ui& ui) {
   ui.Text("Bankrupt!", {Anchor::Top, {0.f, -44.f}, {800.f, 84.f}}, TextStyle::Title(Palette::Danger));
   TextStyle body = TextStyle::Of(TextSize::Body, Palette::Ink);
   body.wrap = true;
-  char loan[64];
-  std::snprintf(loan, sizeof loan, "$%.0f", double(LoanAmount));
-  ui.Text(std::string("The day's charges left you with less than nothing. Watch an ad to clear the debt and borrow ") + loan +
-              ", or just clear the debt and start again from $0.00.",
+  ui.Text("The day's charges left you with less than nothing. Watch an ad to clear the debt and borrow " +
+              money::Format(LoanAmount) + ", or just clear the debt and start again from " + money::Format(0.f) + ".",
           {Anchor::Top, {0.f, -140.f}, {820.f, 180.f}}, body);
   ButtonStyle take = ButtonStyle::Primary();
   take.glyph = Glyph::Star;

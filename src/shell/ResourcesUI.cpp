@@ -11,6 +11,7 @@
 #include "platform/ui/Ui.h"
 #include "kit/HudStyle.h"
 #include "shell/OverlayUI.h"
+#include "core/MoneyFormat.h"
 
 namespace tb {
 
@@ -47,7 +48,7 @@ void ResourcesUI::OnDestroy() {
 
 void ResourcesUI::Refresh() {
   const MoneyController* money = MoneyController::Instance;
-  cash_.text = hud::FormatMoney(money ? money->Money() : 0.f);
+  cash_.text = money::Fixed(money ? money->Money() : 0.f);
   energy_.text = std::to_string(money ? money->Energy() : 0);
 }
 
@@ -79,13 +80,13 @@ void ResourcesUI::ShowPopup(Counter& c) {
 
 void ResourcesUI::OnCashChanged(float e) {
   if (!std::isfinite(e)) return;
-  cash_.changeText = std::string(e >= 0.f ? "+" : "-") + " " + hud::FormatMoney(std::fabs(e));
+  cash_.changeText = std::string(e >= 0.f ? "+" : "-") + " " + money::Fixed(std::fabs(e));
   cash_.changeColor = e > 0.f ? kGain : kLoss;
   ShowPopup(cash_);
   TweenScheduler& tweens = world().tweens();
   if (cash_.rollId >= 0) tweens.Cancel(cash_.rollId);
   const float money = MoneyController::Instance ? MoneyController::Instance->Money() : e;
-  cash_.rollId = tweens.Value(money - e, money, ROLL_TIME, [this](float v) { cash_.text = hud::FormatMoney(v); })
+  cash_.rollId = tweens.Value(money - e, money, ROLL_TIME, [this](float v) { cash_.text = money::Fixed(v); })
                      .SetTarget(this)
                      .OnComplete([this] { cash_.rollId = -1; });
 }

@@ -4,12 +4,13 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/TextMesh.h"
 #include "pricing/PriceController.h"
+#include "core/MoneyFormat.h"
 
 namespace tb {
 
 void PriceTag::SetProductPrice(const ProductPrice* productPrice) {
   if (productPrice) {
-    priceText_ = PriceController::FormatMoney(productPrice->price);
+    priceText_ = money::Fixed(productPrice->price);
     priceColor_ = Colors::Black;
   } else {
     priceText_ = NO_PRICE_TEXT;

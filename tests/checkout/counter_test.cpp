@@ -9,6 +9,7 @@
 #include "checkout/Money.h"
 #include "core/PaymentUtility.h"
 #include "customers/StoreFixture.h"
+#include "core/MoneyFormat.h"
 
 namespace tb::test {
 namespace {
@@ -196,15 +197,15 @@ TEST_F(CounterTest, ExactChangeTurnsTheGiveTextGreenAndMoreMakesTheCustomerCheer
   ASSERT_EQ(k->CurrentState(), Checkout::State::Payment);
   const float change = k->ChangeAmount();
   EXPECT_FLOAT_EQ(change, PaymentUtility::Round(k->ReceivedAmount() - 23.45f));
-  EXPECT_EQ(k->CashReceivedText(), PaymentUtility::FormatAmount(k->ReceivedAmount()));
+  EXPECT_EQ(k->CashReceivedText(), money::Fixed(k->ReceivedAmount()));
   EXPECT_EQ(k->CashTotalText(), "$23.45");
-  EXPECT_EQ(k->CashChangeText(), PaymentUtility::FormatAmount(change));
+  EXPECT_EQ(k->CashChangeText(), money::Fixed(change));
   EXPECT_EQ(k->CashGiveText(), "$0");
   EXPECT_EQ(k->CashGiveColor(), change > 0.f ? Colors::Red : Colors::Green);
 
   GiveExactly(k, change);
   EXPECT_FLOAT_EQ(k->GiveAmount(), change);
-  EXPECT_EQ(k->CashGiveText(), PaymentUtility::FormatAmount(change));
+  EXPECT_EQ(k->CashGiveText(), money::Fixed(change));
   EXPECT_EQ(k->CashGiveColor(), Colors::Green);
   // One note more than due.
   k->GiveCashChange(Cash::Ten);

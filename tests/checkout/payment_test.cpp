@@ -11,6 +11,7 @@
 #include "customers/StoreFixture.h"
 #include "progression/StoreLevelController.h"
 #include "platform/core/Random.h"
+#include "core/MoneyFormat.h"
 
 namespace tb::test {
 namespace {
@@ -54,8 +55,8 @@ TEST(PaymentUtilityTest, AmountsRoundToCentsWithHalvesToEven) {
   EXPECT_FLOAT_EQ(PaymentUtility::Round(0.375f), 0.38f);
   EXPECT_FLOAT_EQ(PaymentUtility::Round(40.f - 23.45f), 16.55f);
   EXPECT_FLOAT_EQ(PaymentUtility::Round(30.f - 23.45f), 6.55f);
-  EXPECT_EQ(PaymentUtility::FormatAmount(16.55f), "$16.55");
-  EXPECT_EQ(PaymentUtility::FormatAmount(-0.001f), "$0.00");
+  EXPECT_EQ(money::Fixed(16.55f), "$16.55");
+  EXPECT_EQ(money::Fixed(-0.001f), "$0.00");
 }
 
 TEST(PaymentUtilityTest, TheTerminalReadsNumbersInTheInvariantFormat) {

@@ -10,6 +10,7 @@
 #include "customers/StoreFixture.h"
 #include "progression/StoreLevelController.h"
 #include "platform/script/ScriptSystem.h"
+#include "core/MoneyFormat.h"
 
 namespace tb::test {
 namespace {
@@ -111,7 +112,7 @@ TEST_P(SaleTest, ACustomerShopsQueuesAndPaysAndThePlayerIsCreditedForTheSale) {
 
   if (customer->GetPaymentType() == PaymentType::Card) {
     ASSERT_TRUE(screen->CardPanelShown());
-    const auto taps = uiSystem->KeypadTapPoints(PaymentUtility::FormatAmount(counter->TotalAmount()).substr(1), true);
+    const auto taps = uiSystem->KeypadTapPoints(money::Fixed(counter->TotalAmount()).substr(1), true);
     ASSERT_TRUE(taps.has_value());
     for (const Vec2& at : *taps) {
       input->Scripted().Tap(at);
@@ -187,7 +188,7 @@ TEST_P(SaleTest, TheSaleCanBePlayedByScript) {
   EXPECT_EQ(answers[3]["limit"], 5);
 
   if (card) {
-    answers = run("wait 0.4\ntype \"" + PaymentUtility::FormatAmount(counter->TotalAmount()).substr(1) + "\"\npress OK\ncheckout\n");
+    answers = run("wait 0.4\ntype \"" + money::Fixed(counter->TotalAmount()).substr(1) + "\"\npress OK\ncheckout\n");
   } else {
     // Exactly the change due, then OK.
     std::string lines;

@@ -87,16 +87,6 @@ TEST(DayHistory, KeepsOnlyTheLastDaysAndIsSavedWithTheGame) {
   EXPECT_EQ(&h, &w.save->Progression.DayHistory);
 }
 
-TEST(DayHistory, ReportMoneyHasThousandsAndASignBeforeTheDollar) {
-  const struct {
-    float amount;
-    const char* text;
-  } cases[] = {{0.f, "$0.00"},          {6.f, "$6.00"},        {-6.f, "-$6.00"},      {1234.f, "$1,234.00"},
-               {-1234.567f, "-$1,234.57"}, {999.996f, "$1,000.00"}, {1234567.f, "$1,234,567.00"},
-               {-0.001f, "$0.00"}};
-  for (const auto& c : cases) EXPECT_EQ(FormatReportMoney(c.amount), c.text) << c.amount;
-}
-
 TEST(DayHistory, CsvHasAHeaderAndOneRowADay) {
   DayRecord a;
   a.day = 0;

@@ -4,6 +4,7 @@
 #include "StoreFixture.h"
 #include "progression/LicensePurchaseSingleUI.h"
 #include "progression/SectionPurchaseSingleUI.h"
+#include "core/MoneyFormat.h"
 
 namespace tb::storetest {
 namespace {
@@ -87,8 +88,8 @@ TEST_F(LicenseTest, TheLicenceRowFollowsTheLevelAndOwnership) {
   EXPECT_FALSE(row.PurchaseShown());
   EXPECT_FLOAT_EQ(g.money->Money(), 500.f - 150.f);
 
-  EXPECT_EQ(FormatPlainCost(99.5f), "$99.5");
-  EXPECT_EQ(FormatPlainCost(1900.f), "$1900");
+  EXPECT_EQ(money::General(99.5f), "$99.5");
+  EXPECT_EQ(money::General(1900.f), "$1900");
 }
 
 class SectionTest : public StoreTest {
