@@ -487,7 +487,10 @@ void Restocker::Fire() {
     if (!heldCollider) box->SetIsPicked(false);
   }
   box = nullptr;
-  gameObject().SetLayer(0);
+  // Off every layer the player's rays look at: it can no longer be targeted, and on its way out
+  // it never makes a throw of the player's fail.
+  const int layer = world().layers().NameToLayer(LayerNames::IgnoreRaycast);
+  gameObject().SetLayer(layer >= 0 ? layer : 0);
   if (outline) outline->SetEnabled(false);
   if (RestockerManager::Instance) RestockerManager::Instance->RemoveRestocker(this);
   ExitStore();
