@@ -38,6 +38,9 @@ void InteractionUI::Start() {
   subscriptions_.push_back(c->OnInteracted.Scoped([this] {
     interactionMessageObject = false;
     interactObject = false;
+    // A fridge picked up is carried, not opened: only the carrying panel's buttons stay. Its door
+    // buttons come back when it is targeted again.
+    openButton = closeButton = false;
   }));
   subscriptions_.push_back(c->OnHoldToInteract.Scoped([this](float p) { holdToInteractFillImage = Clamp01(p); }));
   subscriptions_.push_back(c->OnDisplaySlotInteractionStarted.Scoped([this] { setPriceButton = true; }));

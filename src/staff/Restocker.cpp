@@ -62,6 +62,10 @@ void Restocker::OnEnable() {
   restockRoutine_ = -1;
   speech_.Forget();
   approachGoal_ = Vec3(0.f);
+  trail_.clear();
+  stalled_ = 0.f;
+  stallAnchor_ = transform().Position();
+  givingWay_ = false;
   if (NavMeshAgent* a = Agent()) a->isStopped = true;
   const int layer = world().layers().NameToLayer(LAYER_NAME);
   if (layer >= 0) gameObject().SetLayer(layer);
@@ -104,6 +108,15 @@ void Restocker::Update() {
   // are): forget it and start over.
   if (box && BoxGone() && currentState != State::MoveToExit && currentState != State::Idle) {
     LoseBox();
+    return;
+  }
+  if (givingWay_) {
+    StepGiveWay();
+    return;
+  }
+  TrackStall();
+  if (stalled_ >= GIVE_WAY_AFTER) {
+    GiveWay();
     return;
   }
   switch (currentState) {
@@ -312,6 +325,7 @@ void Restocker::MoveToBoxThrowSpot() {
 }
 
 void Restocker::ExitStore() {
+  CancelGiveWay();
   currentState = State::MoveToExit;
   GoTo(CustomerController::Instance ? CustomerController::Instance->GetExitPoint() : transform().Position());
   Trigger(ANIMATOR_WALK);
@@ -386,6 +400,7 @@ bool Restocker::BoxGone() const {
 
 void Restocker::LoseBox() {
   const bool stocking = currentState == State::Restocking;
+  CancelGiveWay();
   CancelPending();
   StopRestocking();
   heldCollider = nullptr;
@@ -487,7 +502,10 @@ void Restocker::Fire() {
     if (!heldCollider) box->SetIsPicked(false);
   }
   box = nullptr;
-  gameObject().SetLayer(0);
+  // Off every layer the player's rays look at: it can no longer be targeted, and on its way out
+  // it never makes a throw of the player's fail.
+  const int layer = world().layers().NameToLayer(LayerNames::IgnoreRaycast);
+  gameObject().SetLayer(layer >= 0 ? layer : 0);
   if (outline) outline->SetEnabled(false);
   if (RestockerManager::Instance) RestockerManager::Instance->RemoveRestocker(this);
   ExitStore();
@@ -536,6 +554,86 @@ void Restocker::TrackApproach() {
   } else {
     sinceCloser_ += world().time().deltaTime;
   }
+}
+
+// --- Giving way ----------------------------------------------------------------------------------
+
+bool Restocker::Walking() const {
+  switch (currentState) {
+    case State::MoveToSpawn:
+    case State::MoveToBox:
+    case State::MoveToBin:
+    case State::MoveToDisplaySlot:
+    case State::MoveToBoxThrowSpot:
+    case State::MoveToExit: break;
+    default: return false;
+  }
+  const NavMeshAgent* a = Agent();
+  if (!a || a->isStopped || a->pathPending() || !a->hasPath() || IsPartial()) return false;
+  return HorizontalDistance(transform().Position(), a->destination()) > kJostleReach;
+}
+
+void Restocker::TrackStall() {
+  const Vec3 here = transform().Position();
+  if (!Walking() || HorizontalDistance(here, stallAnchor_) > GIVE_WAY_STILL) {
+    stallAnchor_ = here;
+    stalled_ = 0.f;
+  } else {
+    stalled_ += world().time().deltaTime;
+  }
+  if (trail_.empty() || HorizontalDistance(trail_.back(), here) >= 0.5f) {
+    trail_.push_back(here);
+    if (trail_.size() > 32) trail_.erase(trail_.begin());
+  }
+}
+
+void Restocker::GiveWay() {
+  stalled_ = 0.f;
+  NavMeshAgent* a = Agent();
+  const Vec3 here = transform().Position();
+  // Back along the trail to the first point far enough behind; the points passed are forgotten,
+  // so a second give-way goes on further back.
+  while (!trail_.empty() && HorizontalDistance(trail_.back(), here) < GIVE_WAY_DISTANCE && trail_.size() > 1) trail_.pop_back();
+  if (!a || trail_.empty() || HorizontalDistance(trail_.back(), here) < 2.f * GIVE_WAY_STILL) return;  // nowhere to go back to
+  const Vec3 back = trail_.back();
+  trail_.pop_back();
+  resumeGoal_ = a->destination();
+  givingWay_ = true;
+  giveWayLeft_ = GIVE_WAY_TIME;
+  pauseLeft_ = -1.f;
+  ++giveWayCount_;
+  GoTo(back);
+}
+
+void Restocker::StepGiveWay() {
+  NavMeshAgent* a = Agent();
+  if (!a) {
+    CancelGiveWay();
+    return;
+  }
+  const float dt = world().time().deltaTime;
+  if (pauseLeft_ < 0.f) {
+    giveWayLeft_ -= dt;
+    const bool back = !a->pathPending() && HorizontalDistance(transform().Position(), a->destination()) <= a->stoppingDistance + 0.2f;
+    if (!back && giveWayLeft_ > 0.f) return;
+    Stop();
+    Trigger(Carrying() ? ANIMATOR_CARRY_IDLE : ANIMATOR_IDLE_1);
+    // Restockers that gave way together do not all walk on together.
+    pauseLeft_ = GIVE_WAY_PAUSE + 0.5f * float(id % 4);
+    return;
+  }
+  pauseLeft_ -= dt;
+  if (pauseLeft_ > 0.f) return;
+  CancelGiveWay();
+  GoTo(resumeGoal_);
+  Trigger(Carrying() ? ANIMATOR_CARRY_WALK : ANIMATOR_WALK);
+}
+
+void Restocker::CancelGiveWay() {
+  givingWay_ = false;
+  pauseLeft_ = -1.f;
+  stalled_ = 0.f;
+  stallAnchor_ = transform().Position();
 }
 
 void Restocker::TurnTowardsVelocity() {

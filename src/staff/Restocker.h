@@ -8,6 +8,9 @@
 //   (throw) -> next box or MoveToSpawn -> WaitingForBox;  MoveToBoxThrowSpot for a box no slot
 //   takes;  fired: MoveToExit -> pool, or Idle while the exit cannot be reached.
 //
+// Held up on its way for long (a customer facing it in an aisle too narrow for two, who will not
+// give up), it steps back the way it came, waits a moment and walks on.
+//
 // Reservations keep two restockers (and the player) apart: Box::MarkedForPicking and IsPicked,
 // DisplaySlot::MarkedForStocking. Every reservation is released when the box or slot is given up.
 #pragma once
@@ -67,6 +70,15 @@ class Restocker : public Component, public IInteractable {
   static constexpr float TURN_SPEED = 5.f;
   static constexpr float BOX_REACH = 1.f;           // a box farther than this from it has moved away
   static constexpr float SPAWN_REACH = 1.f;
+  // Giving way: standing (moving less than GIVE_WAY_STILL metres) for GIVE_WAY_AFTER seconds on
+  // its way, far from its goal (someone facing it in an aisle too narrow for two), it walks back
+  // the way it came about GIVE_WAY_DISTANCE metres (for at most GIVE_WAY_TIME seconds), waits a
+  // moment and walks on.
+  static constexpr float GIVE_WAY_AFTER = 5.f;
+  static constexpr float GIVE_WAY_STILL = 0.3f;
+  static constexpr float GIVE_WAY_DISTANCE = 3.f;
+  static constexpr float GIVE_WAY_TIME = 5.f;
+  static constexpr float GIVE_WAY_PAUSE = 1.f;
 
   // --- Set by the template (RestockerGenerator fills what is left unset) ---------------------------
   Outline* outline = nullptr;
@@ -105,6 +117,9 @@ class Restocker : public Component, public IInteractable {
   const std::string& LastTrigger() const { return lastTrigger_; }
   // Box searches run so far (each walks the box list once).
   int SearchCount() const { return searchCount_; }
+  // Stepping back out of someone's way; how many times it has done so.
+  bool GivingWay() const { return givingWay_; }
+  int GiveWayCount() const { return giveWayCount_; }
 
   void Awake() override;
   void OnEnable() override;
@@ -152,6 +167,11 @@ class Restocker : public Component, public IInteractable {
   void EndMessage();
   void ReturnToPool();
   void TrackApproach();
+  bool Walking() const;
+  void TrackStall();
+  void GiveWay();
+  void StepGiveWay();
+  void CancelGiveWay();
   NavMeshAgent* Agent() const;
 
   State currentState = State::Idle;
@@ -172,6 +192,15 @@ class Restocker : public Component, public IInteractable {
   Vec3 approachGoal_{0.f};
   float closest_ = 1e9f;
   float sinceCloser_ = 0.f;
+  // Where it has walked (a point every half metre, the latest last), to step back along.
+  std::vector<Vec3> trail_;
+  Vec3 stallAnchor_{0.f};
+  float stalled_ = 0.f;  // seconds within GIVE_WAY_STILL of stallAnchor_ while walking
+  bool givingWay_ = false;
+  Vec3 resumeGoal_{0.f};
+  float giveWayLeft_ = 0.f;
+  float pauseLeft_ = -1.f;  // < 0 while stepping back, then the wait before walking on
+  int giveWayCount_ = 0;
 };
 
 }  // namespace tb

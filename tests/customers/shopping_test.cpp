@@ -260,6 +260,42 @@ INSTANTIATE_TEST_SUITE_P(Spots, HeldUpTest,
                          ::testing::Values(HeldUpCase{"JustOffTheSpot", 0.3f, true}, HeldUpCase{"WellAway", 1.2f, false}),
                          [](const ::testing::TestParamInfo<HeldUpCase>& info) { return std::string(info.param.name); });
 
+// Someone stands on the head spot of the counter and does not move. The head customer kept close
+// to its spot is served where it stands once it has come no closer for 8 s, instead of waiting for
+// the spot for good.
+TEST_F(ShoppingTest, AHeadKeptOffItsSpotCloseByIsServedWhereItStandsAfterEightSeconds) {
+  OpenStore(*milk, 6);
+  Checkout* counter = MakeCounter({2.f, 0.f, -2.f});
+  const Vec3 spot = counter->checkoutPositionTransformArray[0]->Position();
+  GameObject* stander = world.CreateObject("Stander");
+  stander->transform.localPosition = spot;
+  auto* agent = stander->AddComponent<NavMeshAgent>();
+  agent->radius = 0.7f;
+  agent->speed = 0.f;
+  Build();
+  Start();
+  Customer* customer = FirstCustomer();
+  ASSERT_TRUE(RunUntil([&] { return customer->CurrentState() == Customer::State::MoveToCheckout && customer->ShouldCheckout(); }, 40.f));
+  ASSERT_GT(customer->PurchasedUnits(), 0);
+  float held = 0.f;  // seconds since it last came closer to its spot
+  float closest = 1e9f;
+  const bool served = RunUntil(
+      [&] {
+        const Vec3 at = customer->transform().Position();
+        const float d = glm::length(Vec2(at.x - spot.x, at.z - spot.z));
+        held = d < closest - 0.02f ? 0.f : held + kFrame;
+        closest = std::min(closest, d);
+        return counter->ProductCount() > 0;
+      },
+      30.f);
+  ASSERT_TRUE(served) << "the head stands " << closest << " m off its spot for good";
+  EXPECT_GT(closest, 0.75f) << "it got onto the stander's spot";
+  EXPECT_LT(closest, 1.5f);
+  EXPECT_GE(held, 7.9f) << "served before it had waited";
+  EXPECT_EQ(counter->ProductCount(), customer->PurchasedUnits());
+  EXPECT_EQ(customer->CurrentState(), Customer::State::None);
+}
+
 // --- The way out ----------------------------------------------------------------------------------
 
 TEST_F(ShoppingTest, ABlockedWayOutIsWaitedOutAndTheCustomerIsCountedOutOnce) {

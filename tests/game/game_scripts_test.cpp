@@ -499,6 +499,13 @@ TEST(RealGame, AFridgeSetDownOnTheCounterIsRefusedThenPlacedClearAndCustomersWal
   Answers a = Play("furniture_fridge.script");
   ASSERT_EQ(a.code, 0);
   EXPECT_EQ(a.All("target")[0]["kind"], "Furniture");
+  // Carried: the fridge's door buttons are gone with the target; the carrying panel's three remain.
+  const auto buttons = a.All("buttons");
+  ASSERT_EQ(buttons.size(), 1u);
+  for (const char* action : {"FurnitureInteractionUI/PLACE", "FurnitureInteractionUI/ROTATE", "FurnitureInteractionUI/THROW"})
+    EXPECT_NE(std::find(buttons[0].begin(), buttons[0].end(), action), buttons[0].end()) << action;
+  for (const auto& b : buttons[0])
+    EXPECT_NE(b.get<std::string>().rfind("InteractionUI/", 0), 0u) << "offered while carrying: " << b;
   const auto placing = a.All("placing");
   ASSERT_EQ(placing.size(), 4u);
   // Beside the counter: on the floor, but the counter is in it.
@@ -685,6 +692,79 @@ void PrepareStaffSave(const std::string& name, bool shelves) {
 }
 
 }  // namespace
+
+TEST(RealGame, AShelfBoughtOnTheComputerIsCarriedIntoANewlyBoughtSectionPlacedStockedSoldFromAndKept) {
+  constexpr int kShelf = 5;  // after the five displays of a new game
+  for (const char* seed : {"1", "2", "3"}) {
+    SCOPED_TRACE(std::string("seed ") + seed);
+    const std::string save = "furniture-section";
+    PrepareStaffSave(save, false);  // level 3, $1000, the tutorial over, nothing on the shelves
+    Answers road = Play("furniture_section.script", {"--seed", seed}, save);
+    ASSERT_EQ(road.code, 0);
+    EXPECT_EQ(road.All("sections")[0]["owned"], nlohmann::json::array({1}));
+    const auto notes = road.All("notification");
+    ASSERT_GE(notes.size(), 2u);
+    EXPECT_EQ(notes[0]["text"], "Section opened");
+    EXPECT_EQ(notes[1]["text"], "Service purchased");
+    const auto displays = road.All("displays");
+    ASSERT_EQ(displays.size(), 3u);
+    const nlohmann::json delivered = DisplayOf(displays[0], kShelf);
+    ASSERT_TRUE(delivered.is_object());
+    EXPECT_TRUE(delivered["loose"].get<bool>());
+    EXPECT_EQ(road.All("held")[0], "Furniture Wall Shelf");
+
+    // Walked in carrying it: the player stands on the back room's floor (behind the hall, z < -12),
+    // and the ghost is green on that floor.
+    EXPECT_LT(road.All("player")[0]["z"].get<float>(), -12.f);
+    const auto placing = road.All("placing");
+    ASSERT_EQ(placing.size(), 2u);
+    EXPECT_EQ(placing[0]["ghost"]["color"], "green");
+    EXPECT_TRUE(placing[0]["ghost"]["onFloor"].get<bool>());
+    EXPECT_FALSE(placing[1]["carrying"].get<bool>());
+    const nlohmann::json placed = DisplayOf(displays[1], kShelf);
+    ASSERT_TRUE(placed.is_object());
+    EXPECT_FALSE(placed["loose"].get<bool>());
+    EXPECT_TRUE(placed["available"].get<bool>());
+    EXPECT_LT(placed["position"][2].get<float>(), -12.5f) << "not in the back room";
+    EXPECT_GT(placed["position"][2].get<float>(), -16.f);
+    EXPECT_LT(placed["position"][0].get<float>(), 0.f);
+    EXPECT_GT(placed["position"][0].get<float>(), -7.f);
+
+    // Stocked, and bought from: soup is on no other shelf, so every unit sold came off the new one.
+    const auto slots = road.All("slots");
+    ASSERT_EQ(slots.size(), 3u);
+    EXPECT_EQ(Quantity(slots[0], 1), 9);
+    EXPECT_EQ(Quantity(slots[1], 1), 18);
+    const int left = Quantity(slots[2], 1);
+    EXPECT_LT(left, 18) << "no customer took soup from the new shelf";
+    EXPECT_GT(left, 0) << "sold out: the restart would have no stock to find";
+    const auto customers = road.All("customers");
+    ASSERT_FALSE(customers.empty());
+    for (const auto& c : customers.back())
+      for (const auto& p : c["purchases"]) EXPECT_EQ(p["id"], 1);
+    const auto day = road.All("statistics").back();
+    EXPECT_GE(day["totalCustomers"].get<int>(), 1) << "nobody paid for the soup";
+    EXPECT_GE(day["totalRevenues"].get<float>(), 1.5f);
+
+    // After a restart: the section is still open and the shelf stands where it was, with its soup.
+    Answers again = Play("furniture_section_restart.script", {"--seed", seed}, save);
+    ASSERT_EQ(again.code, 0);
+    EXPECT_EQ(again.All("sections")[0]["owned"], nlohmann::json::array({1}));
+    const nlohmann::json before = DisplayOf(displays.back(), kShelf);
+    const nlohmann::json after = DisplayOf(again.All("displays").back(), kShelf);
+    ASSERT_TRUE(before.is_object());
+    ASSERT_TRUE(after.is_object());
+    EXPECT_EQ(after["furnitureID"], 1);
+    EXPECT_FALSE(after["loose"].get<bool>());
+    EXPECT_TRUE(after["available"].get<bool>());
+    EXPECT_NEAR(after["yaw"].get<float>(), before["yaw"].get<float>(), 0.01f);
+    for (int axis = 0; axis < 3; ++axis)
+      EXPECT_NEAR(after["position"][axis].get<float>(), before["position"][axis].get<float>(), 1e-4f);
+    EXPECT_EQ(again.All("slots").back(), slots.back());
+    EXPECT_LT(again.All("player").back()["z"].get<float>(), -12.f);
+    fs::remove_all(SaveDir(save));
+  }
+}
 
 TEST(RealGame, AHiredRestockerStocksAndBinsDeliveredBoxesByItselfAndFiredMidRestockFinishesFirst) {
   for (const char* seed : {"1", "2", "3"}) {

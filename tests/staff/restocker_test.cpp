@@ -2,6 +2,13 @@
 // firing while stocking and right after a throw, and a box no slot can take.
 #include "staff/StaffFixture.h"
 
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/physics/Collider.h"
+#include "customers/Customer.h"
+#include "customers/CustomerGenerator.h"
+#include "platform/navigation/NavMeshObstacle.h"
+#include "stock/BoxInteraction.h"
+
 namespace tb::stafftest {
 namespace {
 
@@ -167,6 +174,78 @@ TEST(Restocker, AnEmptyBoxCollectedFromItsHandsIsForgottenAndTheWorkGoesOn) {
   // A new delivery is taken up as usual.
   Box* next = s.g.NewBox(s.Product(MILK), BoxSize::_20x20x10, Vec3(0.f, 0.2f, 0.f));
   ASSERT_TRUE(s.RunUntil([&] { return r->GetBox() == next && r->Carrying(); }, 30.f));
+}
+
+TEST(Restocker, FiredItCanNoLongerBeTargetedAndNeverStopsTheThrowOfAPlayerItPasses) {
+  StaffGame s;
+  s.Start();
+  Restocker* r = s.Hire();
+  ASSERT_NE(r, nullptr);
+  // A figure whose body is solid (a template may bring its own collider; the bare figure's is a
+  // trigger, which no throw check sees anyway).
+  for (Collider* body : r->gameObject().GetComponents<Collider>()) body->SetTrigger(false);
+  // It stands right in front of the player (at the origin, looking along -z), who has a box in
+  // hand; fired, it turns to walk out from there.
+  r->agent->speed = 0.f;
+  r->agent->Warp(Vec3(0.f, 0.f, -0.9f));
+  s.Frames(2);
+  r->Interact();  // the player's held tap
+  ASSERT_TRUE(r->IsFired());
+  ASSERT_EQ(r->CurrentState(), State::MoveToExit);
+  s.g.Look(-10.f);
+  Box* box = s.g.NewBox(s.Product(MILK), BoxSize::_20x20x10, Vec3(2.f, 0.2f, 0.f));
+  s.g.PickUp(box);
+  s.Frames(2);
+  ASSERT_TRUE(r->gameObject().activeInHierarchy());
+  EXPECT_NE(s.g.interaction->GetInteractableObject(), static_cast<IInteractable*>(r));
+  s.g.messages.clear();
+  s.g.boxInteraction->ThrowBox();
+  s.Frames(1);
+  EXPECT_FALSE(s.g.hold->IsHolding()) << "the fired restocker stopped the throw";
+  EXPECT_TRUE(s.g.messages.empty() || s.g.messages.back().message != "Can't throw here!");
+}
+
+// An aisle too narrow for two: walls from the front to the back of the floor, open only along a
+// 4 m aisle 1.2 m wide at z = 0. A restocker going for a box on the far side meets a customer
+// walking out the other way in the middle of it: one of them has to give way, or both stand there
+// for good.
+TEST(Restocker, ARestockerAndACustomerMeetingHeadOnInANarrowAisleBothGetThrough) {
+  StaffGame s;
+  World& world = s.g.world;
+  for (float side : {-1.f, 1.f}) {
+    GameObject* wall = world.CreateObject("AisleWall");
+    wall->transform.localPosition = Vec3(0.f, 0.f, side * 10.3f);
+    wall->AddComponent<NavMeshObstacle>(Vec3(0.f, 1.f, 0.f), Vec3(4.f, 2.f, 19.4f));
+  }
+  // Customers leave to the east here, through the aisle.
+  CustomerController::Instance->exitPointTransform->SetPosition(Vec3(8.f, 0.f, -1.f));
+  s.Start();
+  Box* box = s.g.NewBox(s.Product(MILK), BoxSize::_20x20x10, Vec3(-6.f, 0.2f, 0.f));
+  Restocker* r = s.Hire();  // from the east side
+  ASSERT_NE(r, nullptr);
+  ASSERT_TRUE(s.RunUntil([&] { return r->CurrentState() == State::MoveToBox && r->transform().Position().x < 1.8f; }, 30.f))
+      << "the restocker never entered the aisle";
+
+  GameObject* figure = world.CreateObject("Customer");
+  figure->transform.localPosition = Vec3(-2.5f, 0.f, 0.f);
+  auto* agent = figure->AddComponent<NavMeshAgent>();
+  agent->speed = CustomerGenerator::AGENT_SPEED;
+  agent->acceleration = CustomerGenerator::AGENT_ACCELERATION;
+  agent->radius = CustomerGenerator::AGENT_RADIUS;
+  Customer* customer = figure->AddComponent<Customer>();
+  s.Frames(1);
+  customer->ExitStore();  // walks east, through the aisle, and never gives up
+
+  const bool through = s.RunUntil(
+      [&] {
+        const bool out = !figure->activeInHierarchy() || glm::distance(figure->transform.Position(), Vec3(8.f, 0.f, -1.f)) < 0.8f;
+        return out && r->GetBox() == box && r->Carrying();
+      },
+      60.f);
+  EXPECT_TRUE(through) << "stalled: restocker at " << r->transform().Position().x << ", " << r->transform().Position().z
+                       << " customer at " << figure->transform.Position().x << ", " << figure->transform.Position().z;
+  EXPECT_GE(r->GiveWayCount(), 1) << "they never stood facing each other";
+  EXPECT_FALSE(r->GivingWay());
 }
 
 }  // namespace
