@@ -289,7 +289,7 @@ void StorePickerUI::DrawList(ui::Ui& ui) {
   }
   ButtonStyle add = ButtonStyle::Accent();
   add.interactable = rows_.size() < StoreList::kMaxStores;
-  if (ui.Button(NEW_LABEL, {Anchor::Bottom, {400.f, 40.f}, {440.f, 100.f}}, add)) StartNew();
+  if (ui.Button(NEW_LABEL, {Anchor::Bottom, {pages > 1 ? 400.f : 0.f, 40.f}, {440.f, 100.f}}, add)) StartNew();
 }
 
 void StorePickerUI::DrawNaming(ui::Ui& ui) {
@@ -339,9 +339,9 @@ void StorePickerUI::DrawConfirm(ui::Ui& ui) {
   if (row && row->state != "new")
     figures = "Day " + std::to_string(row->day) + ", " + hud::FormatMoney(row->cash) + ", level " + std::to_string(row->level) + ". ";
   ui.Text(figures + "The store's files are moved to the trash folder in the save folder, where they can be found again.",
-          {Anchor::Top, {0.f, -220.f}, {1300.f, 200.f}}, body);
-  if (ui.Button(KEEP_LABEL, {Anchor::Bottom, {-260.f, 60.f}, {420.f, 110.f}}, ButtonStyle::Secondary())) CancelMode();
-  if (ui.Button(DELETE_LABEL, {Anchor::Bottom, {260.f, 60.f}, {420.f, 110.f}}, ButtonStyle::Danger())) ConfirmDelete();
+          {Anchor::Top, {0.f, -190.f}, {1300.f, 200.f}}, body);
+  if (ui.Button(KEEP_LABEL, {Anchor::Bottom, {-260.f, 220.f}, {420.f, 110.f}}, ButtonStyle::Secondary())) CancelMode();
+  if (ui.Button(DELETE_LABEL, {Anchor::Bottom, {260.f, 220.f}, {420.f, 110.f}}, ButtonStyle::Danger())) ConfirmDelete();
 }
 
 }  // namespace tb

@@ -146,7 +146,11 @@ void StoreList::Load() {
   if (hasIndex) {
     const SaveStoreStatus& status = index_->Open();
     listed_ = true;
-    if (status.open == SaveOpenResult::Damaged) warning_ = "the list of stores was damaged; it was made again from the store files";
+    if (status.open == SaveOpenResult::Damaged) {
+      // Nothing of the list could be read: start again as a folder without one would.
+      warning_ = "the list of stores was damaged; it was made again from the store files";
+      stores_.push_back(StoreEntry{kFirstStoreName, kFirstStoreFile});
+    }
     if (const Json* list = index_->Find("Stores"); list && list->is_array()) {
       for (const Json& item : *list) {
         if (!item.is_object() || stores_.size() >= kMaxStores) continue;
