@@ -9,7 +9,9 @@
 #include "core/SaveData.h"
 #include "kit/HudStyle.h"
 #include "kit/NotificationController.h"
+#include "platform/core/World.h"
 #include "platform/save/StoreList.h"
+#include "platform/script/ScriptRegistry.h"
 #include "platform/ui/Ui.h"
 #include "settings/SettingsUI.h"
 
@@ -42,6 +44,18 @@ StorePickerUI::StorePickerUI() { SetSortOrder(SORT_ORDER); }
 
 void StorePickerUI::Start() {
   SetVisibleImmediate(false);
+  if (ScriptRegistry* reg = ScriptRegistry::Of(world())) {
+    query_ = reg->RegisterQuery("storePicker", [this](const auto&) {
+      static const char* kModes[] = {"list", "newName", "rename", "confirmDelete"};
+      nlohmann::json rows = nlohmann::json::array();
+      for (const Row& r : rows_)
+        rows.push_back({{"name", r.name}, {"file", r.file}, {"day", r.day}, {"cash", r.cash}, {"level", r.level},
+                        {"lastPlayed", r.lastPlayed ? nlohmann::json(static_cast<long long>(*r.lastPlayed)) : nlohmann::json()},
+                        {"state", r.state}, {"current", r.current}});
+      return nlohmann::json{{"shown", IsShown()}, {"mode", kModes[int(mode_)]}, {"entry", entry_}, {"message", message_},
+                            {"page", page_}, {"rows", rows}};
+    });
+  }
   if (stores && SettingsUI::Instance)
     SettingsUI::Instance->onStores = [this] {
       if (SettingsUI::Instance) SettingsUI::Instance->Hide();

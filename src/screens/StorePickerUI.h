@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Event.h"
 #include "platform/ui/Screen.h"
 
 namespace tb {
@@ -98,6 +99,7 @@ class StorePickerUI : public SingletonComponent<StorePickerUI, Screen> {
   std::string message_; // a refusal, shown in red
   bool shift_ = true;
   int page_ = 0;
+  Subscription query_;  // the script's storePicker query
 };
 
 }  // namespace tb

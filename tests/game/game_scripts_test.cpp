@@ -1020,14 +1020,28 @@ TEST(RealGame, TwoStoresFromThePickerKeepTheirOwnCashAndStockAndADeletedOneGoesT
   EXPECT_FLOAT_EQ(second["Progression"]["Money"].get<float>(), cash[2].get<float>());
   EXPECT_EQ(second["Progression"]["BoxDataList"].size(), 2u);
 
-  // The last played store opens again; deleting the other asks first and moves its files.
-  Answers d = Play("stores_delete.script", {}, "stores");
+  // The last played store opens again. On the picker: both stores with their figures, a taken
+  // name refused, the open store renamed, and the other deleted once asked twice.
+  Answers d = Play("stores_manage.script", {}, "stores");
   ASSERT_EQ(d.code, 0);
+  const auto picker = d.All("storePicker");
+  ASSERT_EQ(picker.size(), 2u);
+  ASSERT_EQ(picker[0]["rows"].size(), 2u);
+  EXPECT_TRUE(picker[0]["rows"][0]["current"].get<bool>());
+  EXPECT_FLOAT_EQ(picker[0]["rows"][0]["cash"].get<float>(), cash[0].get<float>());
+  EXPECT_FLOAT_EQ(picker[0]["rows"][1]["cash"].get<float>(), cash[2].get<float>());
+  EXPECT_EQ(picker[0]["rows"][1]["day"], 0);
+  EXPECT_EQ(picker[0]["rows"][1]["state"], "good");
+  EXPECT_FALSE(picker[0]["rows"][1]["lastPlayed"].is_null());
+  EXPECT_EQ(picker[1]["mode"], "newName");
+  EXPECT_EQ(picker[1]["entry"], "My Store");
+  EXPECT_EQ(picker[1]["message"], "There is a store called My Store already");
   const auto after = d.All("store");
-  ASSERT_EQ(after.size(), 2u);
-  EXPECT_EQ(after[0]["name"], "My Store");
-  EXPECT_EQ(after[0]["stores"].size(), 2u);  // "Keep" kept it
-  EXPECT_EQ(after[1]["stores"].size(), 1u);
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after[0]["name"], "Main Street");
+  EXPECT_EQ(after[0]["file"], "save.json");  // renaming keeps the file
+  EXPECT_EQ(after[1]["stores"].size(), 2u);  // "Keep" kept it
+  EXPECT_EQ(after[2]["stores"].size(), 1u);
   EXPECT_EQ(d.All("notification").back()["text"], "Corner Shop was moved to the trash");
   EXPECT_FLOAT_EQ(d.All("cash").back().get<float>(), cash[0].get<float>());
   EXPECT_FALSE(fs::exists(dir / "store-corner-shop.json"));
