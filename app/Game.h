@@ -1,8 +1,11 @@
 // Game: the running application — the world, its engine systems, the saved game and the store.
 //
-// Init() opens what the options ask for (a window or none), loads the catalogue and the save,
-// builds the store and runs the start step; Run() drives frames until the player, the script or
-// --frames ends them, then quits as the application quits (saving).
+// Init() opens what the options ask for (a window or none), loads the catalogue and the save of
+// the store to play (--store, else the last played one), builds the store and runs the start step;
+// Run() drives frames until the player, the script or --frames ends them, then quits as the
+// application quits (saving). When the store picker chooses another store, Run() quits the world
+// as the application would (saving), and builds a new one on that store's file; a script goes on
+// with its next line there.
 #pragma once
 
 #include <cstdint>
