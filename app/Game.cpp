@@ -37,12 +37,13 @@
 #include "platform/save/SaveStore.h"
 #include "platform/save/StoreList.h"
 #include "platform/script/ScriptRegistry.h"
-#include "screens/StorePickerUI.h"
-#include <nlohmann/json.hpp>
 #include "platform/script/ScriptSystem.h"
 #include "platform/services/PlatformServices.h"
 #include "platform/ui/UISystem.h"
 #include "QuitSignals.h"
+#include "screens/StorePickerUI.h"
+
+#include <nlohmann/json.hpp>
 
 namespace tb {
 
