@@ -72,6 +72,9 @@ void StorePickerUI::Open() {
   page_ = 0;
   if (stores) stores->Load();
   Refresh();
+  // On the page of the store being played.
+  for (std::size_t i = 0; i < rows_.size(); ++i)
+    if (rows_[i].current) page_ = int(i) / ROWS_PER_PAGE;
   SetInteractable(true);
   Show();
 }
