@@ -162,10 +162,8 @@ void StoreList::Load() {
         if (FindFile(entry.file)) continue;
         if (name != item.end() && name->is_string() && CheckName(name->get_ref<const std::string&>()).empty())
           entry.name = CleanName(name->get_ref<const std::string&>());
-        // A name lost or refused: the file's own name stands in for it.
-        if (entry.name.empty() || Find(entry.name))
-          entry.name = entry.file == kFirstStoreFile ? kFirstStoreName : entry.file.substr(6, entry.file.size() - 11);
-        for (int n = 2; Find(entry.name) && n < 1000; ++n) entry.name = CleanName(entry.name) + " " + std::to_string(n);
+        // A name lost, refused or taken: the file's own name stands in for it.
+        if (entry.name.empty() || Find(entry.name)) entry.name = UniqueName(NameFromFile(entry.file));
         stores_.push_back(std::move(entry));
       }
     }
@@ -192,13 +190,23 @@ void StoreList::AddFoundFiles() {
   std::sort(found.begin(), found.end());
   for (const std::string& file : found) {
     if (FindFile(file) || stores_.size() >= kMaxStores) continue;
-    std::string name = file == kFirstStoreFile ? std::string(kFirstStoreName) : file.substr(6, file.size() - 11);
-    if (name.size() > kMaxNameLength) name.resize(kMaxNameLength);
-    const std::string base = name;
-    for (int n = 2; Find(name) && n < 1000; ++n) name = base.substr(0, kMaxNameLength - 4) + " " + std::to_string(n);
-    stores_.push_back(StoreEntry{name, file});
+    stores_.push_back(StoreEntry{UniqueName(NameFromFile(file)), file});
     if (listed_) warning_ += (warning_.empty() ? "" : "; ") + file + " was not on the list of stores and was put back on it";
   }
+}
+
+std::string StoreList::NameFromFile(const std::string& file) {
+  if (file == kFirstStoreFile) return kFirstStoreName;
+  // store-<slug>.json: the slug, at most as long as a name may be.
+  std::string name = file.substr(6, file.size() - 11);
+  if (name.size() > kMaxNameLength) name.resize(kMaxNameLength);
+  return name;
+}
+
+std::string StoreList::UniqueName(const std::string& base) const {
+  std::string name = base;
+  for (int n = 2; Find(name) && n < 1000; ++n) name = base.substr(0, kMaxNameLength - 4) + " " + std::to_string(n);
+  return name;
 }
 
 const StoreEntry* StoreList::Find(std::string_view name) const {

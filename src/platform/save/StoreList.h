@@ -108,6 +108,10 @@ class StoreList {
  private:
   bool Write(std::string& error);
   bool FileTaken(const std::string& file) const;
+  // The name a store found without one gets: "My Store" for save.json, else its file's slug.
+  static std::string NameFromFile(const std::string& file);
+  // `base`, or "base 2", "base 3", ... when taken.
+  std::string UniqueName(const std::string& base) const;
   void AddFoundFiles();
 
   std::filesystem::path directory_;

@@ -193,14 +193,23 @@ TEST(StoreList, EntriesNamingFilesOutsideTheFolderAreDropped) {
       {{"Name", "Other"}, {"File", "notes.txt"}},
       {{"Name", "../bad"}, {"File", "store-fine.json"}},  // a refused name: the file names it
       {{"Name", "Twice"}, {"File", "store-fine.json"}},
+      {{"Name", "Twin"}, {"File", "store-a.json"}},
+      {{"Name", "twin"}, {"File", "store-b.json"}},  // a name taken: the file names it
+      {{"Name", "A"}, {"File", "store-c.json"}},
+      {{"Name", "x"}, {"File", "store-a-very-long-name-for-a-store-file.json"}},
   });
   index.Slot("Last") = "../outside.json";
   ASSERT_TRUE(index.Write());
   StoreList stores(dir.path());
   stores.Load();
-  ASSERT_EQ(stores.Stores().size(), 1u);
+  ASSERT_EQ(stores.Stores().size(), 5u);
   EXPECT_EQ(stores.Stores()[0].file, "store-fine.json");
   EXPECT_EQ(stores.Stores()[0].name, "fine");
+  EXPECT_EQ(stores.Stores()[1].name, "Twin");
+  EXPECT_EQ(stores.Stores()[2].name, "b");
+  EXPECT_EQ(stores.Stores()[3].name, "A");
+  EXPECT_EQ(stores.Stores()[4].name, "x");
+  for (const StoreEntry& s : stores.Stores()) EXPECT_EQ(StoreList::CheckName(s.name), "") << s.name;
   EXPECT_EQ(stores.LastPlayed().file, "store-fine.json");
 }
 
