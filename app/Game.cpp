@@ -35,10 +35,15 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 #include "platform/save/SaveStore.h"
+#include "platform/save/StoreList.h"
+#include "platform/script/ScriptRegistry.h"
 #include "platform/script/ScriptSystem.h"
 #include "platform/services/PlatformServices.h"
 #include "platform/ui/UISystem.h"
 #include "QuitSignals.h"
+#include "screens/StorePickerUI.h"
+
+#include <nlohmann/json.hpp>
 
 namespace tb {
 
@@ -63,6 +68,10 @@ std::filesystem::path CataloguePath(const Options& o) {
   if (!o.catalogue.empty()) return o.catalogue;
   if (const char* dir = std::getenv("TILLBROOK_ASSETS"); dir && *dir) return std::filesystem::path(dir) / "catalogue.json";
   return std::filesystem::path(TB_ASSET_DIR) / "catalogue.json";
+}
+
+std::filesystem::path SaveFolder(const Options& o) {
+  return o.saveDir.empty() ? SaveStore::DefaultDirectory() : std::filesystem::path(o.saveDir);
 }
 
 AdMode AdModeFromOption(const std::string& name) {
@@ -140,9 +149,7 @@ bool Game::Init(int& exitCode) {
     return false;
   }
 
-  store_ = std::make_unique<SaveStore>(options_.saveDir.empty() ? SaveStore::DefaultDirectory()
-                                                                : std::filesystem::path(options_.saveDir));
-  store_->Open();
+  if (!OpenStore(exitCode)) return false;
 
   // A report that cannot be written is refused before any play, so no run is wasted on it.
   if (!options_.report.empty()) {
@@ -156,6 +163,7 @@ bool Game::Init(int& exitCode) {
   const std::uint64_t seed = options_.seed ? *options_.seed : std::random_device{}();
   seed_ = seed;
   if (!options_.record.empty() || replayHeader) recorded_ = std::make_unique<RecordedPlay>();
+  replaying_ = replayHeader.has_value();
   if (!options_.record.empty()) {
     RecordingHeader header;
     header.seed = seed;
@@ -169,41 +177,106 @@ bool Game::Init(int& exitCode) {
       return false;
     }
   }
-  world_ = std::make_unique<World>(seed);
+  if (!BuildWorld(exitCode, 0)) return false;
+  lastFrameTime_ = NowSeconds();
+  exitCode = 0;
+  return true;
+}
+
+bool Game::BuildWorld(int& exitCode, int resumeAfterLine) {
+  world_ = std::make_unique<World>(seed_);
   AddSystems();
-  if (InputSystem* input = world_->GetSystem<InputSystem>()) {
+  const bool firstWorld = resumeAfterLine == 0;
+  if (InputSystem* input = world_->GetSystem<InputSystem>(); input && firstWorld) {
     if (recorded_ && recorded_->Recording()) {
       input->SetRecorder(recorded_->Recording());
       if (script_)
         script_->OnActionStarted.Subscribe(
             [this](std::int64_t frame, const std::vector<std::string>& words) { recorded_->RecordCommand(frame, words); });
     }
-    if (replayHeader && script_) {
+    if (replaying_ && script_) {
       recorded_->StartReplay(*script_);
       input->SetReplay(recorded_->Replay());
     }
   }
-  if (script_ && !script_->LoadFile(options_.script)) {
+  if (script_ && firstWorld && !script_->LoadFile(options_.script)) {
     std::fprintf(stderr, "tillbrook: %s\n", script_->Error().c_str());
     exitCode = 2;
     return false;
+  }
+  if (script_ && !firstWorld) {
+    // The same script goes on in the new store: its lines already run are left blank, so each line
+    // keeps its number in messages.
+    std::ifstream in(options_.script, std::ios::binary);
+    std::string text, line;
+    for (int n = 1; std::getline(in, line); ++n) text += (n <= resumeAfterLine ? std::string() : line) + "\n";
+    script_->LoadText(std::move(text), options_.script);
   }
 
   ContentSpecs specs = ContentSpecs::Defaults();
   if (std::string warning; !LoadContentSpecs(CataloguePath(options_), specs, warning))
     std::fprintf(stderr, "tillbrook: %s\n", warning.c_str());
   assets_ = std::make_unique<GameAssets>(*catalogue_, specs);
-  limiter_ = std::make_unique<FrameLimiter>(60);
+  if (!limiter_) limiter_ = std::make_unique<FrameLimiter>(60);
   GameOptions gameOptions;
   gameOptions.headless = options_.headless;
   gameOptions.frameLimiter = limiter_.get();
-  AssembleGame(*world_, *store_, *catalogue_, *assets_, gameOptions);
+  GameScene scene = AssembleGame(*world_, *store_, *catalogue_, *assets_, gameOptions);
+  AddStorePicker(scene.screens);
 
   WireScriptHooks();
   world_->Start();
-  lastFrameTime_ = NowSeconds();
-  exitCode = 0;
   return true;
+}
+
+bool Game::OpenStore(int& exitCode) {
+  stores_ = std::make_unique<StoreList>(SaveFolder(options_));
+  stores_->Load();
+  if (!stores_->warning().empty()) std::fprintf(stderr, "tillbrook: %s\n", stores_->warning().c_str());
+  std::string file = stores_->LastPlayed().file;
+  if (!options_.store.empty()) {
+    std::string error;
+    const StoreEntry* entry = stores_->Find(options_.store);
+    if (!entry) entry = stores_->Create(options_.store, error);
+    if (!entry) {
+      std::fprintf(stderr, "tillbrook: --store %s: %s\n", options_.store.c_str(), error.c_str());
+      exitCode = 1;
+      return false;
+    }
+    file = entry->file;
+    if (!stores_->SetLastPlayed(file, error)) std::fprintf(stderr, "tillbrook: %s\n", error.c_str());
+  }
+  storeFile_ = file;
+  store_ = std::make_unique<SaveStore>(stores_->directory(), storeFile_);
+  store_->Open();
+  return true;
+}
+
+void Game::AddStorePicker(GameObject* screens) {
+  // A recording, and its replay, cover one store: no switching there.
+  if (!screens || recorded_) return;
+  auto* picker = world_->CreateObject("StorePickerUI", &screens->transform)->AddComponent<StorePickerUI>();
+  picker->stores = stores_.get();
+  picker->currentFile = storeFile_;
+  picker->openStore = [this](const std::string& file) { pendingStore_ = file; };
+}
+
+bool Game::SwitchStore(int& exitCode) {
+  const std::string file = std::move(pendingStore_);
+  pendingStore_.clear();
+  // The script goes on after the line that chose the store.
+  const int line = script_ ? script_->CurrentLine() : 0;
+  world_->SendApplicationQuit();  // saves the store being left, as quitting does
+  storeQuery_.Reset();
+  world_.reset();
+  script_ = nullptr;
+  autopilot_ = nullptr;
+  present_ = nullptr;
+  assets_.reset();
+  storeFile_ = file;
+  store_ = std::make_unique<SaveStore>(stores_->directory(), storeFile_);
+  store_->Open();
+  return BuildWorld(exitCode, std::max(line, 1));
 }
 
 void Game::AddSystems() {
@@ -242,11 +315,27 @@ void Game::WireScriptHooks() {
   script_->SetButtonPresser([ui](const std::string& label) { return ui->FindButton(label); });
   script_->SetButtonLister([ui] { return ui->VisibleButtonLabels(); });
   script_->SetKeypadTyper([ui](const std::string& key) -> std::optional<Vec2> {
-    auto points = ui->KeypadTapPoints(key);
-    if (!points || points->empty()) return std::nullopt;
-    return points->front();
+    if (auto points = ui->KeypadTapPoints(key); points && !points->empty()) return points->front();
+    // The store picker's keyboard: letters by their face (in either case: the keyboard chooses the
+    // capitals itself), the space bar by its name.
+    if (key == " ") return ui->FindButton(StorePickerUI::SPACE_LABEL);
+    if (key.size() != 1) return std::nullopt;
+    if (auto p = ui->FindButton(key)) return p;
+    const char c = key[0];
+    const char other = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    if (other == c) return std::nullopt;
+    return ui->FindButton(std::string(1, other));
   });
   script_->SetSaveHook([] { return SaveController::Instance && SaveController::Instance->Save(); });
+  storeQuery_ = script_->Registry().RegisterQuery("store", [this](const std::vector<std::string>&) {
+    nlohmann::json list = nlohmann::json::array();
+    std::string name;
+    for (const StoreEntry& s : stores_->Stores()) {
+      list.push_back({{"name", s.name}, {"file", s.file}});
+      if (s.file == storeFile_) name = s.name;
+    }
+    return nlohmann::json{{"name", name}, {"file", storeFile_}, {"folder", stores_->directory().string()}, {"stores", list}};
+  });
 }
 
 float Game::NextFrameSeconds() {
@@ -265,17 +354,22 @@ float Game::NextFrameSeconds() {
 }
 
 int Game::Run() {
-  World& w = *world_;
   long frames = 0;
-  while (!w.quitRequested()) {
+  while (!world_->quitRequested()) {
     if (QuitSignalReceived()) break;
     if (options_.frames && frames >= *options_.frames) break;
     const bool last = options_.frames && frames + 1 == *options_.frames;
     if (present_ && last && !options_.screenshot.empty()) present_->RequestScreenshot(options_.screenshot);
-    w.Step(NextFrameSeconds());
+    world_->Step(NextFrameSeconds());
     ++frames;
+    if (!pendingStore_.empty() && !world_->quitRequested()) {
+      int code = 1;
+      if (!SwitchStore(code)) return code;
+      lastFrameTime_ = NowSeconds();
+    }
     if (window_) limiter_->WaitForNextFrame();
   }
+  World& w = *world_;
   framesRun_ = frames;
   if (present_ && !options_.screenshot.empty() && !options_.frames) {
     present_->RequestScreenshot(options_.screenshot);
@@ -312,7 +406,15 @@ bool Game::ReportOnly(const Options& o) {
 }
 
 int Game::WriteReportOfSave(const Options& options) {
-  SaveStore store(options.saveDir.empty() ? SaveStore::DefaultDirectory() : std::filesystem::path(options.saveDir));
+  // The last played store, or the one --store names (only read: none is made here).
+  StoreList stores(SaveFolder(options));
+  stores.Load();
+  const StoreEntry* entry = options.store.empty() ? &stores.LastPlayed() : stores.Find(options.store);
+  if (!entry) {
+    std::fprintf(stderr, "tillbrook: --store %s: there is no store of that name\n", options.store.c_str());
+    return 1;
+  }
+  SaveStore store(stores.directory(), entry->file);
   store.Open();
   ProgressionContainer progression;
   if (store.HasKey(SaveController::PROGRESSION)) store.Load(SaveController::PROGRESSION, progression);

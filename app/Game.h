@@ -1,8 +1,11 @@
 // Game: the running application — the world, its engine systems, the saved game and the store.
 //
-// Init() opens what the options ask for (a window or none), loads the catalogue and the save,
-// builds the store and runs the start step; Run() drives frames until the player, the script or
-// --frames ends them, then quits as the application quits (saving).
+// Init() opens what the options ask for (a window or none), loads the catalogue and the save of
+// the store to play (--store, else the last played one), builds the store and runs the start step;
+// Run() drives frames until the player, the script or --frames ends them, then quits as the
+// application quits (saving). When the store picker chooses another store, Run() quits the world
+// as the application would (saving), and builds a new one on that store's file; a script goes on
+// with its next line there.
 #pragma once
 
 #include <cstdint>
@@ -10,17 +13,20 @@
 #include <string>
 
 #include "Options.h"
+#include "platform/core/Event.h"
 
 namespace tb {
 
 class Autopilot;
 class Catalogue;
 class FrameLimiter;
+class GameObject;
 struct GameAssets;
 class PresentSystem;
 class RecordedPlay;
 class SaveStore;
 class ScriptSystem;
+class StoreList;
 class Window;
 class World;
 
@@ -44,6 +50,14 @@ class Game {
   static bool ReportOnly(const Options& options);
 
  private:
+  // Picks the store to open (--store, else the last played) from the data folder's list.
+  bool OpenStore(int& exitCode);
+  // Makes the world on the open store and runs its start step. `resumeAfterLine` > 0 goes on with
+  // the script after that line (the world before it ran them).
+  bool BuildWorld(int& exitCode, int resumeAfterLine);
+  // Saves and closes the store being played and opens the one the picker chose.
+  bool SwitchStore(int& exitCode);
+  void AddStorePicker(GameObject* screens);
   void AddSystems();
   void WireScriptHooks();
   float NextFrameSeconds();
@@ -52,7 +66,11 @@ class Game {
   Options options_;
   std::unique_ptr<Window> window_;
   std::unique_ptr<Catalogue> catalogue_;
+  std::unique_ptr<StoreList> stores_;
   std::unique_ptr<SaveStore> store_;
+  std::string storeFile_;     // the open store's file in the data folder
+  std::string pendingStore_;  // the store the picker chose, opened after this frame
+  Subscription storeQuery_;  // the script's `store` query
   std::unique_ptr<GameAssets> assets_;
   std::unique_ptr<FrameLimiter> limiter_;
   std::unique_ptr<RecordedPlay> recorded_;  // --record, or the replay of a recording
@@ -64,6 +82,7 @@ class Game {
   PresentSystem* present_ = nullptr;
   double lastFrameTime_ = 0.0;
   bool quitting_ = false;
+  bool replaying_ = false;  // --script is a recording
 };
 
 }  // namespace tb

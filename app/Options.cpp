@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/save/StoreList.h"
+
 namespace tb {
 
 namespace {
@@ -25,7 +27,8 @@ std::string UsageText() {
          "  --headless           no window, no graphics, no sound device; frames run as fast as possible\n"
          "  --fullscreen         start in full screen\n"
          "  --size WxH           window size in pixels (default 1280x720)\n"
-         "  --save-dir DIR       keep the saved game in DIR\n"
+         "  --save-dir DIR       keep the saved games in DIR\n"
+         "  --store NAME         open the store NAME (made when there is none; default: the last played)\n"
          "  --seed N             make every random draw reproducible\n"
          "  --frames N           run N frames, then quit (saving, as on a normal quit)\n"
          "  --fixed-dt S         every frame lasts S seconds of game time (1/60 when headless)\n"
@@ -92,6 +95,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         return r;
       }
       o.saveDir = v;
+    } else if (arg == "--store") {
+      if (!next(v)) return r;
+      if (const std::string why = StoreList::CheckName(v); !why.empty()) {
+        r.error = "--store needs a store's name: " + why;
+        return r;
+      }
+      o.store = StoreList::CleanName(v);
     } else if (arg == "--seed") {
       if (!next(v)) return r;
       std::uint64_t seed = 0;

@@ -14,6 +14,7 @@ struct Options {
   bool headless = false;
   bool fullscreen = false;
   std::string saveDir;            // empty: the default save location
+  std::string store;              // the store to open (made when there is none); empty: the last played
   std::optional<std::uint64_t> seed;
   std::optional<long> frames;     // run this many frames, then quit as the application quits
   std::optional<float> fixedDt;   // every frame lasts this many seconds of game time

@@ -102,6 +102,11 @@ void SettingsUI::OnGUI(ui::Ui& ui) {
   ButtonStyle back = ButtonStyle::Secondary();
   back.radius = -1.f;
   if (ui.IconButton(BACK_LABEL, Glyph::Close, {Anchor::TopRight, {-28.f, -24.f}, {88.f, 88.f}}, back)) Hide();
+  if (onStores) {
+    ButtonStyle stores = ButtonStyle::Info();
+    stores.textSize = TextSize::Body;
+    if (ui.Button(STORES_LABEL, {Anchor::TopLeft, {28.f, -24.f}, {220.f, 88.f}}, stores)) onStores();
+  }
 
   int row = 0;
   auto rowY = [&](int r) { return kFirstRow - float(r) * kRowHeight; };

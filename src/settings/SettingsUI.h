@@ -6,6 +6,7 @@
 // the click (the slider plays nothing). Back hides the screen; nothing is undone.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/ui/Screen.h"
@@ -33,12 +34,15 @@ class SettingsUI : public SingletonComponent<SettingsUI, Screen> {
   static constexpr const char* PRIVACY_LABEL = "Privacy Policy";
   static constexpr const char* EMAIL_LABEL = "Contact Us";
   static constexpr const char* RATE_LABEL = "Rate Us";
+  static constexpr const char* STORES_LABEL = "Stores";
 
   SettingsUI();
 
   // The privacy screen (consent and where the play-events file lives), set by the scene; without
   // one the privacy entry opens the privacy policy's address.
   Screen* privacyUI = nullptr;
+  // The "Stores" button (top left) runs this: the store picker sets it. No button without it.
+  std::function<void()> onStores;
 
   // What the screen shows.
   float SliderValue() const { return sliderValue_; }

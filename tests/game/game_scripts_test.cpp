@@ -1069,3 +1069,65 @@ TEST(RealGame, TheFirstRatingOpensTheGamesPageAndIsRewardedOnceThenThePromptStay
   EXPECT_EQ(std::find(buttons.begin(), buttons.end(), "RateUsUI/Rate"), buttons.end()) << buttons.dump();
   fs::remove_all(SaveDir("rating"));
 }
+
+TEST(RealGame, TwoStoresFromThePickerKeepTheirOwnCashAndStockAndADeletedOneGoesToTheTrash) {
+  Answers a = Play("stores_switch.script", {}, "stores");
+  ASSERT_EQ(a.code, 0);
+  const auto store = a.All("store"), cash = a.All("cash"), boxes = a.All("boxes");
+  ASSERT_EQ(store.size(), 3u);
+  ASSERT_EQ(cash.size(), 4u);
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(store[0]["name"], "My Store");
+  EXPECT_EQ(store[0]["file"], "save.json");
+  // The second store: named on the keyboard, a file of its own, a new game's cash and no boxes.
+  EXPECT_EQ(store[1]["name"], "Corner Shop");
+  EXPECT_EQ(store[1]["file"], "store-corner-shop.json");
+  EXPECT_EQ(store[1]["stores"].size(), 2u);
+  EXPECT_FLOAT_EQ(cash[1].get<float>(), 40.f);
+  EXPECT_TRUE(boxes[1].empty());
+  EXPECT_LT(cash[2].get<float>(), cash[0].get<float>());  // two boxes there, one here
+  // Back in the first store: its cash and its box, not the second store's.
+  EXPECT_EQ(store[2]["name"], "My Store");
+  EXPECT_FLOAT_EQ(cash[3].get<float>(), cash[0].get<float>());
+  ASSERT_EQ(boxes[2].size(), boxes[0].size());
+  EXPECT_EQ(boxes[2][0]["product"], boxes[0][0]["product"]);
+  EXPECT_EQ(boxes[2][0]["count"], boxes[0][0]["count"]);
+
+  const fs::path dir = SaveDir("stores");
+  std::ifstream in(dir / "store-corner-shop.json");
+  const auto second = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_TRUE(second.is_object());
+  EXPECT_FLOAT_EQ(second["Progression"]["Money"].get<float>(), cash[2].get<float>());
+  EXPECT_EQ(second["Progression"]["BoxDataList"].size(), 2u);
+
+  // The last played store opens again. On the picker: both stores with their figures, a taken
+  // name refused, the open store renamed, and the other deleted once asked twice.
+  Answers d = Play("stores_manage.script", {}, "stores");
+  ASSERT_EQ(d.code, 0);
+  const auto picker = d.All("storePicker");
+  ASSERT_EQ(picker.size(), 2u);
+  ASSERT_EQ(picker[0]["rows"].size(), 2u);
+  EXPECT_TRUE(picker[0]["rows"][0]["current"].get<bool>());
+  EXPECT_FLOAT_EQ(picker[0]["rows"][0]["cash"].get<float>(), cash[0].get<float>());
+  EXPECT_FLOAT_EQ(picker[0]["rows"][1]["cash"].get<float>(), cash[2].get<float>());
+  EXPECT_EQ(picker[0]["rows"][1]["day"], 0);
+  EXPECT_EQ(picker[0]["rows"][1]["state"], "good");
+  EXPECT_FALSE(picker[0]["rows"][1]["lastPlayed"].is_null());
+  EXPECT_EQ(picker[1]["mode"], "newName");
+  EXPECT_EQ(picker[1]["entry"], "My Store");
+  EXPECT_EQ(picker[1]["message"], "There is a store called My Store already");
+  const auto after = d.All("store");
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after[0]["name"], "Main Street");
+  EXPECT_EQ(after[0]["file"], "save.json");  // renaming keeps the file
+  EXPECT_EQ(after[1]["stores"].size(), 2u);  // "Keep" kept it
+  EXPECT_EQ(after[2]["stores"].size(), 1u);
+  EXPECT_EQ(d.All("notification").back()["text"], "Corner Shop was moved to the trash");
+  EXPECT_FLOAT_EQ(d.All("cash").back().get<float>(), cash[0].get<float>());
+  EXPECT_FALSE(fs::exists(dir / "store-corner-shop.json"));
+  int trashed = 0;
+  for (const auto& bin : fs::directory_iterator(dir / "trash"))
+    for (const auto& f : fs::directory_iterator(bin.path())) trashed += f.path().filename() == "store-corner-shop.json";
+  EXPECT_EQ(trashed, 1);
+  fs::remove_all(dir);
+}

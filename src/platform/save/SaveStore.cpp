@@ -138,8 +138,8 @@ bool WriteNewFileDurably(const fs::path& path, const std::string& text, std::str
 
 // Makes a temporary file beside the save, created exclusively and readable by the player only.
 // Returns its descriptor (or -1 with a reason) and fills `path`.
-int MakeTemp(const fs::path& directory, fs::path& path, std::string& why) {
-  std::string pattern = (directory / (std::string(SaveStore::kFileName) + kTempSuffix + "-XXXXXX")).string();
+int MakeTemp(const fs::path& directory, const std::string& fileName, fs::path& path, std::string& why) {
+  std::string pattern = (directory / (fileName + kTempSuffix + "-XXXXXX")).string();
   const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) {
     why = pattern + ": " + ErrnoText(errno);
@@ -200,6 +200,7 @@ std::string TimeStamp() {
 
 struct SaveStore::Impl {
   fs::path directory;
+  std::string fileName = SaveStore::kFileName;
   Json root = Json::object();
   SaveStoreStatus status;
   bool opened = false;
@@ -210,8 +211,8 @@ struct SaveStore::Impl {
   fs::path loadedFrom;  // the file the records were read from
   std::string lastWarning;
 
-  fs::path File() const { return directory / kFileName; }
-  fs::path Backup() const { return directory / (std::string(kFileName) + kBackupSuffix); }
+  fs::path File() const { return directory / fileName; }
+  fs::path Backup() const { return directory / (fileName + kBackupSuffix); }
 
   bool EnsureDirectory() {
     std::error_code ec;
@@ -226,7 +227,7 @@ struct SaveStore::Impl {
 
   // Temporary files left by a write that was killed before its rename (none is ever read).
   void RemoveStaleTemps() {
-    const std::string prefix = std::string(kFileName) + kTempSuffix + "-";
+    const std::string prefix = fileName + kTempSuffix + "-";
     std::error_code ec;
     const auto now = fs::file_time_type::clock::now();
     for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
@@ -242,7 +243,7 @@ struct SaveStore::Impl {
 
   // Parses a save file. False when it is unreadable, nested too deep, not JSON, not an object of
   // records, or its check does not match the text.
-  bool Parse(const fs::path& path, Json& out, std::string& why) {
+  static bool Parse(const fs::path& path, Json& out, std::string& why) {
     std::error_code ec;
     // Not a plain file (a folder, a pipe that would never end): nothing the game wrote.
     if (const fs::file_status st = fs::status(path, ec); !ec && !fs::is_regular_file(st)) {
@@ -398,7 +399,7 @@ struct SaveStore::Impl {
     if (!EnsureDirectory()) return Fail(status.detail + ": the folder cannot be created", {});
     std::string why;
     fs::path temp;
-    const int fd = MakeTemp(directory, temp, why);
+    const int fd = MakeTemp(directory, fileName, temp, why);
     if (fd < 0) return Fail(why, {});
     if (!WriteAllAndSync(fd, Serialize(), temp, why)) return Fail(why, temp);
     if (!KeepBackup(why)) return Fail(why, temp);
@@ -438,8 +439,9 @@ struct SaveStore::Impl {
   }
 };
 
-SaveStore::SaveStore(fs::path directory) : impl_(std::make_unique<Impl>()) {
+SaveStore::SaveStore(fs::path directory, std::string fileName) : impl_(std::make_unique<Impl>()) {
   impl_->directory = directory.empty() ? DefaultDirectory() : std::move(directory);
+  if (!fileName.empty()) impl_->fileName = std::move(fileName);
 }
 
 SaveStore::~SaveStore() = default;
@@ -485,6 +487,13 @@ const SaveStoreStatus& SaveStore::status() const { return impl_->status; }
 const fs::path& SaveStore::directory() const { return impl_->directory; }
 fs::path SaveStore::filePath() const { return impl_->File(); }
 fs::path SaveStore::backupPath() const { return impl_->Backup(); }
+
+bool SaveStore::ReadFile(const fs::path& path, Json& out, std::string& why) {
+  Json parsed;
+  if (!Impl::Parse(path, parsed, why)) return false;
+  out = std::move(parsed);
+  return true;
+}
 
 fs::path SaveStore::KeepCopyOfDamaged(const std::string& why) { return impl_->KeepCopy(why); }
 

@@ -68,8 +68,10 @@ class SaveStore {
   // Largest save file read (a store full of boxes writes well under 1 MB); a larger one is damaged.
   static constexpr std::uintmax_t kMaxFileBytes = 256u << 20;
 
-  // `directory` empty means DefaultDirectory(). Nothing touches the disk until Open().
-  explicit SaveStore(std::filesystem::path directory = {});
+  // `directory` empty means DefaultDirectory(); `fileName` empty means kFileName (a store of the
+  // game's several stores has its own file, with its own backup and set-aside copies beside it).
+  // Nothing touches the disk until Open().
+  explicit SaveStore(std::filesystem::path directory = {}, std::string fileName = {});
   ~SaveStore();
   SaveStore(const SaveStore&) = delete;
   SaveStore& operator=(const SaveStore&) = delete;
@@ -116,6 +118,10 @@ class SaveStore {
   const std::filesystem::path& directory() const;
   std::filesystem::path filePath() const;
   std::filesystem::path backupPath() const;
+
+  // Reads a save file as opening would, without touching it: false (with the reason) when it is
+  // missing or damaged. Nothing is set aside; the picker of stores reads each store's figures so.
+  static bool ReadFile(const std::filesystem::path& path, nlohmann::ordered_json& out, std::string& why);
 
   // The records were read, but some values in them were not (mistyped, out of range): keeps a copy
   // of the file they came from beside it under a time-stamped name, and keeps this run's saves off
