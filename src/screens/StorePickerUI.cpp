@@ -7,6 +7,7 @@
 
 #include "core/SaveController.h"
 #include "core/SaveData.h"
+#include "core/MoneyFormat.h"
 #include "kit/HudStyle.h"
 #include "kit/NotificationController.h"
 #include "platform/core/World.h"
@@ -261,7 +262,7 @@ void StorePickerUI::DrawList(ui::Ui& ui) {
     std::string title = row.name;
     if (row.current) title += "  (playing now)";
     ui.Text(title, {Anchor::Top, {textX, y - 8.f}, {760.f, 54.f}}, TextStyle::Of(TextSize::Large, Palette::Ink, Align::Left, true));
-    std::string figures = "Day " + std::to_string(row.day) + "    " + hud::FormatMoney(row.cash) + "    Level " + std::to_string(row.level);
+    std::string figures = "Day " + std::to_string(row.day) + "    " + money::Format(row.cash) + "    Level " + std::to_string(row.level);
     if (row.state == "new") figures = "A new store";
     ui.Text(figures, {Anchor::Top, {textX, y - 62.f}, {760.f, 40.f}}, TextStyle::Of(TextSize::Body, Palette::Ink, Align::Left));
     std::string note = PlayedText(row.lastPlayed);
@@ -354,7 +355,7 @@ void StorePickerUI::DrawConfirm(ui::Ui& ui) {
   body.wrap = true;
   std::string figures;
   if (row && row->state != "new")
-    figures = "Day " + std::to_string(row->day) + ", " + hud::FormatMoney(row->cash) + ", level " + std::to_string(row->level) + ". ";
+    figures = "Day " + std::to_string(row->day) + ", " + money::Format(row->cash) + ", level " + std::to_string(row->level) + ". ";
   ui.Text(figures + "The store's files are moved to the trash folder in the save folder, where they can be found again.",
           {Anchor::Top, {0.f, -190.f}, {1300.f, 200.f}}, body);
   if (ui.Button(KEEP_LABEL, {Anchor::Bottom, {-260.f, 220.f}, {420.f, 110.f}}, ButtonStyle::Secondary())) CancelMode();
