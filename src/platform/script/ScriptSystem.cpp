@@ -341,22 +341,13 @@ bool ScriptSystem::StartLine(World& world, const Line& line) {
     queryName = name;
   }
   if (!queryName.empty()) {
-    const QueryHandler handler = *registry_.FindQuery(queryName);  // a copy: the handler may register
     nlohmann::json value;
-    try {
-      value = handler(args);
-    } catch (const std::exception& e) {
-      Fail(world, "query " + queryName + ": " + e.what());
-      return false;
-    } catch (...) {
-      Fail(world, "query " + queryName + ": failed");
+    std::string error;
+    if (!Ask(queryName, args, value, error)) {
+      Fail(world, error);
       return false;
     }
-    std::string text = "{\"query\":" + Quote(queryName);
-    if (!args.empty()) text += ",\"args\":" + Dump(nlohmann::json(args));
-    text += ",\"value\":" + Dump(value) + "}";
-    *out_ << text << '\n';
-    out_->flush();
+    PrintAnswer(queryName, args, value);
     return true;
   }
 
@@ -407,6 +398,71 @@ std::optional<Vec2> ScriptSystem::ParsePoint(const std::string& x, const std::st
   }
   return p;
 }
+
+bool ScriptSystem::Ask(const std::string& name, const std::vector<std::string>& args, nlohmann::json& value,
+                       std::string& error) {
+  const QueryHandler* found = registry_.FindQuery(name);
+  if (!found) {
+    error = "unknown query " + Quote(name);
+    return false;
+  }
+  const QueryHandler handler = *found;  // a copy: the handler may register
+  try {
+    value = handler(args);
+  } catch (const std::exception& e) {
+    error = "query " + name + ": " + e.what();
+    return false;
+  } catch (...) {
+    error = "query " + name + ": failed";
+    return false;
+  }
+  return true;
+}
+
+void ScriptSystem::PrintAnswer(const std::string& name, const std::vector<std::string>& args,
+                               const nlohmann::json& value) {
+  std::string text = "{\"query\":" + Quote(name);
+  if (!args.empty()) text += ",\"args\":" + Dump(nlohmann::json(args));
+  text += ",\"value\":" + Dump(value) + "}";
+  *out_ << text << '\n';
+  out_->flush();
+}
+
+namespace {
+
+// `until`'s test: the answer (or the part of it a JSON pointer names) against the expected word.
+struct UntilTest {
+  double seconds = 0.0;
+  std::string query;
+  std::vector<std::string> args;
+  std::optional<nlohmann::json::json_pointer> pointer;
+  std::string op;
+  std::string word;         // the expected value as written
+  nlohmann::json expected;  // the word read as JSON, or as a plain text when it is not JSON
+};
+
+// `is`: the JSON the word stands for, or a text answer spelt as the word (`is 2` holds for "2").
+bool Matches(const UntilTest& t, const nlohmann::json& v) {
+  return v == t.expected || (v.is_string() && v.get_ref<const std::string&>() == t.word);
+}
+
+bool UntilHolds(const UntilTest& t, const nlohmann::json& answer) {
+  const nlohmann::json* v = &answer;
+  if (t.pointer) {
+    if (!answer.contains(*t.pointer)) return false;
+    v = &answer.at(*t.pointer);
+  }
+  if (t.op == "is") return Matches(t, *v);
+  if (t.op == "isnt") return !Matches(t, *v);
+  if (!v->is_number() || !t.expected.is_number()) return false;
+  const double a = v->get<double>(), b = t.expected.get<double>();
+  if (t.op == ">=") return a >= b;
+  if (t.op == "<=") return a <= b;
+  if (t.op == ">") return a > b;
+  return a < b;
+}
+
+}  // namespace
 
 void ScriptSystem::AddBuiltins() {
   auto needInput = [](ActionContext& c) -> InputSystem* {
@@ -561,6 +617,54 @@ void ScriptSystem::AddBuiltins() {
       c.state = s;
     }
     return c.elapsed + kTimeEpsilon >= std::any_cast<double>(c.state) ? ActionStatus::Done : ActionStatus::Continue;
+  });
+
+  // until SECONDS QUERY [ARGS...] [/POINTER] OP VALUE: asks the query every frame until its answer
+  // passes the test, then prints that answer; fails with the last answer after SECONDS.
+  commands_.emplace_back("until", [this, seconds](ActionContext& c) {
+    static const char* kUsage = "usage: until SECONDS QUERY [ARGS...] [/POINTER] is|isnt|>=|<=|>|< VALUE";
+    if (c.frame == 0) {
+      if (c.args.size() < 4) return c.Fail(kUsage);
+      UntilTest t;
+      if (!seconds(c, c.args[0], t.seconds)) return ActionStatus::Failed;
+      t.op = c.args[c.args.size() - 2];
+      static const char* kOps[] = {"is", "isnt", ">=", "<=", ">", "<"};
+      if (std::find(std::begin(kOps), std::end(kOps), t.op) == std::end(kOps)) return c.Fail(kUsage);
+      const std::string& word = c.args.back();
+      t.word = word;
+      t.expected = nlohmann::json::parse(word, nullptr, false);
+      if (t.expected.is_discarded()) t.expected = word;
+      if (t.op != "is" && t.op != "isnt" && !t.expected.is_number())
+        return c.Fail("until: " + t.op + " compares numbers, not " + Quote(word));
+      std::size_t end = c.args.size() - 2;
+      if (end > 2 && !c.args[end - 1].empty() && c.args[end - 1].front() == '/') {
+        try {
+          t.pointer = nlohmann::json::json_pointer(c.args[end - 1]);
+        } catch (const std::exception&) {
+          return c.Fail("until: not a JSON pointer: " + Quote(c.args[end - 1]));
+        }
+        --end;
+      }
+      t.query = c.args[1];
+      t.args.assign(c.args.begin() + 2, c.args.begin() + std::ptrdiff_t(end));
+      c.state = std::move(t);
+    }
+    const UntilTest& t = std::any_cast<UntilTest&>(c.state);
+    nlohmann::json answer;
+    std::string error;
+    if (!Ask(t.query, t.args, answer, error)) return c.Fail(error);
+    if (UntilHolds(t, answer)) {
+      PrintAnswer(t.query, t.args, answer);
+      return ActionStatus::Done;
+    }
+    if (c.elapsed + kTimeEpsilon >= t.seconds) {
+      char waited[32];
+      std::snprintf(waited, sizeof waited, "%g", t.seconds);
+      return c.Fail("until: " + t.query + (t.pointer ? " " + t.pointer->to_string() : std::string()) + " still " +
+                    Dump(t.pointer && answer.contains(*t.pointer) ? answer.at(*t.pointer) : answer) + " after " + waited +
+                    " s");
+    }
+    return ActionStatus::Continue;
   });
 
   commands_.emplace_back("frames", [=](ActionContext& c) {

@@ -12,6 +12,10 @@
 //   press "LABEL"           tap the on-screen button with this label
 //   type "TEXT"             tap the keys of the open keypad, one per character
 //   wait SECONDS            let SECONDS of game time pass (half as many frames at double speed)
+//   until SECONDS QUERY [ARGS...] [/POINTER] OP VALUE
+//                           ask the query each frame until its answer (or the part the JSON pointer
+//                           names) passes: is / isnt VALUE (JSON, or a plain text), or >= <= > < a
+//                           number; prints that answer, or fails with the last one after SECONDS
 //   frames N                let N frames pass
 //   save                    save the game now
 //   quit                    stop here (as does the end of the file)
@@ -97,6 +101,10 @@ class ScriptSystem : public WorldSystem {
   const ActionHandler* FindCommand(const std::string& name) const;
   // Runs the line's command: false when it failed (the script is then stopped).
   bool StartLine(World& world, const Line& line);
+  // Asks a registered query; false with a message when it is unknown or fails.
+  bool Ask(const std::string& name, const std::vector<std::string>& args, nlohmann::json& value, std::string& error);
+  // Prints {"query":NAME,"args":[...],"value":VALUE} on the output.
+  void PrintAnswer(const std::string& name, const std::vector<std::string>& args, const nlohmann::json& value);
   std::optional<Vec2> ParsePoint(const std::string& x, const std::string& y, Vec2 screen, std::string& error) const;
 
   ScriptRegistry registry_;

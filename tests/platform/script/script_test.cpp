@@ -147,6 +147,12 @@ TEST(Script, FailingLinesStopWithTheirLineNumberAndCodeTwo) {
       {"bad interact", "interact twice", "usage: interact tap"},
       {"frames not whole", "frames 2.5", "frames: N is a whole number"},
       {"save without a hook", "save", "saving is not available"},
+      {"until without a test", "until 5 cash", "usage: until SECONDS"},
+      {"until with an unknown test", "until 5 cash equals 40", "usage: until SECONDS"},
+      {"until comparing a text", "until 5 cash >= lots", ">= compares numbers"},
+      {"until on an unknown query", "until 5 cashh is 40", "unknown query \"cashh\""},
+      {"until that never holds", "until 0.5 cash > 40", "until: cash still 40 after 0.5 s"},
+      {"until with a bad pointer", "until 1 slots a /x~9 is 1", "not a JSON pointer"},
       // Bytes that are not UTF-8 text, wherever they stand (the JSON writer used to throw on them).
       {"bad byte in an argument", "query cash \xff", "word 3 is not UTF-8 text (byte 0xFF after \"\")"},
       {"bad byte as the query name", "query \xff", "word 2 is not UTF-8 text (byte 0xFF"},
@@ -197,6 +203,29 @@ TEST(Script, WaitCountsGameTime) {
     EXPECT_EQ(a[1]["value"].get<int>() - a[0]["value"].get<int>(), int(120 / scale));
     EXPECT_EQ(a[2]["value"].get<int>() - a[1]["value"].get<int>(), 10);
   }
+}
+
+TEST(Script, UntilAsksEachFrameAndGoesOnOnceTheAnswerPasses) {
+  ScriptWorld w;
+  int asked = 0;
+  // A counter that reaches 30 after half a second, inside an object with a text beside it.
+  auto q = w.script->Registry().RegisterQuery("state", [&](const std::vector<std::string>& args) {
+    ++asked;
+    const int n = int(w.world.time().frameCount);
+    return nlohmann::json{{"n", n}, {"phase", n >= 30 ? "Paying" : "Scanning"}, {"args", args}};
+  });
+  w.Run("until 5 state counter /phase is Paying\n"
+        "until 5 state /n >= 40\n"
+        "until 5 state /phase isnt \"Scanning\"\n"
+        "until 5 state counter 2 /args/1 is 2\n");
+  EXPECT_EQ(w.script->ExitCode(), 0) << w.err.str();
+  const auto a = w.Answers();
+  ASSERT_EQ(a.size(), 4u);
+  EXPECT_EQ(a[0]["value"]["phase"], "Paying");
+  EXPECT_EQ(a[0]["value"]["n"].get<int>(), 30);  // the first frame it held, not later
+  EXPECT_EQ(a[0]["args"], nlohmann::json::array({"counter"}));
+  EXPECT_EQ(a[1]["value"]["n"].get<int>(), 40);
+  EXPECT_GE(asked, 40);
 }
 
 TEST(Script, LookDragFollowsTheLookNumbers) {
