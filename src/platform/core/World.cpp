@@ -178,7 +178,8 @@ void World::Register(Component* c) {
     c->callSlot_[k] = calls_[k].size();
     calls_[k].push_back(c);
   }
-  AddPendingStart(c);
+  // One on an inactive object (or disabled) waits off the list until it becomes live.
+  if (c->enabled_ && c->gameObject_->activeInHierarchy()) AddPendingStart(c);
 }
 
 void World::ComponentBecameLive(Component* c) {
@@ -189,7 +190,10 @@ void World::ComponentBecameLive(Component* c) {
   }
   if (c->enabled_ && !c->live_ && !c->destroyed_ && c->gameObject_->activeInHierarchy()) {
     c->live_ = true;
-    if (!c->started_) startsDue_ = true;
+    if (!c->started_) {
+      startsDue_ = true;
+      if (c->startSlot_ == -1) AddPendingStart(c);
+    }
     c->OnEnable();
   }
 }
@@ -218,9 +222,8 @@ void World::RunPendingStarts() {
         c->started_ = true;
         any = true;
         c->Start();
-      } else {
-        AddPendingStart(c, false);  // waits to become live
       }
+      // Otherwise it went inactive meanwhile: it is put back when it becomes live again.
     }
     if (!any) break;
   }

@@ -245,7 +245,9 @@ void UISystem::FrameBegin(World& world) {
   if (ctx_->renderer) ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
   frameOpen_ = true;
-  ctx_->draw = ImGui::GetBackgroundDrawList();
+  // Headless nothing is drawn: the widgets lay out, take touches and list their buttons as ever,
+  // but build no shapes.
+  ctx_->draw = ctx_->renderer && SDL_GL_GetCurrentContext() ? ImGui::GetBackgroundDrawList() : nullptr;
   ctx_->items.clear();
   ctx_->buttons.clear();
 }
