@@ -28,6 +28,7 @@
 #include "day/StoreStatus.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Font.h"
 #include "kit/SoundController.h"
 #include "stock/Display.h"
@@ -200,6 +201,14 @@ void FrameCounters(benchmark::State& state, const std::vector<double>& ms) {
   state.counters["p50_ms"] = Percentile(ms, 0.5);
 }
 
+// Bodies in physics and those awake at the end (awake ones cost the solver every step).
+void BodyCounters(benchmark::State& state, World& world) {
+  if (const auto* physics = world.GetSystem<PhysicsSystem>()) {
+    state.counters["bodies"] = physics->BodyCount();
+    state.counters["awake_bodies"] = physics->AwakeBodyCount();
+  }
+}
+
 void BM_FrameLogic(benchmark::State& state) {
   SaveCopy save;
   RigOptions o;
@@ -226,6 +235,7 @@ void BM_FrameLogic(benchmark::State& state) {
   state.counters["walkers"] = rig.navigation->GetStats().agents;
   state.counters["units_on_displays"] = UnitsOnDisplays();
   state.counters["objects"] = double(rig.world->ObjectCount());
+  BodyCounters(state, *rig.world);
 }
 BENCHMARK(BM_FrameLogic)->Arg(0)->Arg(5)->Arg(20)->Unit(benchmark::kMicrosecond);
 
@@ -267,6 +277,7 @@ void BM_FrameLogicWithStaff(benchmark::State& state) {
   state.counters["staff_max"] = mostStaff;
   state.counters["walkers"] = rig.navigation->GetStats().agents;
   state.counters["objects"] = double(rig.world->ObjectCount());
+  BodyCounters(state, *rig.world);
 }
 BENCHMARK(BM_FrameLogicWithStaff)->Args({20, 8})->Unit(benchmark::kMicrosecond);
 

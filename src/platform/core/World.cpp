@@ -257,7 +257,12 @@ void World::ForEachLive(int kind) {
 void World::FlushDestroyed() {
   while (GameObject* o = PopQueuedDestroy())
     if (!o->destroyed_) DestroyNow(o);
-  if (deadObjects_ > 0 || deadComponents_ > 0 || deadCalls_ > 0) Compact();
+  // The gaps are closed once they are half of a list: a frame that destroys one object does not
+  // walk every object.
+  const std::size_t calls = calls_[0].size() + calls_[1].size() + calls_[2].size();
+  if ((deadObjects_ > 64 && 2 * deadObjects_ > objects_.size()) || (deadComponents_ > 64 && 2 * deadComponents_ > components_.size()) ||
+      (deadCalls_ > 64 && 2 * deadCalls_ > calls))
+    Compact();
 }
 
 void World::Step(float realDt) {
