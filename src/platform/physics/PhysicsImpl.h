@@ -118,6 +118,7 @@ struct MeshData {
 
 struct ColliderRec {
   Collider* collider = nullptr;
+  const Transform* transform = nullptr;  // the collider's (an object keeps its transform)
   std::uint32_t id = 0;
   RecState state = RecState::Off;
   BodyRec* body = nullptr;  // the body it is attached to (when On)
@@ -133,6 +134,7 @@ struct ColliderRec {
   bool moved = false;  // moved since the last step
   // Its transform as read at this transform version (0: read it at the next sync).
   std::uint64_t synced = 0;
+  bool activeSet = false;  // standalones: the activation state last given (only we change it)
   long onSlot = -1;       // in PhysicsImpl::standalonesOn, or -1
   long pendingSlot = -1;  // in PhysicsImpl::pendingColliders, or -1
   bool Standalone() const { return object != nullptr; }

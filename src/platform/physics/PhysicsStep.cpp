@@ -53,7 +53,7 @@ void PhysicsImpl::SyncPoses(bool forStep) {
 
 namespace {
 
-bool ChangedSince(const ColliderRec* rec, std::uint64_t version) { return rec->collider->transform().Version() > version; }
+bool ChangedSince(const ColliderRec* rec, std::uint64_t version) { return rec->transform->Version() > version; }
 
 // Whether a transform of the body (its own, or one of its colliders') changed since it was read.
 bool BodyMoved(const BodyRec& body) {
@@ -124,7 +124,7 @@ void PhysicsImpl::SyncBody(BodyRec* body, bool forStep, std::vector<ColliderRec*
 }
 
 void PhysicsImpl::SyncStandalone(ColliderRec* rec, bool forStep, std::vector<ColliderRec*>& reparented) {
-  const Transform& t = rec->collider->transform();
+  const Transform& t = *rec->transform;
   btCollisionObject* obj = rec->object.get();
   if (rec->synced == 0 || t.Version() > rec->synced) {
     if (!ChainMatches(t, rec->chain)) {
@@ -139,8 +139,13 @@ void PhysicsImpl::SyncStandalone(ColliderRec* rec, bool forStep, std::vector<Col
   if (forStep && obj) {
     // A standalone collider takes part in the step's contact search while it moves (by hand or
     // with its awake body); otherwise its pairs keep what they found when it last moved.
+    // Bullet never changes the state of a static or kinematic object itself, so it is what we
+    // set last: only a change is written.
     const bool active = rec->moved || (rec->body && rec->body->rigid->isActive());
-    obj->setActivationState(active ? ACTIVE_TAG : ISLAND_SLEEPING);
+    if (active != rec->activeSet) {
+      obj->setActivationState(active ? ACTIVE_TAG : ISLAND_SLEEPING);
+      rec->activeSet = active;
+    }
     rec->moved = false;
   }
 }

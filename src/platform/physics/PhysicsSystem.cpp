@@ -88,6 +88,7 @@ PhysicsImpl::~PhysicsImpl() {
 ColliderRec* PhysicsImpl::Register(Collider& c) {
   auto rec = std::make_unique<ColliderRec>();
   rec->collider = &c;
+  rec->transform = &c.transform();
   rec->id = ++nextId;
   rec->node.single = rec.get();
   ColliderRec* raw = rec.get();
@@ -485,6 +486,7 @@ void PhysicsImpl::MakeStandalone(ColliderRec* rec) {
   rec->pose = pose;
   obj->setWorldTransform(ToBt(pose) * btTransform(btQuaternion::getIdentity(), ToBt(rec->collider->center() * scale)));
   obj->setActivationState(ACTIVE_TAG);
+  rec->activeSet = true;
   dynamics->addCollisionObject(obj, -1, -1);
   node.inWorld = true;
   rec->moved = true;
