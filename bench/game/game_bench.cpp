@@ -1,4 +1,5 @@
-// Whole-game figures: the cost of a frame in a stocked store with exactly N customers (logic,
+// Whole-game figures: the cost of a frame in a stocked store with exactly N customers (and with
+// staff: 20 customers and 8 restockers) (logic,
 // physics, navigation and widgets together; rendering on its own at each quality level, with the
 // renderer's triangle and draw counts), the worst frame as a p99, the first seconds of a new game
 // where the music starts, start-up and quitting with a large stocked save (and with thousands of
@@ -27,10 +28,12 @@
 #include "day/StoreStatus.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Font.h"
 #include "kit/SoundController.h"
 #include "stock/Display.h"
 #include "stock/DisplaySlot.h"
+#include "staff/RestockerManager.h"
 
 namespace tb::bench {
 namespace {
@@ -198,6 +201,14 @@ void FrameCounters(benchmark::State& state, const std::vector<double>& ms) {
   state.counters["p50_ms"] = Percentile(ms, 0.5);
 }
 
+// Bodies in physics and those awake at the end (awake ones cost the solver every step).
+void BodyCounters(benchmark::State& state, World& world) {
+  if (const auto* physics = world.GetSystem<PhysicsSystem>()) {
+    state.counters["bodies"] = physics->BodyCount();
+    state.counters["awake_bodies"] = physics->AwakeBodyCount();
+  }
+}
+
 void BM_FrameLogic(benchmark::State& state) {
   SaveCopy save;
   RigOptions o;
@@ -224,8 +235,51 @@ void BM_FrameLogic(benchmark::State& state) {
   state.counters["walkers"] = rig.navigation->GetStats().agents;
   state.counters["units_on_displays"] = UnitsOnDisplays();
   state.counters["objects"] = double(rig.world->ObjectCount());
+  BodyCounters(state, *rig.world);
 }
 BENCHMARK(BM_FrameLogic)->Arg(0)->Arg(5)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+// The same with staff at work: exactly N customers and M restockers (hired through the manager, as
+// the services page hires them) walk the store.
+void BM_FrameLogicWithStaff(benchmark::State& state) {
+  SaveCopy save;
+  RigOptions o;
+  o.saveDir = save.dir.path;
+  GameRig rig(o);
+  if (!rig.ok) return state.SkipWithError(rig.error.c_str());
+  const int customers = int(state.range(0)), staff = int(state.range(1));
+  if (!RestockerManager::Instance) return state.SkipWithError("the assembled game has no restockers");
+  RestockerManager& restockers = *RestockerManager::Instance;
+  restockers.MaxRestockerCount = std::max(restockers.MaxRestockerCount, staff);
+  std::string why;
+  if (!FillStore(rig, customers, why)) return state.SkipWithError(why.c_str());
+  for (int i = 0; i < staff * 4 && int(restockers.restockerList.size()) < staff; ++i) restockers.SpawnNewRestocker();
+  if (int(restockers.restockerList.size()) != staff) return state.SkipWithError("could not hire the restockers");
+  rig.Frames(60 * 5);  // they set off to their first shelves
+  std::vector<double> ms;
+  int least = customers, most = 0, leastStaff = staff, mostStaff = 0;
+  for (auto _ : state) {
+    HoldCustomers(customers);
+    const auto t0 = Clock::now();
+    rig.world->Step(1.f / 60.f);
+    ms.push_back(MsSince(t0));
+    const int now = CustomerController::Instance ? CustomerController::Instance->CustomerCount() : 0;
+    least = std::min(least, now);
+    most = std::max(most, now);
+    const int working = int(restockers.restockerList.size());
+    leastStaff = std::min(leastStaff, working);
+    mostStaff = std::max(mostStaff, working);
+  }
+  FrameCounters(state, ms);
+  state.counters["customers_min"] = least;
+  state.counters["customers_max"] = most;
+  state.counters["staff_min"] = leastStaff;
+  state.counters["staff_max"] = mostStaff;
+  state.counters["walkers"] = rig.navigation->GetStats().agents;
+  state.counters["objects"] = double(rig.world->ObjectCount());
+  BodyCounters(state, *rig.world);
+}
+BENCHMARK(BM_FrameLogicWithStaff)->Args({20, 8})->Unit(benchmark::kMicrosecond);
 
 void BM_FrameRendered(benchmark::State& state) {
   SaveCopy save;

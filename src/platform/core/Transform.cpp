@@ -21,7 +21,7 @@ Mat4 Transform::LocalToWorld() const {
 Mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
 
 Vec3 Transform::Position() const {
-  return parent_ ? Vec3(parent_->LocalToWorld() * Vec4(localPosition, 1.f)) : localPosition;
+  return parent_ ? Vec3(parent_->LocalToWorld() * Vec4(localPosition, 1.f)) : localPosition.value();
 }
 
 void Transform::SetPosition(const Vec3& world) {
@@ -45,7 +45,7 @@ void Transform::SetPositionAndRotation(const Vec3& world, const Quat& rot) {
 
 Vec3 Transform::LossyScale() const {
   Vec3 s = localScale;
-  for (const Transform* p = parent_; p; p = p->parent_) s *= p->localScale;
+  for (const Transform* p = parent_; p; p = p->parent_) s *= p->localScale.value();
   return s;
 }
 
@@ -70,6 +70,11 @@ void Transform::LookAt(const Vec3& target, const Vec3& up) {
 Vec3 Transform::LocalEulerAngles() const { return EulerFromQuat(localRotation); }
 void Transform::SetLocalEulerAngles(const Vec3& degrees) { localRotation = QuatFromEuler(degrees); }
 
+void Transform::Touch() {
+  version_ = ++latestVersion_;
+  for (Transform* c : children_) c->Touch();
+}
+
 void Transform::SetParent(Transform* parent, bool keepWorldPose) {
   if (parent == parent_ || parent == this) return;
   if (parent && parent->IsChildOf(*this)) return;  // would make a cycle
@@ -79,6 +84,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  Touch();
   if (keepWorldPose) {
     SetPosition(pos);
     SetRotation(rot);

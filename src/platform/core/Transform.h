@@ -1,6 +1,7 @@
 // Transform: where an object is, relative to its parent, and the hierarchy of objects.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -9,6 +10,37 @@
 namespace tb {
 
 class GameObject;
+class Transform;
+
+// A part of a local pose (position, rotation or scale) that tells its transform when it is
+// assigned, so the transform knows its world pose may have changed. Read it as the plain value.
+// Assign it as a whole (`=`, `+=`, `-=`, `*=`): writing one coordinate alone
+// (`localPosition.x = 1.f`) is not noticed. A copy is a plain value that belongs to no transform.
+template <class T>
+class LocalPart : public T {
+ public:
+  LocalPart(const T& value, Transform* owner) : T(value), owner_(owner) {}
+  LocalPart(const LocalPart& other) : T(other), owner_(nullptr) {}
+  LocalPart& operator=(const T& value) {
+    if (!(static_cast<const T&>(*this) == value)) {
+      T::operator=(value);
+      Changed();
+    }
+    return *this;
+  }
+  LocalPart& operator=(const LocalPart& other) { return *this = static_cast<const T&>(other); }
+  template <class U>
+  LocalPart& operator+=(const U& v) { return *this = T(static_cast<const T&>(*this) + v); }
+  template <class U>
+  LocalPart& operator-=(const U& v) { return *this = T(static_cast<const T&>(*this) - v); }
+  template <class U>
+  LocalPart& operator*=(const U& v) { return *this = T(static_cast<const T&>(*this) * v); }
+  const T& value() const { return *this; }
+
+ private:
+  inline void Changed();
+  Transform* owner_;
+};
 
 class Transform {
  public:
@@ -19,9 +51,16 @@ class Transform {
   GameObject& gameObject() const { return *owner_; }
 
   // Local pose, relative to the parent (or the world when there is none).
-  Vec3 localPosition{0.f};
-  Quat localRotation{1.f, 0.f, 0.f, 0.f};
-  Vec3 localScale{1.f};
+  LocalPart<Vec3> localPosition{Vec3(0.f), this};
+  LocalPart<Quat> localRotation{Quat(1.f, 0.f, 0.f, 0.f), this};
+  LocalPart<Vec3> localScale{Vec3(1.f), this};
+
+  // Changes whenever the world pose (position, rotation or scale) may have changed: a local pose
+  // of this transform or of an ancestor was assigned, or the parent changed. Versions only grow
+  // and are unique across transforms, so "changed since v" is `Version() > v`.
+  std::uint64_t Version() const { return version_; }
+  // The newest version any transform has had (a stamp for "everything seen up to now").
+  static std::uint64_t LatestVersion() { return latestVersion_; }
 
   // World pose.
   Vec3 Position() const;
@@ -63,9 +102,29 @@ class Transform {
 
  private:
   friend class World;
+  template <class T>
+  friend class LocalPart;
+  // A new version for this transform and everything below it.
+  void Touch();
+
+  static inline std::uint64_t latestVersion_ = 0;
   GameObject* owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  std::uint64_t version_ = ++latestVersion_;
 };
+
+template <class T>
+void LocalPart<T>::Changed() {
+  if (owner_) owner_->Touch();
+}
+
+// `v += t.localPosition` and the like on plain values (GLM's own operators would take the part
+// for a scalar).
+inline Vec3& operator+=(Vec3& a, const LocalPart<Vec3>& b) { return a += b.value(); }
+inline Vec3& operator-=(Vec3& a, const LocalPart<Vec3>& b) { return a -= b.value(); }
+inline Vec3& operator*=(Vec3& a, const LocalPart<Vec3>& b) { return a *= b.value(); }
+inline Vec3& operator/=(Vec3& a, const LocalPart<Vec3>& b) { return a /= b.value(); }
+inline Quat& operator*=(Quat& a, const LocalPart<Quat>& b) { return a *= b.value(); }
 
 }  // namespace tb

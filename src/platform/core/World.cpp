@@ -178,7 +178,8 @@ void World::Register(Component* c) {
     c->callSlot_[k] = calls_[k].size();
     calls_[k].push_back(c);
   }
-  AddPendingStart(c);
+  // One on an inactive object (or disabled) waits off the list until it becomes live.
+  if (c->enabled_ && c->gameObject_->activeInHierarchy()) AddPendingStart(c);
 }
 
 void World::ComponentBecameLive(Component* c) {
@@ -189,7 +190,10 @@ void World::ComponentBecameLive(Component* c) {
   }
   if (c->enabled_ && !c->live_ && !c->destroyed_ && c->gameObject_->activeInHierarchy()) {
     c->live_ = true;
-    if (!c->started_) startsDue_ = true;
+    if (!c->started_) {
+      startsDue_ = true;
+      if (c->startSlot_ == -1) AddPendingStart(c);
+    }
     c->OnEnable();
   }
 }
@@ -218,9 +222,8 @@ void World::RunPendingStarts() {
         c->started_ = true;
         any = true;
         c->Start();
-      } else {
-        AddPendingStart(c, false);  // waits to become live
       }
+      // Otherwise it went inactive meanwhile: it is put back when it becomes live again.
     }
     if (!any) break;
   }
@@ -254,7 +257,12 @@ void World::ForEachLive(int kind) {
 void World::FlushDestroyed() {
   while (GameObject* o = PopQueuedDestroy())
     if (!o->destroyed_) DestroyNow(o);
-  if (deadObjects_ > 0 || deadComponents_ > 0 || deadCalls_ > 0) Compact();
+  // The gaps are closed once they are half of a list: a frame that destroys one object does not
+  // walk every object.
+  const std::size_t calls = calls_[0].size() + calls_[1].size() + calls_[2].size();
+  if ((deadObjects_ > 64 && 2 * deadObjects_ > objects_.size()) || (deadComponents_ > 64 && 2 * deadComponents_ > components_.size()) ||
+      (deadCalls_ > 64 && 2 * deadCalls_ > calls))
+    Compact();
 }
 
 void World::Step(float realDt) {

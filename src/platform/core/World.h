@@ -140,6 +140,7 @@ class World {
   // leaves null), so a frame only visits the components with something to do.
   std::vector<Component*> calls_[3];
   std::size_t deadCalls_ = 0;
+  // Live components not started yet (one that is not live joins when it becomes live).
   std::vector<Component*> pendingStart_;
   std::vector<Component*> startBatch_;  // the pending starts being run now
   bool startingNow_ = false;

@@ -118,6 +118,7 @@ struct MeshData {
 
 struct ColliderRec {
   Collider* collider = nullptr;
+  const Transform* transform = nullptr;  // the collider's (an object keeps its transform)
   std::uint32_t id = 0;
   RecState state = RecState::Off;
   BodyRec* body = nullptr;  // the body it is attached to (when On)
@@ -131,6 +132,11 @@ struct ColliderRec {
   Node node;
   Pose pose;           // the object pose last applied
   bool moved = false;  // moved since the last step
+  // Its transform as read at this transform version (0: read it at the next sync).
+  std::uint64_t synced = 0;
+  bool activeSet = false;  // standalones: the activation state last given (only we change it)
+  long onSlot = -1;       // in PhysicsImpl::standalonesOn, or -1
+  long pendingSlot = -1;  // in PhysicsImpl::pendingColliders, or -1
   bool Standalone() const { return object != nullptr; }
   bool Solid() const { return !collider->isTrigger() && collider->shape() != Collider::Shape::Mesh; }
 };
@@ -147,6 +153,11 @@ struct BodyRec {
   std::vector<ColliderRec*> solids;    // compound children, in order
   std::vector<ColliderRec*> attached;  // standalone colliders that move with it
   bool dirty = false;                  // shape to rebuild
+  // Its transforms (its own, its colliders') as read at this transform version (0: read them at
+  // the next sync).
+  std::uint64_t synced = 0;
+  long onSlot = -1;       // in PhysicsImpl::bodiesOn, or -1
+  long pendingSlot = -1;  // in PhysicsImpl::pendingBodies, or -1
   Pose written;                        // the transform pose last written or read
   Pose prev, curr;                     // the last two step poses (interpolation)
   Vec3 preStepVelocity{0.f};
@@ -200,10 +211,13 @@ struct PhysicsImpl {
   std::uint32_t nextId = 0;
   std::unordered_map<std::uint32_t, std::unique_ptr<ColliderRec>> colliders;  // registered ones, by id
   std::unordered_map<std::uint32_t, std::unique_ptr<BodyRec>> bodies;
+  // Each record knows its slot in these lists, so taking one out is O(1): it leaves a null
+  // (skipped by every walk) and the gaps are closed, keeping the order, once they are many.
   std::vector<BodyRec*> bodiesOn;             // in the world, in order of entry
-  std::vector<ColliderRec*> standalonesOn;    // standalone colliders in the world
+  std::vector<ColliderRec*> standalonesOn;    // standalone colliders in the world, in order of entry
   std::vector<BodyRec*> pendingBodies;
   std::vector<ColliderRec*> pendingColliders;
+  std::size_t deadBodiesOn = 0, deadStandalonesOn = 0;
   int collidersOn = 0;
 
   std::unordered_map<std::uint64_t, PairState> pairs;
@@ -231,6 +245,17 @@ struct PhysicsImpl {
   void LayerChanged(GameObject& go);
   void Adopt();
 
+  // The lists above.
+  void AddOn(BodyRec* body);
+  void RemoveOn(BodyRec* body);
+  void AddOn(ColliderRec* rec);
+  void RemoveOn(ColliderRec* rec);
+  void AddPending(BodyRec* body);
+  void RemovePending(BodyRec* body);
+  void AddPending(ColliderRec* rec);
+  void RemovePending(ColliderRec* rec);
+  void CompactOn();  // closes the gaps; only where no walk of the lists is running
+
   // Structure.
   void Flush();
   BodyRec* FindOwner(const Collider& c) const;
@@ -253,6 +278,7 @@ struct PhysicsImpl {
   void SyncPoses(bool forStep);
   void SyncBody(BodyRec* body, bool forStep, std::vector<ColliderRec*>& reparented);
   void SyncStandalone(ColliderRec* rec, bool forStep, std::vector<ColliderRec*>& reparented);
+  void ReadStandalone(ColliderRec* rec, const Transform& t);  // its transform changed: pose, scale
   void Teleport(BodyRec* body, const Pose& pose);
   void WritePose(BodyRec* body, const Pose& pose);
   void Rescue(BodyRec* body);

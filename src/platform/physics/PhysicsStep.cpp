@@ -26,10 +26,15 @@ void PhysicsImpl::Prepare() {
   if (posesDirty) SyncPoses(false);
 }
 
+// Only what moved is read again: a record remembers the transform version it last read, and a
+// transform whose world pose may have changed (its own local pose, an ancestor's, its parent) has a
+// newer one.
 void PhysicsImpl::SyncPoses(bool forStep) {
   std::vector<ColliderRec*> reparented;
-  for (std::size_t i = 0; i < bodiesOn.size(); ++i) SyncBody(bodiesOn[i], forStep, reparented);
-  for (std::size_t i = 0; i < standalonesOn.size(); ++i) SyncStandalone(standalonesOn[i], forStep, reparented);
+  for (std::size_t i = 0; i < bodiesOn.size(); ++i)
+    if (BodyRec* body = bodiesOn[i]) SyncBody(body, forStep, reparented);
+  for (std::size_t i = 0; i < standalonesOn.size(); ++i)
+    if (ColliderRec* rec = standalonesOn[i]) SyncStandalone(rec, forStep, reparented);
   if (!reparented.empty()) {
     std::vector<PendingEvent> exits;
     for (ColliderRec* rec : reparented) {
@@ -46,7 +51,27 @@ void PhysicsImpl::SyncPoses(bool forStep) {
   posesDirty = false;
 }
 
+namespace {
+
+bool ChangedSince(const ColliderRec* rec, std::uint64_t version) { return rec->transform->Version() > version; }
+
+// Whether a transform of the body (its own, or one of its colliders') changed since it was read.
+bool BodyMoved(const BodyRec& body) {
+  const std::uint64_t v = body.synced;
+  if (v == 0 || body.rb->transform().Version() > v) return true;
+  for (const ColliderRec* rec : body.solids)
+    if (ChangedSince(rec, v)) return true;
+  for (const ColliderRec* rec : body.attached)
+    if (ChangedSince(rec, v)) return true;
+  return false;
+}
+
+}  // namespace
+
 void PhysicsImpl::SyncBody(BodyRec* body, bool forStep, std::vector<ColliderRec*>& reparented) {
+  if (!BodyMoved(*body)) return;
+  // Reading writes no transform, so everything up to now has been seen once this is done.
+  const std::uint64_t seen = Transform::LatestVersion();
   btRigidBody* rigid = body->rigid.get();
   const Transform& t = body->rb->transform();
   const Pose now = ReadPose(t);
@@ -63,10 +88,12 @@ void PhysicsImpl::SyncBody(BodyRec* body, bool forStep, std::vector<ColliderRec*
       if (body->node.inWorld) dynamics->updateSingleAabb(rigid);
     }
   }
-  bool rebuild = false;
-  for (ColliderRec* rec : body->solids) {
+  bool rebuild = false, outOfPlace = false;
+  for (std::size_t index = 0; index < body->solids.size(); ++index) {
+    ColliderRec* rec = body->solids[index];
     if (!ChainMatches(rec->collider->transform(), rec->chain)) {
       reparented.push_back(rec);
+      outOfPlace = true;
       continue;
     }
     btTransform local;
@@ -76,9 +103,8 @@ void PhysicsImpl::SyncBody(BodyRec* body, bool forStep, std::vector<ColliderRec*
       rebuild = true;
     } else if (!(local == rec->local)) {
       rec->local = local;
-      const int index = int(std::find(body->solids.begin(), body->solids.end(), rec) - body->solids.begin());
       if (body->compound && rigid->getCollisionShape() == body->compound.get()) {
-        body->compound->updateChildTransform(index, local, true);
+        body->compound->updateChildTransform(int(index), local, true);
         rigid->activate(true);
         if (body->node.inWorld) dynamics->updateSingleAabb(rigid);
       } else {
@@ -87,17 +113,44 @@ void PhysicsImpl::SyncBody(BodyRec* body, bool forStep, std::vector<ColliderRec*
     }
   }
   for (ColliderRec* rec : body->attached)
-    if (!ChainMatches(rec->collider->transform(), rec->chain)) reparented.push_back(rec);
+    if (!ChainMatches(rec->collider->transform(), rec->chain)) {
+      reparented.push_back(rec);
+      outOfPlace = true;
+    }
   if (rebuild) RebuildBody(body);
+  // A collider that left stays out of place until it is moved, so the body is read again.
+  body->synced = outOfPlace || rebuild ? 0 : seen;
   (void)forStep;
 }
 
 void PhysicsImpl::SyncStandalone(ColliderRec* rec, bool forStep, std::vector<ColliderRec*>& reparented) {
-  const Transform& t = rec->collider->transform();
-  if (!ChainMatches(t, rec->chain)) {
-    reparented.push_back(rec);
-    return;
+  const Transform& t = *rec->transform;
+  btCollisionObject* obj = rec->object.get();
+  if (rec->synced == 0 || t.Version() > rec->synced) {
+    if (!ChainMatches(t, rec->chain)) {
+      reparented.push_back(rec);
+      return;
+    }
+    const std::uint64_t seen = Transform::LatestVersion();
+    ReadStandalone(rec, t);
+    obj = rec->object.get();
+    rec->synced = seen;
   }
+  if (forStep && obj) {
+    // A standalone collider takes part in the step's contact search while it moves (by hand or
+    // with its awake body); otherwise its pairs keep what they found when it last moved.
+    // Bullet never changes the state of a static or kinematic object itself, so it is what we
+    // set last: only a change is written.
+    const bool active = rec->moved || (rec->body && rec->body->rigid->isActive());
+    if (active != rec->activeSet) {
+      obj->setActivationState(active ? ACTIVE_TAG : ISLAND_SLEEPING);
+      rec->activeSet = active;
+    }
+    rec->moved = false;
+  }
+}
+
+void PhysicsImpl::ReadStandalone(ColliderRec* rec, const Transform& t) {
   btCollisionObject* obj = rec->object.get();
   const Pose now = ReadPose(t);
   const Vec3 scale = t.LossyScale();
@@ -122,13 +175,6 @@ void PhysicsImpl::SyncStandalone(ColliderRec* rec, bool forStep, std::vector<Col
       }
     }
   }
-  if (forStep && obj) {
-    // A standalone collider takes part in the step's contact search while it moves (by hand or
-    // with its awake body); otherwise its pairs keep what they found when it last moved.
-    const bool active = rec->moved || (rec->body && rec->body->rigid->isActive());
-    obj->setActivationState(active ? ACTIVE_TAG : ISLAND_SLEEPING);
-    rec->moved = false;
-  }
 }
 
 void PhysicsImpl::Teleport(BodyRec* body, const Pose& pose) {
@@ -141,6 +187,7 @@ void PhysicsImpl::Teleport(BodyRec* body, const Pose& pose) {
   rigid->activate(true);
   body->written = pose;
   body->prev = body->curr = pose;
+  body->synced = 0;
 }
 
 void PhysicsImpl::WritePose(BodyRec* body, const Pose& pose) {
@@ -179,7 +226,7 @@ void PhysicsImpl::Rescue(BodyRec* body) {
 void PhysicsImpl::PostStep() {
   for (std::size_t i = 0; i < bodiesOn.size(); ++i) {
     BodyRec* body = bodiesOn[i];
-    if (!body->Dynamic() || !body->node.inWorld) continue;
+    if (!body || !body->Dynamic() || !body->node.inWorld) continue;
     const bool active = body->rigid->isActive();
     if (active || body->wasActive) {
       const Pose p = FromBt(body->rigid->getWorldTransform());
@@ -206,7 +253,7 @@ void PhysicsImpl::Interpolate() {
   const float dt = world.time().fixedDeltaTime;
   const float alpha = dt > 0.f ? std::clamp(float(accumulator / dt), 0.f, 1.f) : 1.f;
   for (BodyRec* body : bodiesOn) {
-    if (!body->Dynamic() || !body->rb->interpolate() || body->prev == body->curr) continue;
+    if (!body || !body->Dynamic() || !body->rb->interpolate() || body->prev == body->curr) continue;
     const Pose p{glm::mix(body->prev.position, body->curr.position, alpha),
                  glm::slerp(body->prev.rotation, body->curr.rotation, alpha)};
     WritePose(body, p);
@@ -227,8 +274,8 @@ void PhysicsSystem::FixedStep(World&, float dt) {
   p.Flush();
   p.SyncPoses(true);
   for (detail::BodyRec* body : p.bodiesOn) {
+    if (!body || !body->Dynamic()) continue;
     btRigidBody* rigid = body->rigid.get();
-    if (!body->Dynamic()) continue;
     const Rigidbody& rb = *body->rb;
     if (rigid->isActive() && (rb.drag() > 0.f || rb.angularDrag() > 0.f)) {
       rigid->setLinearVelocity(rigid->getLinearVelocity() * (1.f / (1.f + dt * rb.drag())));

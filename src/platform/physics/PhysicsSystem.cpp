@@ -63,9 +63,9 @@ PhysicsImpl::~PhysicsImpl() {
   layerSubscription.Reset();
   // Take everything out of the Bullet world before it goes, and let the components forget us.
   for (ColliderRec* rec : standalonesOn)
-    if (rec->object) dynamics->removeCollisionObject(rec->object.get());
+    if (rec && rec->object) dynamics->removeCollisionObject(rec->object.get());
   for (BodyRec* body : bodiesOn)
-    if (body->node.inWorld) dynamics->removeRigidBody(body->rigid.get());
+    if (body && body->node.inWorld) dynamics->removeRigidBody(body->rigid.get());
   for (auto& [id, rec] : colliders) {
     rec->collider->physics_ = nullptr;
     rec->collider->rec_ = nullptr;
@@ -88,6 +88,7 @@ PhysicsImpl::~PhysicsImpl() {
 ColliderRec* PhysicsImpl::Register(Collider& c) {
   auto rec = std::make_unique<ColliderRec>();
   rec->collider = &c;
+  rec->transform = &c.transform();
   rec->id = ++nextId;
   rec->node.single = rec.get();
   ColliderRec* raw = rec.get();
@@ -110,7 +111,7 @@ void PhysicsImpl::Forget(ColliderRec* rec) {
   if (!rec) return;
   const std::uint32_t id = rec->id;
   Disable(rec, ExitMode::Now);
-  std::erase(pendingColliders, rec);
+  RemovePending(rec);
   colliders.erase(id);
 }
 
@@ -118,7 +119,7 @@ void PhysicsImpl::Forget(BodyRec* rec) {
   if (!rec) return;
   const std::uint32_t id = rec->id;
   Disable(rec, ExitMode::Now);
-  std::erase(pendingBodies, rec);
+  RemovePending(rec);
   std::erase(rescued, id);
   bodies.erase(id);
 }
@@ -126,13 +127,13 @@ void PhysicsImpl::Forget(BodyRec* rec) {
 void PhysicsImpl::Enable(ColliderRec* rec) {
   if (!rec || rec->state != RecState::Off) return;
   rec->state = RecState::Pending;
-  pendingColliders.push_back(rec);
+  AddPending(rec);
 }
 
 void PhysicsImpl::Disable(ColliderRec* rec, ExitMode mode) {
   if (!rec) return;
   if (rec->state == RecState::Pending) {
-    EraseOne(pendingColliders, rec);
+    RemovePending(rec);
     rec->state = RecState::Off;
   } else if (rec->state == RecState::On) {
     std::vector<PendingEvent> exits;
@@ -144,13 +145,13 @@ void PhysicsImpl::Disable(ColliderRec* rec, ExitMode mode) {
 void PhysicsImpl::Enable(BodyRec* rec) {
   if (!rec || rec->state != RecState::Off) return;
   rec->state = RecState::Pending;
-  pendingBodies.push_back(rec);
+  AddPending(rec);
 }
 
 void PhysicsImpl::Disable(BodyRec* body, ExitMode mode) {
   if (!body) return;
   if (body->state == RecState::Pending) {
-    EraseOne(pendingBodies, body);
+    RemovePending(body);
     body->state = RecState::Off;
     return;
   }
@@ -168,7 +169,7 @@ void PhysicsImpl::Disable(BodyRec* body, ExitMode mode) {
     if (rec->collider->IsActiveAndEnabled() && !rec->collider->gameObject().destroyed()) Enable(rec);
   }
   RemoveBodyFromWorld(body);
-  EraseOne(bodiesOn, body);
+  RemoveOn(body);
   body->rigid->setCollisionShape(body->empty.get());
   body->compound.reset();
   Emit(exits, mode);
@@ -192,6 +193,7 @@ void PhysicsImpl::Adopt() {
 void PhysicsImpl::ShapeChanged(ColliderRec* rec) {
   if (!rec || rec->state != RecState::On) return;
   rec->shapeScale = Vec3(-1.f);  // forces a rebuild
+  rec->synced = 0;
   if (rec->Standalone()) {
     dynamics->removeCollisionObject(rec->object.get());
     rec->node.inWorld = false;
@@ -256,6 +258,7 @@ void PhysicsImpl::KinematicChanged(BodyRec* body) {
   body->motion.pose = tr;
   body->written = pose;
   body->prev = body->curr = pose;
+  body->synced = 0;
   ApplyBodySettings(body);
   dynamics->addRigidBody(rigid, -1, -1);
   body->node.inWorld = true;
@@ -301,12 +304,80 @@ bool PhysicsImpl::ChainMatches(const Transform& t, const std::vector<const Trans
   return i == chain.size();
 }
 
+void PhysicsImpl::AddOn(BodyRec* body) {
+  body->onSlot = long(bodiesOn.size());
+  bodiesOn.push_back(body);
+}
+
+void PhysicsImpl::RemoveOn(BodyRec* body) {
+  if (body->onSlot < 0) return;
+  bodiesOn[std::size_t(body->onSlot)] = nullptr;
+  body->onSlot = -1;
+  ++deadBodiesOn;
+}
+
+void PhysicsImpl::AddOn(ColliderRec* rec) {
+  rec->onSlot = long(standalonesOn.size());
+  standalonesOn.push_back(rec);
+}
+
+void PhysicsImpl::RemoveOn(ColliderRec* rec) {
+  if (rec->onSlot < 0) return;
+  standalonesOn[std::size_t(rec->onSlot)] = nullptr;
+  rec->onSlot = -1;
+  ++deadStandalonesOn;
+}
+
+void PhysicsImpl::AddPending(BodyRec* body) {
+  if (body->pendingSlot >= 0) return;
+  body->pendingSlot = long(pendingBodies.size());
+  pendingBodies.push_back(body);
+}
+
+void PhysicsImpl::RemovePending(BodyRec* body) {
+  if (body->pendingSlot < 0) return;
+  pendingBodies[std::size_t(body->pendingSlot)] = nullptr;
+  body->pendingSlot = -1;
+}
+
+void PhysicsImpl::AddPending(ColliderRec* rec) {
+  if (rec->pendingSlot >= 0) return;
+  rec->pendingSlot = long(pendingColliders.size());
+  pendingColliders.push_back(rec);
+}
+
+void PhysicsImpl::RemovePending(ColliderRec* rec) {
+  if (rec->pendingSlot < 0) return;
+  pendingColliders[std::size_t(rec->pendingSlot)] = nullptr;
+  rec->pendingSlot = -1;
+}
+
+namespace {
+
+template <class T>
+void CloseGaps(std::vector<T*>& list, std::size_t& dead) {
+  if (dead == 0) return;
+  std::erase(list, nullptr);
+  for (std::size_t i = 0; i < list.size(); ++i) list[i]->onSlot = long(i);
+  dead = 0;
+}
+
+}  // namespace
+
+void PhysicsImpl::CompactOn() {
+  if (deadBodiesOn > 32 && 2 * deadBodiesOn > bodiesOn.size()) CloseGaps(bodiesOn, deadBodiesOn);
+  if (deadStandalonesOn > 32 && 2 * deadStandalonesOn > standalonesOn.size()) CloseGaps(standalonesOn, deadStandalonesOn);
+}
+
 void PhysicsImpl::Flush() {
+  CompactOn();
   for (int guard = 0; guard < 8 && (!pendingBodies.empty() || !pendingColliders.empty()); ++guard) {
     std::vector<BodyRec*> newBodies;
     newBodies.swap(pendingBodies);
+    for (BodyRec* body : newBodies)
+      if (body) body->pendingSlot = -1;
     for (BodyRec* body : newBodies) {
-      if (body->state != RecState::Pending) continue;
+      if (!body || body->state != RecState::Pending) continue;
       Rigidbody& rb = *body->rb;
       if (!body->rigid) {
         body->empty = std::make_unique<btEmptyShape>();
@@ -331,7 +402,8 @@ void PhysicsImpl::Flush() {
       body->wasActive = true;
       body->state = RecState::On;
       body->dirty = true;
-      bodiesOn.push_back(body);
+      body->synced = 0;
+      AddOn(body);
       // Colliders below it that lived elsewhere (static, or in an outer body) move into it.
       for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>()) {
         ColliderRec* rec = c->rec_;
@@ -346,10 +418,12 @@ void PhysicsImpl::Flush() {
     std::vector<ColliderRec*> newColliders;
     newColliders.swap(pendingColliders);
     for (ColliderRec* rec : newColliders)
-      if (rec->state == RecState::Pending) Attach(rec, FindOwner(*rec->collider));
+      if (rec) rec->pendingSlot = -1;
+    for (ColliderRec* rec : newColliders)
+      if (rec && rec->state == RecState::Pending) Attach(rec, FindOwner(*rec->collider));
   }
-  for (BodyRec* body : bodiesOn)
-    if (body->dirty) RebuildBody(body);
+  for (std::size_t i = 0; i < bodiesOn.size(); ++i)
+    if (BodyRec* body = bodiesOn[i]; body && body->dirty) RebuildBody(body);
 }
 
 void PhysicsImpl::Attach(ColliderRec* rec, BodyRec* body) {
@@ -357,6 +431,7 @@ void PhysicsImpl::Attach(ColliderRec* rec, BodyRec* body) {
   rec->body = body;
   rec->chain = ChainOf(rec->collider->transform());
   ++collidersOn;
+  if (body) body->synced = 0;
   if (body && rec->Solid()) {
     body->solids.push_back(rec);
     body->dirty = true;
@@ -370,6 +445,7 @@ void PhysicsImpl::Detach(ColliderRec* rec, std::vector<PendingEvent>& exits) {
   if (rec->state != RecState::On) return;
   TakePairs(rec->Standalone() ? rec->node.id : 0, rec->id, exits);
   BodyRec* body = rec->body;
+  if (body) body->synced = 0;
   if (rec->Standalone()) {
     RemoveStandalone(rec);
     if (body) EraseOne(body->attached, rec);
@@ -410,10 +486,12 @@ void PhysicsImpl::MakeStandalone(ColliderRec* rec) {
   rec->pose = pose;
   obj->setWorldTransform(ToBt(pose) * btTransform(btQuaternion::getIdentity(), ToBt(rec->collider->center() * scale)));
   obj->setActivationState(ACTIVE_TAG);
+  rec->activeSet = true;
   dynamics->addCollisionObject(obj, -1, -1);
   node.inWorld = true;
   rec->moved = true;
-  standalonesOn.push_back(rec);
+  rec->synced = 0;
+  AddOn(rec);
   if (!trigger) {
     btVector3 mn, mx;
     obj->getCollisionShape()->getAabb(obj->getWorldTransform(), mn, mx);
@@ -428,7 +506,7 @@ void PhysicsImpl::RemoveStandalone(ColliderRec* rec) {
   obj->getCollisionShape()->getAabb(obj->getWorldTransform(), mn, mx);
   if (rec->node.inWorld) dynamics->removeCollisionObject(obj);
   rec->node.inWorld = false;
-  EraseOne(standalonesOn, rec);
+  RemoveOn(rec);
   rec->object.reset();
   if (!rec->node.trigger) WakeAround(mn, mx);  // whatever rested on it falls
 }
@@ -498,6 +576,7 @@ void PhysicsImpl::RebuildBody(BodyRec* body) {
   body->node.inWorld = true;
   rigid->activate(true);
   body->dirty = false;
+  body->synced = 0;
 }
 
 void PhysicsImpl::ApplyBodySettings(BodyRec* body) {
@@ -594,6 +673,7 @@ void PhysicsSystem::SetGravity(const Vec3& g) {
   impl_->gravity = g;
   impl_->dynamics->setGravity(detail::ToBt(g));
   for (detail::BodyRec* body : impl_->bodiesOn) {
+    if (!body) continue;
     impl_->ApplyBodySettings(body);
     body->rigid->activate(true);
   }
@@ -609,11 +689,11 @@ void PhysicsSystem::SyncTransforms() {
   impl_->SyncPoses(false);
 }
 
-int PhysicsSystem::BodyCount() const { return int(impl_->bodiesOn.size()); }
+int PhysicsSystem::BodyCount() const { return int(impl_->bodiesOn.size() - impl_->deadBodiesOn); }
 
 int PhysicsSystem::AwakeBodyCount() const {
   int n = 0;
-  for (const detail::BodyRec* body : impl_->bodiesOn) n += body->rigid->isActive() ? 1 : 0;
+  for (const detail::BodyRec* body : impl_->bodiesOn) n += body && body->rigid->isActive() ? 1 : 0;
   return n;
 }
 

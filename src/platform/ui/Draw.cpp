@@ -36,13 +36,13 @@ float ClampRadius(const Rect& r, float radius) {
 }
 
 void FillRound(ImDrawList* dl, const Rect& r, Color color, float alpha, float radius, ImDrawFlags flags) {
-  if (r.Empty() || color.a * alpha <= 0.f) return;
+  if (!dl || r.Empty() || color.a * alpha <= 0.f) return;
   dl->AddRectFilled(ToIm(r.min), ToIm(r.max), ToU32(color, alpha), ClampRadius(r, radius), flags);
 }
 
 void SoftShadow(ImDrawList* dl, const Rect& r, float radius, float alpha, float spread, float offsetY) {
   const float a0 = Palette::Shadow.a * alpha;
-  if (r.Empty() || a0 <= 0.f || spread <= 0.f) return;
+  if (!dl || r.Empty() || a0 <= 0.f || spread <= 0.f) return;
   // Two gradient bands around the rectangle (dropped by offsetY), from under its edge out to
   // `spread`: only the ring is drawn, never the area the card covers.
   constexpr int kPerCorner = 8;
@@ -88,7 +88,7 @@ void SoftShadow(ImDrawList* dl, const Rect& r, float radius, float alpha, float 
 }
 
 void DrawGlyph(ImDrawList* dl, Glyph glyph, Vec2 c, float s, Color color, float alpha) {
-  if (glyph == Glyph::None || s <= 0.f) return;
+  if (!dl || glyph == Glyph::None || s <= 0.f) return;
   const ImU32 col = ToU32(color, alpha);
   const float t = std::max(1.5f, s * 0.12f);
   switch (glyph) {
@@ -154,7 +154,7 @@ void DrawGlyph(ImDrawList* dl, Glyph glyph, Vec2 c, float s, Color color, float 
 }
 
 void DrawSprite(ImDrawList* dl, const Sprite& sprite, const Rect& r, Color tint, float alpha, bool preserveAspect, float radius) {
-  if (sprite.texture == 0 || r.Empty() || tint.a * alpha <= 0.f) return;
+  if (!dl || sprite.texture == 0 || r.Empty() || tint.a * alpha <= 0.f) return;
   Rect target = r;
   if (preserveAspect && sprite.size.x > 0.f && sprite.size.y > 0.f) {
     const float k = std::min(r.Width() / sprite.size.x, r.Height() / sprite.size.y);
@@ -259,7 +259,7 @@ std::vector<Line> LayOut(const std::vector<TextRun>& runs, ImFont* font, float p
 }  // namespace
 
 Vec2 DrawRichText(Context& ctx, std::string_view text, const Rect& r, const TextStyle& style, float alpha) {
-  if (text.empty() || alpha <= 0.f || !ctx.draw) return {0.f, 0.f};
+  if (text.empty() || alpha <= 0.f) return {0.f, 0.f};
   const std::vector<TextRun> runs = ParseRichText(text, style.color);
   const float wanted = std::max(1.f, style.size * ctx.scale);
   float px = wanted;
@@ -288,7 +288,7 @@ Vec2 DrawRichText(Context& ctx, std::string_view text, const Rect& r, const Text
   y += (lineHeight - px) * 0.5f;
 
   const float shadowOffset = std::max(1.f, px * 0.06f);
-  for (int pass = style.shadow ? 0 : 1; pass < 2; ++pass) {
+  for (int pass = style.shadow ? 0 : 1; pass < 2 && ctx.draw; ++pass) {
     float ly = y;
     for (const Line& line : lines) {
       float x = r.min.x;

@@ -135,7 +135,7 @@ void RecyclingScrollList::Draw(Ui& ui, std::uint32_t id, const Rect& rect) {
     return;
   }
   ImDrawList* dl = ctx.draw;
-  dl->PushClipRect(detail::ToIm(clip.min), detail::ToIm(clip.max), true);
+  if (dl) dl->PushClipRect(detail::ToIm(clip.min), detail::ToIm(clip.max), true);
   for (int row = first_; row <= last_; ++row) {
     Cell* cell = CellFor(row);
     const float top = rect.min.y + (pad + float(row) * pitch - offset_) * s;
@@ -156,7 +156,7 @@ void RecyclingScrollList::Draw(Ui& ui, std::uint32_t id, const Rect& rect) {
     const Rect bar{{rect.max.x - w - 6.f * s, y}, {rect.max.x - 6.f * s, y + barH}};
     detail::FillRound(dl, bar, Rgb(0x000000, 0.28f), ui.Alpha() * barAlpha_, -1.f);
   }
-  dl->PopClipRect();
+  if (dl) dl->PopClipRect();
 }
 
 }  // namespace tb::ui

@@ -116,7 +116,7 @@ UISystem::~UISystem() {
   if (World* world = World::Current())
     if (auto* input = world->GetSystem<InputSystem>(); input && inputConnected_) input->SetUiHitTest(nullptr);
   ImGui::SetCurrentContext(ctx_->imgui);
-  if (frameOpen_) ImGui::EndFrame();
+  if (imguiFrame_) ImGui::EndFrame();
   if (ctx_->renderer && SDL_GL_GetCurrentContext()) ImGui_ImplOpenGL3_Shutdown();
   ImGui::DestroyContext(ctx_->imgui);
 }
@@ -220,8 +220,8 @@ void UISystem::FeedPointer(World& world) {
 void UISystem::FrameBegin(World& world) {
   ImGui::SetCurrentContext(ctx_->imgui);
   if (frameOpen_) {  // the last frame never reached FrameEnd
-    ImGui::EndFrame();
-    frameOpen_ = false;
+    if (imguiFrame_) ImGui::EndFrame();
+    frameOpen_ = imguiFrame_ = false;
   }
   ConnectInput(world);
   UpdateScreenSize(world);
@@ -242,10 +242,16 @@ void UISystem::FrameBegin(World& world) {
   io.DeltaTime = std::max(ctx_->dt, 1e-5f);
   FeedPointer(world);
 
-  if (ctx_->renderer) ImGui_ImplOpenGL3_NewFrame();
-  ImGui::NewFrame();
+  // Headless nothing is drawn: the widgets lay out, take touches and list their buttons as ever
+  // (they need ImGui's fonts, not its frame), but build no shapes and open no ImGui frame.
+  const bool drawing = ctx_->renderer && SDL_GL_GetCurrentContext();
+  if (drawing) {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    imguiFrame_ = true;
+  }
   frameOpen_ = true;
-  ctx_->draw = ImGui::GetBackgroundDrawList();
+  ctx_->draw = drawing ? ImGui::GetBackgroundDrawList() : nullptr;
   ctx_->items.clear();
   ctx_->buttons.clear();
 }
@@ -266,9 +272,13 @@ void UISystem::FrameEnd(World& world) {
     s->OnGUI(ui);
   }
 
-  ImGui::Render();
   frameOpen_ = false;
-  if (ctx_->renderer && SDL_GL_GetCurrentContext()) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  if (imguiFrame_) {
+    ImGui::Render();
+    imguiFrame_ = false;
+    if (ctx_->renderer && SDL_GL_GetCurrentContext()) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  }
+  ctx_->draw = nullptr;
 
   std::swap(ctx_->lastItems, ctx_->items);
   std::swap(ctx_->lastButtons, ctx_->buttons);

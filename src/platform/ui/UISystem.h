@@ -102,7 +102,8 @@ class UISystem : public WorldSystem {
   std::unique_ptr<ui::detail::Context> ctx_;
   std::vector<Screen*> screens_;
   bool inputConnected_ = false;
-  bool frameOpen_ = false;
+  bool frameOpen_ = false;   // between FrameBegin and FrameEnd
+  bool imguiFrame_ = false;  // an ImGui frame is open (only when the widgets are drawn)
 };
 
 }  // namespace tb

@@ -116,7 +116,7 @@ Ui::Scope Ui::Panel(std::string_view id, const Place& place, const PanelStyle& s
     const float radius = style.radius * s;
     if (style.shadow) SoftShadow(ctx_->draw, rect, radius, alpha, 30.f * s, 10.f * s);
     FillRound(ctx_->draw, rect, style.background, alpha, radius);
-    if (style.borderWidth > 0.f && style.border.a > 0.f)
+    if (ctx_->draw && style.borderWidth > 0.f && style.border.a > 0.f)
       ctx_->draw->AddRect(ToIm(rect.min), ToIm(rect.max), ToU32(style.border, alpha), detail::ClampRadius(rect, radius), 0,
                           std::max(1.f, style.borderWidth * s));
     if (parent.blocks) {
@@ -263,8 +263,10 @@ bool Ui::Slider(std::string_view id, float& value, float min, float max, const P
     const float r = knobR * (1.f + 0.08f * anim.press);
     const Rect knob = Rect::FromPosSize({kx - r, cy - r}, Vec2(2.f * r));
     SoftShadow(dl, knob, r, c.alpha, 10.f * s, 4.f * s);
-    dl->AddCircleFilled(ToIm({kx, cy}), r, ToU32(style.knob, c.alpha), 48);
-    dl->AddCircleFilled(ToIm({kx, cy}), r * 0.38f, ToU32(enabled ? style.fill : Palette::Disabled, c.alpha), 32);
+    if (dl) {
+      dl->AddCircleFilled(ToIm({kx, cy}), r, ToU32(style.knob, c.alpha), 48);
+      dl->AddCircleFilled(ToIm({kx, cy}), r * 0.38f, ToU32(enabled ? style.fill : Palette::Disabled, c.alpha), 32);
+    }
   }
   return value != before;
 }
@@ -403,7 +405,7 @@ void Ui::Solid(const Place& place, Color color, float radius) {
 
 void Ui::Polyline(std::span<const Vec2> points, Color color, float thickness) {
   const float alpha = Top().alpha;
-  if (points.size() < 2 || alpha <= 0.001f) return;
+  if (!ctx_->draw || points.size() < 2 || alpha <= 0.001f) return;
   std::vector<ImVec2> pts;
   pts.reserve(points.size());
   for (const Vec2& p : points) pts.emplace_back(p.x, p.y);
@@ -435,6 +437,7 @@ void Ui::RadialFill(float amount, const Place& place, const RadialStyle& style) 
   const float alpha = Top().alpha;
   if (alpha <= 0.001f || rect.Empty()) return;
   ImDrawList* dl = ctx_->draw;
+  if (!dl) return;
   const ImVec2 c = ToIm(rect.Center());
   const float radius = std::min(rect.Width(), rect.Height()) * 0.5f;
   const float start = -kPi / 2.f;

@@ -65,6 +65,43 @@ TEST(WorldLifecycle, InactiveObjectDefersAwakeUntilActivated) {
   EXPECT_EQ(Count(log, "x.Update"), 1);
 }
 
+// A component whose object is switched on and off again before the start step is not started then;
+// it starts, once, in the step after its object is active again, and never twice.
+TEST(WorldLifecycle, ComponentStartsOnlyOnceItsObjectIsActiveAtTheStartStep) {
+  std::vector<std::string> log;
+  World world;
+  GameObject* x = world.CreateObject("x");
+  x->SetActive(false);
+  x->AddComponent<Recorder>(&log, "x");
+  struct Flicker : Component {
+    GameObject* target = nullptr;
+    bool armed = true;
+    void Update() override {
+      if (!armed) return;
+      armed = false;
+      target->SetActive(true);
+      target->SetActive(false);
+    }
+  };
+  world.CreateObject("flicker")->AddComponent<Flicker>()->target = x;
+  world.Start();
+  world.Step(0.02f);
+  world.Step(0.02f);
+  EXPECT_EQ(Count(log, "x.Awake"), 1);
+  EXPECT_EQ(Count(log, "x.Start"), 0) << "it was never active at a start step";
+  log.clear();
+  x->SetActive(true);
+  world.Step(0.02f);
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[0], "x.OnEnable");
+  EXPECT_EQ(log[1], "x.Start");
+  x->SetActive(false);
+  x->SetActive(true);
+  world.Step(0.02f);
+  EXPECT_EQ(Count(log, "x.Start"), 1);
+  EXPECT_EQ(Count(log, "x.Update"), 2);
+}
+
 TEST(WorldLifecycle, ParentDeactivationDisablesChildrenAndReactivationEnables) {
   std::vector<std::string> log;
   World world;
@@ -319,6 +356,47 @@ TEST(TransformHierarchy, ChildFollowsParentAndFindWalksPaths) {
   // A cycle is refused.
   root->transform.SetParent(&hand->transform);
   EXPECT_EQ(root->transform.Parent(), nullptr);
+}
+
+// A transform's version changes with anything that can move it in the world: its own local pose,
+// an ancestor's, its parent. Nothing else does, not even assigning the same value again.
+TEST(TransformHierarchy, VersionChangesExactlyWhenTheWorldPoseMayHaveChanged) {
+  World world;
+  GameObject* root = world.CreateObject("root");
+  GameObject* mid = world.CreateObject("mid", &root->transform);
+  GameObject* leaf = world.CreateObject("leaf", &mid->transform);
+  GameObject* other = world.CreateObject("other");
+  GameObject* sibling = world.CreateObject("sibling", &root->transform);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool moves;
+  };
+  const Case cases[] = {
+      {"own position", [&] { leaf->transform.localPosition = Vec3(1.f, 0.f, 0.f); }, true},
+      {"own position added to", [&] { leaf->transform.localPosition += Vec3(0.f, 1.f, 0.f); }, true},
+      {"own rotation", [&] { leaf->transform.localRotation = QuatFromYaw(30.f); }, true},
+      {"parent's scale", [&] { mid->transform.localScale = Vec3(2.f); }, true},
+      {"grandparent's position", [&] { root->transform.localPosition = Vec3(0.f, 0.f, 4.f); }, true},
+      {"grandparent's rotation multiplied", [&] { root->transform.localRotation *= QuatFromYaw(10.f); }, true},
+      {"world pose set", [&] { leaf->transform.SetPosition(Vec3(3.f, 3.f, 3.f)); }, true},
+      {"parent changed in place", [&] { mid->transform.SetParent(&other->transform, false); }, true},
+      {"parent changed back", [&] { mid->transform.SetParent(&root->transform, true); }, true},
+      {"the same position again", [&] { leaf->transform.localPosition = Vec3(leaf->transform.localPosition); }, false},
+      {"a sibling of the parent moved", [&] { sibling->transform.localPosition = Vec3(9.f); }, false},
+      {"an unrelated object moved", [&] { other->transform.localRotation = QuatFromYaw(45.f); }, false},
+      {"a copy of the position changed", [&] {
+         Vec3 copy = leaf->transform.localPosition;
+         copy.x += 5.f;
+         (void)copy;
+       }, false},
+  };
+  for (const Case& c : cases) {
+    const std::uint64_t before = leaf->transform.Version();
+    c.change();
+    EXPECT_EQ(leaf->transform.Version() > before, c.moves) << c.what;
+    EXPECT_LE(leaf->transform.Version(), Transform::LatestVersion()) << c.what;
+  }
 }
 
 TEST(EulerAngles, RoundTrip) {

@@ -97,7 +97,7 @@ TEST_F(BodyTest, KinematicBodyStaysExactlyWhereItWasPutAndFollowsItsParent) {
 
   // The hands walk 2 m along +x; the carried box moves with them.
   for (int i = 0; i < 60; ++i) {
-    hands->transform.localPosition.x += 2.f / 60.f;
+    hands->transform.localPosition += Vec3(2.f / 60.f, 0.f, 0.f);
     world.Step(kFrame);
   }
   world.Step(kFrame);  // one more step so physics has read the last pose
@@ -117,7 +117,7 @@ TEST_F(BodyTest, MovingKinematicBodyPushesDynamicBodies) {
   world.Start();
   Seconds(0.5f);
   for (int i = 0; i < 90; ++i) {
-    pusher->transform.localPosition.x += 1.5f / 90.f;  // ends at x = 0.5
+    pusher->transform.localPosition += Vec3(1.5f / 90.f, 0.f, 0.f);  // ends at x = 0.5
     world.Step(kFrame);
   }
   EXPECT_GT(box->transform.Position().x, 1.1f);  // pushed clear of the pusher's face at x = 1.0
@@ -377,7 +377,7 @@ TEST_F(BodyTest, ReparentedCollidersMoveToTheirNewBody) {
   ghost->transform.localPosition = Vec3(0.f);
   Frames(2);
   EXPECT_EQ(volume->attachedRigidbody(), &Body(other));
-  other->transform.localPosition.x = 7.f;
+  other->transform.localPosition = Vec3(7.f, other->transform.localPosition.y, other->transform.localPosition.z);
   Frames(2);
   EXPECT_NEAR(volume->WorldBounds()->Center().x, 7.f, 1e-3f);
 }
@@ -404,7 +404,7 @@ TEST_F(BodyTest, CarryingAndThrowingABoxTheWayTheHandsDo) {
     world.Step(kFrame);
   }
   for (int i = 0; i < 60; ++i) {  // walks past the bystander, right through it
-    hands->transform.localPosition.x += 2.f / 60.f;
+    hands->transform.localPosition += Vec3(2.f / 60.f, 0.f, 0.f);
     world.Step(kFrame);
   }
   const Vec3 still = bystander->transform.Position();

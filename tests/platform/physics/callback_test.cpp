@@ -59,7 +59,7 @@ class TriggerTest : public PhysicsTest {
     const int frames = int(seconds * 60.f);
     const float start = probe->transform.localPosition.x;
     for (int i = 1; i <= frames; ++i) {
-      probe->transform.localPosition.x = start + (x - start) * float(i) / float(frames);
+      probe->transform.localPosition = Vec3(start + (x - start) * float(i) / float(frames), probe->transform.localPosition.y, probe->transform.localPosition.z);
       world.Step(kFrame);
     }
   }

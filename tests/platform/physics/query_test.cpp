@@ -105,6 +105,52 @@ TEST_F(RowOfBoxes, StaticColliderMovedByHandIsFoundWhereItIsNow) {
   EXPECT_STREQ(FirstHit(Layers::Bit(b), QueryTriggers::Ignore), "Middle");
 }
 
+// A static box two levels down a hierarchy is found where it is after any way of moving it: its
+// own pose, an ancestor's pose, rotation or scale, or a new parent; and where it was while nothing
+// moved.
+TEST(QueryHierarchy, ColliderDeepInAHierarchyIsFoundWhereItIsAfterAnyMove) {
+  struct Case {
+    const char* what;
+    std::function<void(GameObject& root, GameObject& mid, GameObject& leaf, GameObject& other)> move;
+    Vec3 expected;  // the box's centre afterwards
+  };
+  const Case cases[] = {
+      {"nothing moved", [](GameObject&, GameObject&, GameObject&, GameObject&) {}, Vec3(4.f, 0.f, 0.f)},
+      {"own position", [](GameObject&, GameObject&, GameObject& l, GameObject&) { l.transform.localPosition = Vec3(0.f, 0.f, 2.f); },
+       Vec3(3.f, 0.f, 2.f)},
+      {"grandparent's position", [](GameObject& r, GameObject&, GameObject&, GameObject&) { r.transform.localPosition = Vec3(0.f, 0.f, -3.f); },
+       Vec3(1.f, 0.f, -3.f)},
+      {"parent's rotation", [](GameObject&, GameObject& m, GameObject&, GameObject&) { m.transform.localRotation = QuatFromYaw(90.f); },
+       Vec3(3.f, 0.f, -1.f)},
+      {"parent's scale", [](GameObject&, GameObject& m, GameObject&, GameObject&) { m.transform.localScale = Vec3(2.f); },
+       Vec3(5.f, 0.f, 0.f)},
+      {"a new parent, keeping the local pose", [](GameObject&, GameObject& m, GameObject&, GameObject& o) { m.transform.SetParent(&o.transform, false); },
+       Vec3(1.f, 0.f, 5.f)},
+  };
+  for (const Case& c : cases) {
+    World w{3};
+    PhysicsSystem* p = w.AddSystem<PhysicsSystem>(w);
+    GameObject* root = w.CreateObject("root");
+    GameObject* mid = w.CreateObject("mid", &root->transform);
+    GameObject* leaf = w.CreateObject("leaf", &mid->transform);
+    GameObject* other = w.CreateObject("other");
+    root->transform.localPosition = Vec3(3.f, 0.f, 0.f);
+    leaf->transform.localPosition = Vec3(1.f, 0.f, 0.f);
+    other->transform.localPosition = Vec3(0.f, 0.f, 5.f);
+    leaf->AddComponent<BoxCollider>(Vec3(0.5f));
+    w.Start();
+    w.Step(kFrame);
+    ASSERT_TRUE(p->Raycast(Vec3(4.f, 5.f, 0.f), Vec3(0.f, -1.f, 0.f), 10.f)) << c.what << ": found where it starts";
+    c.move(*root, *mid, *leaf, *other);
+    w.Step(kFrame);
+    const auto hit = p->Raycast(c.expected + Vec3(0.f, 5.f, 0.f), Vec3(0.f, -1.f, 0.f), 10.f);
+    ASSERT_TRUE(hit) << c.what;
+    EXPECT_EQ(hit->gameObject, leaf) << c.what;
+    if (glm::distance(c.expected, Vec3(4.f, 0.f, 0.f)) > 1.f)
+      EXPECT_FALSE(p->Raycast(Vec3(4.f, 5.f, 0.f), Vec3(0.f, -1.f, 0.f), 10.f)) << c.what << ": gone from where it was";
+  }
+}
+
 TEST_F(QueryTest, RaysThatCannotHitAnythingFindNothing) {
   Wall("Block", Vec3(0.f, 0.f, -2.f), Vec3(1.f));
   world.Start();
