@@ -126,7 +126,8 @@ void PriceController::Start() {
                           {"priceText", playerPriceText},
                           {"profitText", profitText},
                           {"profitColor", ColorJson(profitColor)},
-                          {"indicatorColor", ColorJson(indicatorColor)},
+                          {"indicatorColor", ColorJson(IndicatorColor())},
+                          {"band", BandWord(band_)},
                           {"good", IsInGoodBand(*currentProduct, currentPrice)},
                           {"slider", sliderValue},
                           {"keypad", keypadShown},
@@ -190,9 +191,13 @@ void PriceController::SetCurrentPrice(float value) {
   profitText = "<color=white>Profit:</color>   " + FormatMoney(profit);
   profitColor = profit < 0.f ? Colors::Red : Colors::Green;
   playerPriceText = FormatMoney(currentPrice);
-  indicatorColor = currentMinIndicator <= currentPrice && currentPrice < currentMaxIndicator ? greenIndicatorColor
-                                                                                             : redIndicatorColor;
+  RefreshIndicator();
 }
+
+void PriceController::RefreshIndicator() { band_ = BandOf(currentPrice, currentProduct ? currentProduct->marketPrice : 0.f); }
+
+// Read as it is drawn: the palette setting may change while the screen is up.
+Color PriceController::IndicatorColor() const { return BandIndicatorColor(band_, ColorBlindBand()); }
 
 void PriceController::SetSliderValue(float value) {
   if (!std::isfinite(value)) return;
