@@ -315,7 +315,7 @@ TEST_F(PaymentTest, AScannedPriceFloatsUpInTheColourOfItsBand) {
     if (p.productID == cheese->ID) p.price = 6.50f;  // exactly 1.3 x market
   Customer* c = generator->SpawnCustomer({0.f, 0.f, 6.f}, Quat(1.f, 0.f, 0.f, 0.f));
   counter->AddCustomer(c);
-  counter->AddProducts({{cheese->ID, 1, CartProduct::PRODUCT}}, c->bagTransform);
+  counter->AddProducts({{cheese->ID, 2, CartProduct::PRODUCT}}, c->bagTransform);
   Seconds(0.5f);
   checkoutInteraction->ScanProduct(counter->GetProductFromIndex(0));
   ASSERT_EQ(scans.size(), 1u);
@@ -332,15 +332,13 @@ TEST_F(PaymentTest, AScannedPriceFloatsUpInTheColourOfItsBand) {
   EXPECT_STREQ(BandWord(price->band), "Too high") << "the band is told in words too";
   // With the colour-blind palette the next scan floats up in its orange, the same word under it.
   save->Settings.ColorBlindPriceBand = true;
-  counter->AddProducts({{cheese->ID, 1, CartProduct::PRODUCT}}, c->bagTransform);
-  Seconds(0.2f);
   checkoutInteraction->ScanProduct(counter->GetProductFromIndex(1));
   ASSERT_EQ(scans.size(), 2u);
   EXPECT_EQ(scans[1].band, PriceBand::TooHigh);
   EXPECT_EQ(scans[1].color, BandTextColor(PriceBand::TooHigh, true));
   EXPECT_NE(scans[1].color, Colors::Red);
   save->Settings.ColorBlindPriceBand = false;
-  Seconds(0.3f);
+  Seconds(0.5f);
   EXPECT_NEAR(price->Alpha(), 1.f, 1e-3f);
   EXPECT_GT(price->Rise(), MoneyAmountUI::START_RISE);
   Seconds(0.6f);

@@ -214,6 +214,10 @@ TEST(Settings, TheColourBlindPriceBandIsSavedWithTheSettingsAndOldSettingsLoadWi
 
   w.Press(SettingsUI::COLOR_BLIND_ON);
   EXPECT_FALSE(w.save->Settings.ColorBlindPriceBand);
+  // Off, the settings are written as they were before the switch existed.
+  nlohmann::ordered_json off;
+  WriteRecord(off, w.save->Settings);
+  EXPECT_FALSE(off.contains("ColorBlindPriceBand"));
 }
 
 TEST(Settings, TheLinks) {
