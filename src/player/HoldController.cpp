@@ -220,6 +220,8 @@ bool HoldController::ThrowItem() {
   const float len = glm::length(forward);
   forward = len > 1e-5f ? forward / len : Vec3(0.f);
 
+  // Throws start from the carry pose, not from where the pull draws the object.
+  Unpull();
   bool refused = false;
   if (physics && cam) {
     physics->SyncTransforms();
@@ -257,8 +259,15 @@ void HoldController::DropItem() {
     Release();
     return;
   }
+  Unpull();
   heldTransform->SetParent(nullptr, true);
   Release();
+}
+
+void HoldController::Unpull() {
+  if (!heldTransform || pullIn_ <= 0.f) return;
+  heldTransform->localPosition = writtenPosition_ = carryPosition_;
+  pullIn_ = 0.f;
 }
 
 void HoldController::Release() {

@@ -80,6 +80,8 @@ class HoldController : public SingletonComponent<HoldController> {
   // Gives the held object's box colliders back their own trigger setting and forgets the object.
   void Release();
   bool HeldAlive() const;
+  // Puts the held object back at its carry position (the pull undone).
+  void Unpull();
   // How far the held object must come towards the camera to clear what is in front of it.
   float NeededPull(const Transform& cam, const Vec3& towardsCamera);
 
