@@ -137,7 +137,8 @@ void CheckoutInteraction::ScanProduct(Product* product) {
   OnProductScannedEventArgs e;
   e.amount = price;
   e.position = ScreenPointOf(product->transform().Position());
-  e.color = PriceColor(price, so ? so->marketPrice : 0.f);
+  e.band = BandOf(price, so ? so->marketPrice : 0.f, kPriceEpsilon);
+  e.color = ColorBlindBand() ? BandTextColor(e.band, true) : PriceColor(price, so ? so->marketPrice : 0.f);
   OnProductScanned.Raise(e);
   if (checkout->CurrentState() != before) OnStateChanged.Raise();
 }

@@ -16,6 +16,7 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Math.h"
 #include "interaction/Interaction.h"
+#include "pricing/PriceBand.h"
 
 namespace tb {
 
@@ -26,6 +27,7 @@ struct OnProductScannedEventArgs {
   float amount = 0.f;     // the unit's price
   Vec2 position{0.f};     // where the unit is on the screen (window pixels, y down)
   Color color{1.f};
+  PriceBand band = PriceBand::Fair;  // where the price stands against the good-price band
 };
 
 class CheckoutInteraction : public SingletonComponent<CheckoutInteraction, Interaction> {

@@ -140,6 +140,7 @@ void CheckoutInteractionUI::OnProductScanned(const OnProductScannedEventArgs& e)
   MoneyAmountUI* amount = go->GetComponent<MoneyAmountUI>();
   if (!amount) amount = go->AddComponent<MoneyAmountUI>();
   amount->SetAmount(e.amount, e.position, e.color);
+  amount->band = e.band;
 }
 
 std::vector<MoneyAmountUI*> CheckoutInteractionUI::FloatingPrices() const {
@@ -256,6 +257,9 @@ void CheckoutInteractionUI::DrawFloatingPrices(ui::Ui& ui) {
     ui::TextStyle style = ui::TextStyle::Of(size, color, ui::Align::Center, true);
     style.shadow = true;
     ui.Text(price->Text(), {ui::Anchor::BottomLeft, fromBottomLeft, {420.f, 110.f}, {0.5f, 0.5f}}, style);
+    // The band's shape and word under the price, for players who cannot tell its colours apart.
+    DrawBandLabel(ui, {ui::Anchor::BottomLeft, fromBottomLeft - Vec2(0.f, size * 0.62f), {420.f, size * 0.4f}, {0.5f, 0.5f}},
+                  price->band, color, true);
   }
 }
 

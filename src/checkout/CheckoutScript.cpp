@@ -181,7 +181,8 @@ std::vector<Subscription> Register(ScriptRegistry& registry, CheckoutInteraction
     const Checkout* checkout = ci ? ci->GetCheckout() : nullptr;
     nlohmann::json floating = nlohmann::json::array();
     for (const MoneyAmountUI* price : ui->FloatingPrices())
-      floating.push_back({{"text", price->Text()}, {"color", ColorJson(price->TextColor())}, {"alpha", price->Alpha()}});
+      floating.push_back({{"text", price->Text()}, {"color", ColorJson(price->TextColor())}, {"alpha", price->Alpha()},
+                          {"band", BandWord(price->band)}});
     nlohmann::json j{{"shown", ui->IsShown()},
                      {"leave", ui->LeaveShown()},
                      {"cashPanel", ui->CashPanelShown()},

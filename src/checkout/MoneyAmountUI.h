@@ -8,6 +8,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "pricing/PriceBand.h"
 
 namespace tb {
 
@@ -28,6 +29,9 @@ class MoneyAmountUI : public Component {
   float Rise() const { return rise; }   // reference units above the anchor
   float Alpha() const { return alpha; }
   float Scale() const { return scale; }
+
+  // Where the price stands against the good-price band, shown under it.
+  PriceBand band = PriceBand::Fair;
 
   void OnDisable() override;
 

@@ -48,6 +48,10 @@ struct OmitEmpty {
 };
 template <class T> struct IsOmitEmpty : std::false_type {};
 template <class R> struct IsOmitEmpty<OmitEmpty<R>> : std::true_type {};
+// A switch added later, written only when on (a save with it off reads and writes as before).
+struct OmitOff {
+  bool& on;
+};
 
 // Each record's stored fields, in declaration order: the one place that names them.
 template <class V> void Fields(BoxData& r, V&& v) {
@@ -146,6 +150,7 @@ template <class V> void Fields(SettingsContainer& r, V&& v) {
   v("GraphicQuality", r.GraphicQuality);
   v("TargetFrameRate", r.TargetFrameRate);
   v("ScreenResolution", r.ScreenResolution);
+  v("ColorBlindPriceBand", OmitOff{r.ColorBlindPriceBand});
 }
 template <class V> void Fields(PermissionsContainer& r, V&& v) {
   v("AllowAnalytics", r.AllowAnalytics);
@@ -192,6 +197,8 @@ void ReadValue(const Json& j, OmitEmpty<R> out) {
   ReadValue(j, out.list);
 }
 
+void ReadValue(const Json& j, OmitOff out) { ReadValue(j, out.on); }
+
 void ReadValue(const Json& j, Cells out) {
   if (!j.is_array()) return Problem();
   out.cells.assign(j.size(), 0);
@@ -237,6 +244,9 @@ void Write(Json& j, const R& in) {
     using F = std::decay_t<decltype(field)>;
     if constexpr (IsOmitEmpty<F>::value) {
       if (!field.list.empty()) savejson::Append(j, name, WriteValue(field.list));
+      return;
+    } else if constexpr (std::is_same_v<F, OmitOff>) {
+      if (field.on) savejson::Append(j, name, WriteValue(field.on));
       return;
     } else {
       savejson::Append(j, name, WriteValue(field));

@@ -155,6 +155,7 @@ struct SettingsContainer {
   int GraphicQuality = 2;
   int TargetFrameRate = 60;
   int ScreenResolution = 2;
+  bool ColorBlindPriceBand = false;  // the price band in blue and orange (missing in older saves: off)
 };
 
 struct PermissionsContainer {

@@ -46,6 +46,48 @@ bool NamedButton(ui::Ui& ui, std::string_view name, std::string_view text, const
   return pressed;
 }
 
+ui::Sprite IconSprite(Icon icon) {
+  if (icon == Icon::Count || !Icons::Instance) return {};
+  return Icons::Instance->Get(icon);
+}
+
+ui::Glyph StandInGlyph(Icon icon) {
+  switch (icon) {
+    case Icon::Energy: return ui::Glyph::Star;
+    case Icon::StoreLevel: return ui::Glyph::Up;
+    case Icon::Bank: return ui::Glyph::Lock;
+    case Icon::Ad: return ui::Glyph::Right;
+    case Icon::DayResults: return ui::Glyph::Menu;
+    case Icon::Count: break;
+  }
+  return ui::Glyph::None;
+}
+
+void DrawIcon(ui::Ui& ui, Icon icon, const ui::Place& place, Color color) {
+  const ui::Sprite sprite = IconSprite(icon);
+  if (sprite.texture != 0)
+    ui.Image(sprite, place, color);
+  else
+    ui.Icon(StandInGlyph(icon), place, color);
+}
+
+void SetButtonIcon(ui::ButtonStyle& style, Icon icon) {
+  const ui::Sprite sprite = IconSprite(icon);
+  if (sprite.texture != 0) {
+    style.icon = sprite;
+    style.glyph = ui::Glyph::None;
+  } else {
+    style.glyph = StandInGlyph(icon);
+  }
+}
+
+void Badge(ui::Ui& ui, const ui::Place& place, Color color, Icon icon) {
+  auto group = ui.Group("badge", place);
+  ui.Solid(ui::Place::Fill(), color, -1.f);
+  const float size = std::min(place.size.x, place.size.y);
+  DrawIcon(ui, icon, {ui::Anchor::Center, {0.f, 0.f}, {size * 0.62f, size * 0.62f}}, ui::Palette::InkLight);
+}
+
 ui::Place RightColumn(float top, float height) {
   return {ui::Anchor::TopRight, {-kEdge, -top}, {kRightColumnWidth, height}};
 }

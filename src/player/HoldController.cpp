@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 #include "platform/animation/Animator.h"
@@ -97,6 +98,8 @@ void HoldController::PickUpItem(Transform& itemToHold, const Vec3& positionOffse
     }
   }
   if (holderTransform) itemToHold.SetParent(holderTransform, true);
+  carryPosition_ = writtenPosition_ = itemToHold.localPosition;
+  pullIn_ = 0.f;
 }
 
 void HoldController::LateUpdate() {
@@ -121,8 +124,24 @@ void HoldController::LateUpdate() {
                               glm::angleAxis(glm::radians(d.y * swapRotationSpeed), xRotationAxis);
   const float c = Clamp01(swapSpeed * dt);
   Transform& held = *heldTransform;
-  held.localPosition += (targetPosition - held.localPosition) * c;
+  if (held.localPosition != writtenPosition_) carryPosition_ = held.localPosition;  // moved from outside
+  carryPosition_ += (targetPosition - carryPosition_) * c;
+  held.localPosition = carryPosition_;
   held.localRotation = glm::normalize(glm::slerp(held.localRotation, targetRotation, c));
+
+  // Clear of what is in front of the camera: pulled in at once, easing back out.
+  const Transform* cam = mainCamTransform ? mainCamTransform : (player ? player->mainCamTransform : nullptr);
+  if (cam && held.Parent()) {
+    Vec3 towards = cam->Position() - held.Position();
+    const float len = glm::length(towards);
+    towards = len > 1e-5f ? towards / len : Vec3(0.f);
+    const float needed = len > 1e-5f ? NeededPull(*cam, towards) : 0.f;
+    pullIn_ = needed >= pullIn_ ? needed : pullIn_ + (needed - pullIn_) * c;
+    if (pullIn_ > 1e-5f) held.SetPosition(held.Position() + towards * pullIn_);
+  } else {
+    pullIn_ = 0.f;
+  }
+  writtenPosition_ = held.localPosition;
 
   // The holder walks while the player does.
   const float sqrSpeed = player ? player->GetRigidbodySqrMagnitude() : 0.f;
@@ -133,6 +152,61 @@ void HoldController::LateUpdate() {
     isWalking = false;
     if (holderAnimator) holderAnimator->SetBool(ANIMATOR_WALKING, false);
   }
+}
+
+float HoldController::NeededPull(const Transform& cam, const Vec3& towardsCamera) {
+  PhysicsSystem* physics = world().GetSystem<PhysicsSystem>();
+  if (!physics || heldColliderArray.empty()) return 0.f;
+  const Vec3 eye = cam.Position();
+  const Vec3 forward = cam.Forward();
+  const Transform* playerRoot = PlayerController::Instance ? &PlayerController::Instance->transform() : nullptr;
+  // The corners and centres of the held object's boxes, where they are drawn now.
+  std::vector<Vec3> points;
+  for (const BoxCollider* box : heldColliderArray) {
+    const Transform& t = box->transform();
+    const Vec3 half = box->size() * 0.5f;
+    points.push_back(t.TransformPoint(box->center()));
+    for (int i = 0; i < 8; ++i)
+      points.push_back(t.TransformPoint(box->center() + Vec3(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z)));
+  }
+  // The pull can go no further than bringing the nearest point to minViewDistance ahead.
+  float nearest = 1e9f;
+  for (const Vec3& p : points) nearest = std::min(nearest, glm::dot(p - eye, forward));
+  const float along = std::max(glm::dot(towardsCamera, -forward), 0.2f);
+  const float most = std::max(0.f, (nearest - minViewDistance) / along);
+
+  // A few rounds: each pull moves the corners off their old rays.
+  float pull = 0.f;
+  for (int round = 0; round < 3; ++round) {
+    float more = 0.f;
+    for (const Vec3& at : points) {
+      const Vec3 p = at + towardsCamera * pull;
+      Vec3 dir = p - eye;
+      const float dist = glm::length(dir);
+      if (dist < 1e-4f) continue;
+      dir /= dist;
+      const float reach = dist + clearance;
+      std::optional<RaycastHit> first = physics->Raycast(eye, dir, reach, interactionLayer, QueryTriggers::Ignore);
+      if (!first) continue;
+      auto own = [&](const RaycastHit& hit) { return InHierarchy(hit.collider, heldTransform) || InHierarchy(hit.collider, playerRoot); };
+      if (own(*first)) {
+        first.reset();
+        for (const RaycastHit& hit : physics->RaycastAll(eye, dir, reach, interactionLayer, QueryTriggers::Ignore))
+          if (!own(hit)) {
+            first = hit;
+            break;
+          }
+        if (!first) continue;
+      }
+      // Coming in along `towardsCamera` shortens this corner's ray by about its cosine to it.
+      const float cosine = std::max(glm::dot(-dir, towardsCamera), 0.2f);
+      more = std::max(more, (reach - first->distance) / cosine);
+    }
+    if (more <= 1e-4f) break;
+    pull = std::min(pull + more, most);
+    if (pull >= most) break;
+  }
+  return pull;
 }
 
 bool HoldController::ThrowItem() {
@@ -146,6 +220,8 @@ bool HoldController::ThrowItem() {
   const float len = glm::length(forward);
   forward = len > 1e-5f ? forward / len : Vec3(0.f);
 
+  // Throws start from the carry pose, not from where the pull draws the object.
+  Unpull();
   bool refused = false;
   if (physics && cam) {
     physics->SyncTransforms();
@@ -183,8 +259,15 @@ void HoldController::DropItem() {
     Release();
     return;
   }
+  Unpull();
   heldTransform->SetParent(nullptr, true);
   Release();
+}
+
+void HoldController::Unpull() {
+  if (!heldTransform || pullIn_ <= 0.f) return;
+  heldTransform->localPosition = writtenPosition_ = carryPosition_;
+  pullIn_ = 0.f;
 }
 
 void HoldController::Release() {

@@ -1,5 +1,6 @@
 #include "portal/BankTabUI.h"
 
+#include "kit/HudStyle.h"
 #include "kit/PortalStyle.h"
 #include "platform/ui/Ui.h"
 #include "services/BankController.h"
@@ -24,7 +25,9 @@ void BankTabUI::Draw(ui::Ui& ui) {
     auto card = ui.Panel(std::string(label) + "Card", {Anchor::Center, {x, -40.f}, {560.f, 460.f}}, PanelStyle::Card(portal::kRow));
     ui.Text("Watch an ad for", {Anchor::Top, {0.f, -40.f}, {500.f, 70.f}}, TextStyle::Of(TextSize::Large, Palette::Ink, Align::Center, true));
     ui.Text(amount, {Anchor::Center, {0.f, 20.f}, {500.f, 110.f}}, TextStyle::Of(TextSize::Huge, color, Align::Center, true));
-    if (ui.Button(label, {Anchor::Bottom, {0.f, 40.f}, {420.f, 110.f}}, ButtonStyle::Colored(color))) {
+    ButtonStyle watch = ButtonStyle::Colored(color);
+    hud::SetButtonIcon(watch, hud::Icon::Ad);
+    if (ui.Button(label, {Anchor::Bottom, {0.f, 40.f}, {420.f, 110.f}}, watch)) {
       if (cash)
         bank->FreeCashAd();
       else

@@ -4,6 +4,7 @@
 
 #include "core/IDManager.h"
 #include "day/DayHistory.h"
+#include "kit/HudStyle.h"
 #include "kit/PortalStyle.h"
 #include "portal/CartTabUI.h"
 #include "platform/core/World.h"
@@ -157,8 +158,11 @@ void OrderPortalUI::DrawTabButton(ui::Ui& ui, Tab tab, float top) {
   if (ui.Button(TabName(tab), place, style)) OpenTab(tab);
   // A picture over the tab's name.
   auto face = ui.Group(std::string(TabName(tab)) + "Face", place);
-  const Glyph glyph = tab == Tab::Store ? Glyph::Cart : tab == Tab::Manage ? Glyph::Gear : tab == Tab::Reports ? Glyph::Menu : Glyph::Star;
-  ui.Icon(glyph, {Anchor::Top, {0.f, -22.f}, {58.f, 58.f}}, Palette::InkLight);
+  const Place picture{Anchor::Top, {0.f, -22.f}, {58.f, 58.f}};
+  if (tab == Tab::Bank)
+    hud::DrawIcon(ui, hud::Icon::Bank, picture, Palette::InkLight);
+  else
+    ui.Icon(tab == Tab::Store ? Glyph::Cart : tab == Tab::Manage ? Glyph::Gear : Glyph::Menu, picture, Palette::InkLight);
   ui.Text(TabName(tab), {Anchor::Bottom, {0.f, 24.f}, {kTabButtonWidth - 20.f, 46.f}},
           TextStyle::Of(TextSize::Body, Palette::InkLight, Align::Center, true));
 }

@@ -113,7 +113,8 @@ void PriceController::Start() {
                           {"priceText", playerPriceText},
                           {"profitText", profitText},
                           {"profitColor", ColorJson(profitColor)},
-                          {"indicatorColor", ColorJson(indicatorColor)},
+                          {"indicatorColor", ColorJson(IndicatorColor())},
+                          {"band", BandWord(band_)},
                           {"good", IsInGoodBand(*currentProduct, currentPrice)},
                           {"slider", sliderValue},
                           {"keypad", keypadShown},
@@ -177,9 +178,13 @@ void PriceController::SetCurrentPrice(float value) {
   profitText = "<color=white>Profit:</color>   " + money::Fixed(profit);
   profitColor = profit < 0.f ? Colors::Red : Colors::Green;
   playerPriceText = money::Fixed(currentPrice);
-  indicatorColor = currentMinIndicator <= currentPrice && currentPrice < currentMaxIndicator ? greenIndicatorColor
-                                                                                             : redIndicatorColor;
+  RefreshIndicator();
 }
+
+void PriceController::RefreshIndicator() { band_ = BandOf(currentPrice, currentProduct ? currentProduct->marketPrice : 0.f); }
+
+// Read as it is drawn: the palette setting may change while the screen is up.
+Color PriceController::IndicatorColor() const { return BandIndicatorColor(band_, ColorBlindBand()); }
 
 void PriceController::SetSliderValue(float value) {
   if (!std::isfinite(value)) return;

@@ -3,9 +3,10 @@
 // It keeps the saved price list (PriceContainer.PlayerProductPriceList itself: at most one record
 // per product, in the order products were first priced) and answers the price of a product. The
 // price screen opens on the product of an aimed slot (InteractionController::SetPrice), shows a
-// price the player changes with the slider, the -/+ buttons or the keypad, colours it against the
-// good-price band [0.9, 1.3) x market price, and stores it on confirm (rounded to cents, halves to
-// even). Every stocked slot of the product refreshes its tag then (OnConfirmPrice).
+// price the player changes with the slider, the -/+ buttons or the keypad, shows it against the
+// good-price band [0.9, 1.3) x market price (by colour, word and shape: PriceBand.h), and stores
+// it on confirm (rounded to cents, halves to even). Every stocked slot of the product refreshes
+// its tag then (OnConfirmPrice).
 //
 // The screen's texts and colours are kept here; SetPriceUI draws them and calls one method per
 // button, so the whole screen can be driven and checked without drawing.
@@ -18,6 +19,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
+#include "pricing/PriceBand.h"
 
 namespace tb {
 
@@ -98,7 +100,9 @@ class PriceController : public SingletonComponent<PriceController> {
   const std::string& ProfitText() const { return profitText; }
   const Color& ProfitColor() const { return profitColor; }
   const std::string& PlayerPriceText() const { return playerPriceText; }
-  const Color& IndicatorColor() const { return indicatorColor; }
+  // The indicator's colour in the palette the settings ask for, and the band it stands for.
+  Color IndicatorColor() const;
+  PriceBand Band() const { return band_; }
   float SliderMin() const { return sliderMin; }
   float SliderMax() const { return sliderMax; }
   float SliderValue() const { return sliderValue; }
@@ -114,6 +118,7 @@ class PriceController : public SingletonComponent<PriceController> {
  private:
   void PlayClick();
   void RefreshTerminalText();
+  void RefreshIndicator();
 
   std::vector<ProductPrice>* playerProductPriceList = nullptr;
   std::vector<ProductPrice> detached_;  // used only when there is no SaveController
@@ -128,7 +133,7 @@ class PriceController : public SingletonComponent<PriceController> {
   std::string typeText, nameText, countText, basePriceText, marketPriceText;
   std::string profitText, playerPriceText, terminalText = "$";
   Color profitColor = Colors::Green;
-  Color indicatorColor = redIndicatorColor;
+  PriceBand band_ = PriceBand::Below;
   float sliderMin = 0.f, sliderMax = 1.f, sliderValue = 0.f;
   bool keypadShown = false;
   float keypadY = 0.f;

@@ -2,6 +2,7 @@
 
 #include "core/Definitions.h"
 #include "platform/ui/Ui.h"
+#include "pricing/PriceBand.h"
 #include "pricing/PriceController.h"
 
 namespace tb {
@@ -19,6 +20,8 @@ const ui::Place kMarketValuePlace{ui::Anchor::TopRight, {-40.f, -295.f}, {340.f,
 const ui::Place kProfitPlace{ui::Anchor::Top, {0.f, -380.f}, {700.f, 56.f}};
 const ui::Place kDecreasePlace{ui::Anchor::Top, {-280.f, -470.f}, {120.f, 120.f}};
 const ui::Place kIndicatorPlace{ui::Anchor::Top, {0.f, -470.f}, {380.f, 120.f}};
+const ui::Place kIndicatorPricePlace{ui::Anchor::Top, {0.f, -2.f}, {360.f, 80.f}};
+const ui::Place kIndicatorBandPlace{ui::Anchor::Bottom, {0.f, 8.f}, {360.f, 30.f}};
 const ui::Place kIncreasePlace{ui::Anchor::Top, {280.f, -470.f}, {120.f, 120.f}};
 const ui::Place kKeypadButtonPlace{ui::Anchor::Top, {0.f, -605.f}, {380.f, 80.f}};
 const ui::Place kSliderPlace{ui::Anchor::Top, {0.f, -710.f}, {660.f, 70.f}};
@@ -52,8 +55,14 @@ void SetPriceUI::OnGUI(ui::Ui& ui) {
     ui.Text(prices->ProfitText(), kProfitPlace, ui::TextStyle::Of(ui::TextSize::Body, prices->ProfitColor()));
 
     if (ui.Button(SetPriceUI::DECREASE_LABEL, kDecreasePlace, ui::ButtonStyle::Secondary())) prices->DecreasePrice();
-    ui.Solid(kIndicatorPlace, prices->IndicatorColor(), 28.f);
-    ui.Text(prices->PlayerPriceText(), kIndicatorPlace, ui::TextStyle::Of(ui::TextSize::Huge, ui::Palette::InkLight, ui::Align::Center, true));
+    {
+      // The price over its band's colour, the band's shape and word under it.
+      auto indicator = ui.Group("PriceIndicator", kIndicatorPlace);
+      ui.Solid(ui::Place::Fill(), prices->IndicatorColor(), 28.f);
+      ui.Text(prices->PlayerPriceText(), kIndicatorPricePlace,
+              ui::TextStyle::Of(ui::TextSize::Huge * 0.86f, ui::Palette::InkLight, ui::Align::Center, true));
+      DrawBandLabel(ui, kIndicatorBandPlace, prices->Band(), ui::Palette::InkLight);
+    }
     if (ui.Button(SetPriceUI::INCREASE_LABEL, kIncreasePlace, ui::ButtonStyle::Secondary())) prices->IncreasePrice();
     if (ui.Button(SetPriceUI::KEYPAD_LABEL, kKeypadButtonPlace, ui::ButtonStyle::Info())) prices->ShowTerminal();
 

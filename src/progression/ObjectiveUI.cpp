@@ -82,7 +82,7 @@ void ObjectiveUI::OnGUI(ui::Ui& ui) {
   if (!rewardText.empty()) {
     auto reward = ui.Group("Reward", {Anchor::TopRight, {-20.f, -16.f}, {140.f, 60.f}});
     ui.Solid(Place::Fill(), Palette::Accent, -1.f);
-    ui.Icon(Glyph::Star, {Anchor::Left, {12.f, 0.f}, {36.f, 36.f}}, Palette::InkLight);
+    hud::DrawIcon(ui, hud::Icon::Energy, {Anchor::Left, {12.f, 0.f}, {36.f, 36.f}}, Palette::InkLight);
     ui.Text(rewardText, {Anchor::Right, {-14.f, 0.f}, {84.f, 50.f}}, TextStyle::Of(TextSize::Body, Palette::InkLight, Align::Center, true));
   }
   if (flashAlpha > 0.001f) ui.Solid(Place::Fill(), Rgb(0xFFFFFF, 0.85f * flashAlpha), 30.f);

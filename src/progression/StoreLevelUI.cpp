@@ -62,7 +62,7 @@ void StoreLevelUI::OnGUI(ui::Ui& ui) {
   using namespace ui;
   {
     auto chip = hud::Chip(ui, "StoreLevel", {Anchor::Top, {0.f, -20.f}, {kChipWidth, kChipHeight}});
-    hud::Badge(ui, {Anchor::Left, {12.f, 0.f}, {58.f, 58.f}}, Palette::Accent, "", Glyph::Star);
+    hud::Badge(ui, {Anchor::Left, {12.f, 0.f}, {58.f, 58.f}}, Palette::Accent, hud::Icon::StoreLevel);
     ui.Text(storeLevelText, {Anchor::Left, {84.f, 0.f}, {240.f, 60.f}}, TextStyle::Hud(TextSize::Body, Align::Left));
     BarStyle bar;
     bar.fill = Palette::Accent;

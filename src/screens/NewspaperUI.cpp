@@ -1,6 +1,7 @@
 #include "screens/NewspaperUI.h"
 
 #include "day/NewspaperManager.h"
+#include "kit/HudStyle.h"
 #include "platform/core/World.h"
 #include "platform/ui/Ui.h"
 #include "services/AdsManager.h"
@@ -47,7 +48,9 @@ void NewspaperUI::OnGUI(ui::Ui& ui) {
     body.wrap = true;
     ui.Text("Post an ad in today's paper and more customers come, sooner, for the rest of the day.",
             {Anchor::Top, {0.f, -150.f}, {620.f, 180.f}}, body);
-    if (ui.Button(POST_AD_LABEL, {Anchor::Bottom, {0.f, 170.f}, {600.f, 120.f}}, ButtonStyle::Accent())) PostAd();
+    ButtonStyle post = ButtonStyle::Accent();
+    hud::SetButtonIcon(post, hud::Icon::Ad);
+    if (ui.Button(POST_AD_LABEL, {Anchor::Bottom, {0.f, 170.f}, {600.f, 120.f}}, post)) PostAd();
     if (ui.Button(NO_THANKS_LABEL, {Anchor::Bottom, {0.f, 40.f}, {600.f, 100.f}}, ButtonStyle::Secondary())) {
       Hide();
         }

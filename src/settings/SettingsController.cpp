@@ -44,6 +44,7 @@ int SettingsController::FrameRate() const { return settings().TargetFrameRate; }
 std::string SettingsController::Resolution() const { return kLevelNames[ClampLevel(settings().ScreenResolution)]; }
 bool SettingsController::Music() const { return settings().Music; }
 bool SettingsController::Sound() const { return settings().Sound; }
+bool SettingsController::ColorBlindPriceBand() const { return settings().ColorBlindPriceBand; }
 
 void SettingsController::Start() {
   // The screen the game started on: the window's pixels, or the headless screen's.
@@ -78,7 +79,7 @@ void SettingsController::Start() {
                             {"frameRate", FrameRate()},         {"resolution", Resolution()},
                             {"music", Music()},                 {"sound", Sound()},
                             {"renderWidth", appliedWidth_},     {"renderHeight", appliedHeight_},
-                            {"appliedFrameRate", appliedFrameRate_}};
+                            {"appliedFrameRate", appliedFrameRate_}, {"colorBlindPriceBand", ColorBlindPriceBand()}};
     }));
   }
 }
@@ -179,6 +180,8 @@ void SettingsController::ToggleSound() {
   settings().Sound = !settings().Sound;
   ApplySound();
 }
+
+void SettingsController::ToggleColorBlindPriceBand() { settings().ColorBlindPriceBand = !settings().ColorBlindPriceBand; }
 
 // --- Links ------------------------------------------------------------------------------------
 

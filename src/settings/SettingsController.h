@@ -8,6 +8,7 @@
 //   frame rate   the frame cap (60 or 30; a stored other value is applied as it is)
 //   music, sound passed to the SoundController
 //   sensitivity  the look sensitivity in settings units (the player turns by value / 10 per pixel)
+//   price band   the colour-blind palette of the price band, read by the screens as they draw
 // The links (terms, privacy, a support e-mail, the game's page in the app market) are opened with
 // the platform's address opener; their addresses come from the service settings.
 #pragma once
@@ -44,6 +45,8 @@ class SettingsController : public SingletonComponent<SettingsController> {
   std::string Resolution() const;
   bool Music() const;
   bool Sound() const;
+  // The price band in its colour-blind palette (blue and orange in place of green and red).
+  bool ColorBlindPriceBand() const;
 
   void SetSensitivity(float value);
   void ToggleGraphicQualityLeft();
@@ -53,6 +56,7 @@ class SettingsController : public SingletonComponent<SettingsController> {
   void ToggleTargetFrameRate();
   void ToggleMusic();
   void ToggleSound();
+  void ToggleColorBlindPriceBand();
 
   // Apply the stored values.
   void SetGraphicsQuality();

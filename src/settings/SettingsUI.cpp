@@ -23,8 +23,8 @@ std::string OneDecimal(float v) {
 }
 
 constexpr float kCardWidth = 1240.f;
-constexpr float kCardHeight = 810.f;
-constexpr float kRowHeight = 90.f;
+constexpr float kCardHeight = 860.f;
+constexpr float kRowHeight = 84.f;
 constexpr float kFirstRow = -124.f;
 constexpr float kLabelX = -330.f;
 constexpr float kControlX = 250.f;
@@ -50,6 +50,7 @@ void SettingsUI::Sync() {
   screenResolutionText = c->Resolution();
   musicOn_ = c->Music();
   soundOn_ = c->Sound();
+  colorBlindOn_ = c->ColorBlindPriceBand();
 }
 
 void SettingsUI::OnSensitivityChanged(float value) {
@@ -90,6 +91,11 @@ void SettingsUI::Music() {
 
 void SettingsUI::Sound() {
   if (SettingsController* c = Controller()) c->ToggleSound();
+  Sync();
+}
+
+void SettingsUI::ColorBlind() {
+  if (SettingsController* c = Controller()) c->ToggleColorBlindPriceBand();
   Sync();
 }
 
@@ -155,6 +161,9 @@ void SettingsUI::OnGUI(ui::Ui& ui) {
   ++row;
   label("Sound");
   onOff(SOUND_ON, SOUND_OFF, soundOn_, &SettingsUI::Sound);
+  ++row;
+  label("Colour-blind prices");
+  onOff(COLOR_BLIND_ON, COLOR_BLIND_OFF, colorBlindOn_, &SettingsUI::ColorBlind);
 
   // The links.
   const char* links[] = {TERMS_LABEL, PRIVACY_LABEL, EMAIL_LABEL, RATE_LABEL};

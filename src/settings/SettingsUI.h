@@ -1,7 +1,8 @@
 // SettingsUI: the settings screen, shown from the overlay's settings button.
 //
 // A slider for the look sensitivity (its value shown with one decimal), left and right arrows for
-// quality, frame rate and resolution, on/off switches for music and sound, and four links. Each
+// quality, frame rate and resolution, on/off switches for music, sound and the colour-blind price
+// band, and four links. Each
 // control calls one SettingsController method and shows the new value; every button press plays
 // the click (the slider plays nothing). Back hides the screen; nothing is undone.
 #pragma once
@@ -30,6 +31,8 @@ class SettingsUI : public SingletonComponent<SettingsUI, Screen> {
   static constexpr const char* MUSIC_OFF = "Music Off";
   static constexpr const char* SOUND_ON = "Sound On";
   static constexpr const char* SOUND_OFF = "Sound Off";
+  static constexpr const char* COLOR_BLIND_ON = "Colour-blind On";
+  static constexpr const char* COLOR_BLIND_OFF = "Colour-blind Off";
   static constexpr const char* TERMS_LABEL = "Terms of Service";
   static constexpr const char* PRIVACY_LABEL = "Privacy Policy";
   static constexpr const char* EMAIL_LABEL = "Contact Us";
@@ -52,6 +55,7 @@ class SettingsUI : public SingletonComponent<SettingsUI, Screen> {
   const std::string& ScreenResolutionText() const { return screenResolutionText; }
   bool MusicOnShown() const { return musicOn_; }
   bool SoundOnShown() const { return soundOn_; }
+  bool ColorBlindOnShown() const { return colorBlindOn_; }
 
   // The controls, as the buttons call them.
   void OnSensitivityChanged(float value);
@@ -62,6 +66,7 @@ class SettingsUI : public SingletonComponent<SettingsUI, Screen> {
   void ResolutionRight();
   void Music();
   void Sound();
+  void ColorBlind();
   // Reads every value from the controller.
   void Sync();
 
@@ -76,6 +81,7 @@ class SettingsUI : public SingletonComponent<SettingsUI, Screen> {
   std::string screenResolutionText;
   bool musicOn_ = true;
   bool soundOn_ = true;
+  bool colorBlindOn_ = false;
 };
 
 }  // namespace tb

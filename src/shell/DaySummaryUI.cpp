@@ -248,7 +248,7 @@ void DaySummaryUI::DrawHudButtons(ui::Ui& ui) {
   const Place row = hud::RightColumn(top, hud::kRightButtonHeight);
   if (daySummaryButton) {
     ButtonStyle style = ButtonStyle::Info();
-    style.glyph = Glyph::Star;
+    hud::SetButtonIcon(style, hud::Icon::DayResults);
     if (ui.Button(DAY_SUMMARY_LABEL, row, style)) ShowDaySummary();
     if (instructionObject) {
       const Place hint{Anchor::TopRight, {-(hud::kEdge + hud::kRightColumnWidth + hud::kGap), -top}, {560.f, hud::kRightButtonHeight}};
@@ -381,7 +381,7 @@ void DaySummaryUI::DrawBankrupt(ui::Ui& ui) {
               money::Format(LoanAmount) + ", or just clear the debt and start again from " + money::Format(0.f) + ".",
           {Anchor::Top, {0.f, -140.f}, {820.f, 180.f}}, body);
   ButtonStyle take = ButtonStyle::Primary();
-  take.glyph = Glyph::Star;
+  hud::SetButtonIcon(take, hud::Icon::Ad);
   if (ui.Button(TAKE_LOAN_LABEL, {Anchor::Bottom, {-220.f, 48.f}, {400.f, 112.f}}, take)) ShowAdToTakeLoan();
   if (ui.Button(NO_LOAN_LABEL, {Anchor::Bottom, {220.f, 48.f}, {400.f, 112.f}}, ButtonStyle::Colored(Palette::PanelAlt, Palette::Ink)))
     NoLoan();

@@ -110,10 +110,13 @@ void ResourcesUI::OnGUI(ui::Ui& ui) {
   if (overlay && (!overlay->TopLeftShown() || !overlay->IsShown())) return;
   const float x = hud::kEdge + (overlay ? overlay->TopLeftX() : 0.f);
 
-  auto drawCounter = [&](const char* id, const Counter& c, float top, Color badge, std::string_view badgeText, Glyph glyph) {
+  auto drawCounter = [&](const char* id, const Counter& c, float top, Color badge, std::string_view badgeText, bool energy) {
     {
       auto chip = hud::Chip(ui, id, {Anchor::TopLeft, {x, -top}, {hud::kCashChipWidth, hud::kChipHeight}});
-      hud::Badge(ui, {Anchor::Left, {12.f, 0.f}, {68.f, 68.f}}, badge, badgeText, glyph);
+      if (energy)
+        hud::Badge(ui, {Anchor::Left, {12.f, 0.f}, {68.f, 68.f}}, badge, hud::Icon::Energy);
+      else
+        hud::Badge(ui, {Anchor::Left, {12.f, 0.f}, {68.f, 68.f}}, badge, badgeText);
       ui.Text(c.text, {Anchor::Left, {96.f, 0.f}, {hud::kCashChipWidth - 116.f, hud::kChipHeight}},
               TextStyle::Hud(TextSize::Large, Align::Left));
     }
@@ -127,8 +130,8 @@ void ResourcesUI::OnGUI(ui::Ui& ui) {
     ts.shadow = true;
     ui.Text(c.changeText, Place::Fill(10.f), ts);
   };
-  drawCounter("Cash", cash_, hud::kEdge, Palette::Primary, "$", Glyph::None);
-  drawCounter("Energy", energy_, hud::kEdge + hud::kChipHeight + hud::kGap, Palette::Accent, "", Glyph::Star);
+  drawCounter("Cash", cash_, hud::kEdge, Palette::Primary, "$", false);
+  drawCounter("Energy", energy_, hud::kEdge + hud::kChipHeight + hud::kGap, Palette::Accent, "", true);
 }
 
 }  // namespace tb

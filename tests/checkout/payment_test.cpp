@@ -300,10 +300,15 @@ TEST_F(PaymentTest, AScannedPriceFloatsUpInTheColourOfItsBand) {
   struct Case {
     float ofMarket;
     Color color;
+    PriceBand band;
   };
-  for (const Case c : {Case{0.8f, Colors::Red}, Case{0.9f, Colors::Green}, Case{1.0f, Colors::Green}, Case{1.29f, Colors::Green},
-                       Case{1.3f, Colors::Red}, Case{2.f, Colors::Red}})
-    EXPECT_EQ(CheckoutInteraction::PriceColor(PaymentUtility::Round(5.f * c.ofMarket), 5.f), c.color) << c.ofMarket;
+  for (const Case c : {Case{0.8f, Colors::Red, PriceBand::Below}, Case{0.9f, Colors::Green, PriceBand::Fair},
+                       Case{1.0f, Colors::Green, PriceBand::Fair}, Case{1.29f, Colors::Green, PriceBand::Fair},
+                       Case{1.3f, Colors::Red, PriceBand::TooHigh}, Case{2.f, Colors::Red, PriceBand::TooHigh}}) {
+    const float price = PaymentUtility::Round(5.f * c.ofMarket);
+    EXPECT_EQ(CheckoutInteraction::PriceColor(price, 5.f), c.color) << c.ofMarket;
+    EXPECT_EQ(BandOf(price, 5.f, 5e-4), c.band) << c.ofMarket;
+  }
 
   std::vector<OnProductScannedEventArgs> scans;
   Subscription s = checkoutInteraction->OnProductScanned.Scoped([&](const OnProductScannedEventArgs& e) { scans.push_back(e); });
@@ -311,12 +316,13 @@ TEST_F(PaymentTest, AScannedPriceFloatsUpInTheColourOfItsBand) {
     if (p.productID == cheese->ID) p.price = 6.50f;  // exactly 1.3 x market
   Customer* c = generator->SpawnCustomer({0.f, 0.f, 6.f}, Quat(1.f, 0.f, 0.f, 0.f));
   counter->AddCustomer(c);
-  counter->AddProducts({{cheese->ID, 1, CartProduct::PRODUCT}}, c->bagTransform);
+  counter->AddProducts({{cheese->ID, 2, CartProduct::PRODUCT}}, c->bagTransform);
   Seconds(0.5f);
   checkoutInteraction->ScanProduct(counter->GetProductFromIndex(0));
   ASSERT_EQ(scans.size(), 1u);
   EXPECT_FLOAT_EQ(scans[0].amount, 6.5f);
   EXPECT_EQ(scans[0].color, Colors::Red);
+  EXPECT_EQ(scans[0].band, PriceBand::TooHigh);
   // On the screen where the unit is, then floating up and away.
   const Vec2 at = checkoutInteraction->ScreenPointOf(counter->GetProductFromIndex(0)->transform().Position());
   EXPECT_NEAR(glm::distance(scans[0].position, at), 0.f, 40.f);  // it slid a little since
@@ -324,6 +330,15 @@ TEST_F(PaymentTest, AScannedPriceFloatsUpInTheColourOfItsBand) {
   const MoneyAmountUI* price = screen->FloatingPrices().front();
   EXPECT_EQ(price->Text(), "$6.50");
   EXPECT_EQ(price->TextColor(), Colors::Red);
+  EXPECT_STREQ(BandWord(price->band), "Too high") << "the band is told in words too";
+  // With the colour-blind palette the next scan floats up in its orange, the same word under it.
+  save->Settings.ColorBlindPriceBand = true;
+  checkoutInteraction->ScanProduct(counter->GetProductFromIndex(1));
+  ASSERT_EQ(scans.size(), 2u);
+  EXPECT_EQ(scans[1].band, PriceBand::TooHigh);
+  EXPECT_EQ(scans[1].color, BandTextColor(PriceBand::TooHigh, true));
+  EXPECT_NE(scans[1].color, Colors::Red);
+  save->Settings.ColorBlindPriceBand = false;
   Seconds(0.5f);
   EXPECT_NEAR(price->Alpha(), 1.f, 1e-3f);
   EXPECT_GT(price->Rise(), MoneyAmountUI::START_RISE);

@@ -117,6 +117,52 @@ TEST_F(HoldTest, ThrowsAreRefusedWithoutRoom) {
   EXPECT_TRUE(hold->ThrowItem());
 }
 
+// The crate's corners ahead of the camera (metres along the view): nearest and farthest.
+std::pair<float, float> DepthAlongView(const Transform& crate, const Transform& cam) {
+  float nearest = 1e9f, farthest = -1e9f;
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 corner = crate.TransformPoint(Vec3(i & 1 ? 0.2f : -0.2f, i & 2 ? 0.2f : -0.2f, i & 4 ? 0.2f : -0.2f));
+    const float d = glm::dot(corner - cam.Position(), cam.Forward());
+    nearest = std::min(nearest, d);
+    farthest = std::max(farthest, d);
+  }
+  return {nearest, farthest};
+}
+
+TEST_F(HoldTest, AHeldObjectIsPulledInClearOfWhatIsInFrontOfTheCamera) {
+  // The crate (turned 30 degrees) is carried about 0.53 to 1.07 m ahead of the eye. A wall (a shelf
+  // board, a counter) comes nearer and nearer: the crate stays in front of it, until keeping it
+  // there would bring it nearer the eye than minViewDistance.
+  const struct {
+    float wall;       // the wall's face, metres ahead of the eye
+    bool clears;      // the crate can be kept in front of it
+    bool pulled;      // the crate is pulled in at all
+  } cases[] = {
+      {2.0f, true, false}, {1.3f, true, false}, {0.95f, true, true}, {0.8f, true, true}, {0.6f, false, true}, {0.4f, false, true},
+  };
+  PickUp();
+  Seconds(1.f);
+  const Transform& cam = camera->transform;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.wall);
+    GameObject* wall = Block("Wall", {0.f, kEyeHeight, -c.wall - 0.05f}, {4.f, 3.f, 0.1f}, LayerNames::Wall);
+    Frames(2);
+    const auto [nearest, farthest] = DepthAlongView(crate->transform, cam);
+    EXPECT_EQ(hold->PullIn() > 0.f, c.pulled) << "pull " << hold->PullIn();
+    if (c.clears)
+      EXPECT_LE(farthest, c.wall + 1e-3f) << "the crate stays in front of the wall";
+    else
+      EXPECT_GE(nearest, hold->minViewDistance - 1e-3f) << "but never comes nearer than minViewDistance";
+    // The carry pose goes on under the pull.
+    EXPECT_NEAR(glm::length(hold->CarryPosition() - kOffset), 0.f, 1e-3f);
+    world.DestroyImmediate(wall);
+  }
+  // The way clear again, it eases back out to its carry pose.
+  Seconds(1.5f);
+  EXPECT_NEAR(hold->PullIn(), 0.f, 1e-3f);
+  EXPECT_NEAR(glm::length(crate->transform.localPosition - kOffset), 0.f, 2e-3f);
+}
+
 TEST_F(HoldTest, AThrowGivesTheImpulseAlongTheViewAndUpwards) {
   PickUp();
   Seconds(1.f);

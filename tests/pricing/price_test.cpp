@@ -110,6 +110,44 @@ TEST_F(PriceTest, TheIndicatorIsGreenFromPointNineUpToButNotIncludingOnePointThr
   EXPECT_EQ(PriceController::redIndicatorColor, Color(174.f / 255.f, 17.f / 255.f, 0.f, 1.f));
 }
 
+TEST_F(PriceTest, TheBandIsToldByWordAndShapeAndTheColourBlindPaletteSwapsItsColours) {
+  StockGame& game = Game();
+  OpenOn(game, FLAKES);
+  const float market = P(FLAKES).marketPrice;
+  const struct {
+    float price;
+    PriceBand band;
+    const char* word;
+    ui::Glyph glyph;
+  } cases[] = {
+      {0.5f * market, PriceBand::Below, "Below", ui::Glyph::Down},
+      {std::nextafter(PriceController::minIndicatorMultiplier * market, 0.f), PriceBand::Below, "Below", ui::Glyph::Down},
+      {PriceController::minIndicatorMultiplier * market, PriceBand::Fair, "Fair", ui::Glyph::Check},
+      {market, PriceBand::Fair, "Fair", ui::Glyph::Check},
+      {PriceController::maxIndicatorMultiplier * market, PriceBand::TooHigh, "Too high", ui::Glyph::Up},
+      {3.f * market, PriceBand::TooHigh, "Too high", ui::Glyph::Up},
+  };
+  const Color blindFair = BandIndicatorColor(PriceBand::Fair, true), blindOut = BandIndicatorColor(PriceBand::TooHigh, true);
+  EXPECT_NE(blindFair, blindOut);
+  for (const Color& c : {blindFair, blindOut}) {
+    EXPECT_NE(c, PriceController::greenIndicatorColor);
+    EXPECT_NE(c, PriceController::redIndicatorColor);
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.price);
+    game.prices->SetCurrentPrice(c.price);
+    EXPECT_EQ(game.prices->Band(), c.band);
+    EXPECT_STREQ(BandWord(game.prices->Band()), c.word);
+    EXPECT_EQ(BandGlyph(game.prices->Band()), c.glyph);
+    const bool fair = c.band == PriceBand::Fair;
+    game.save->Settings.ColorBlindPriceBand = false;
+    EXPECT_EQ(game.prices->IndicatorColor(), fair ? PriceController::greenIndicatorColor : PriceController::redIndicatorColor);
+    // The palette follows the setting at once, the screen still open.
+    game.save->Settings.ColorBlindPriceBand = true;
+    EXPECT_EQ(game.prices->IndicatorColor(), fair ? blindFair : blindOut);
+  }
+}
+
 TEST_F(PriceTest, StepsMoveOnlyTheShownPriceAndMayGoBelowTheMinimumAndZero) {
   StockGame& game = Game();
   OpenOn(game, MINTS);  // base 0.2, bounds 0.3 .. 1.0

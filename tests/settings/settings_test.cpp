@@ -15,6 +15,8 @@
 #include "player/PlayerController.h"
 #include "settings/SettingsController.h"
 #include "settings/SettingsUI.h"
+#include "pricing/PriceBand.h"
+#include <nlohmann/json.hpp>
 #include "kit/SoundController.h"
 
 namespace tb::testing {
@@ -181,6 +183,41 @@ TEST(Settings, SensitivityMusicAndSoundAreStoredAndApplied) {
   EXPECT_FALSE(w.sound->SoundSetting());
   w.settings->ToggleSound();
   EXPECT_TRUE(w.sound->SoundSetting());
+}
+
+TEST(Settings, TheColourBlindPriceBandIsSavedWithTheSettingsAndOldSettingsLoadWithoutIt) {
+  SettingsWorld w;
+  w.screen_->Show();
+  w.world.Step(kFrame);
+  EXPECT_FALSE(w.screen_->ColorBlindOnShown());
+  EXPECT_FALSE(ColorBlindBand());
+  w.Press(SettingsUI::COLOR_BLIND_OFF);
+  EXPECT_TRUE(w.save->Settings.ColorBlindPriceBand);
+  EXPECT_TRUE(ColorBlindBand());
+  EXPECT_TRUE(w.screen_->ColorBlindOnShown());
+  EXPECT_TRUE(w.ui->FindButton(SettingsUI::COLOR_BLIND_ON).has_value());
+
+  // Written with the settings and read back.
+  nlohmann::ordered_json record;
+  WriteRecord(record, w.save->Settings);
+  ASSERT_TRUE(record.contains("ColorBlindPriceBand"));
+  SettingsContainer loaded;
+  ReadRecord(record, loaded);
+  EXPECT_TRUE(loaded.ColorBlindPriceBand);
+  // Settings saved before the setting existed load with it off, and count as no damage.
+  record.erase("ColorBlindPriceBand");
+  SettingsContainer old;
+  RecordReadProblems problems;
+  ReadRecord(record, old);
+  EXPECT_FALSE(old.ColorBlindPriceBand);
+  EXPECT_EQ(problems.count(), 0);
+
+  w.Press(SettingsUI::COLOR_BLIND_ON);
+  EXPECT_FALSE(w.save->Settings.ColorBlindPriceBand);
+  // Off, the settings are written as they were before the switch existed.
+  nlohmann::ordered_json off;
+  WriteRecord(off, w.save->Settings);
+  EXPECT_FALSE(off.contains("ColorBlindPriceBand"));
 }
 
 TEST(Settings, TheLinks) {

@@ -5,6 +5,7 @@
 #include "checkout/CheckoutManager.h"
 #include "checkout/MoneyGenerator.h"
 #include "content/models/Icons.h"
+#include "kit/HudStyle.h"
 #include "content/models/ModelLibrary.h"
 #include "content/models/PropModels.h"
 #include "content/sound/SoundBank.h"
@@ -338,6 +339,11 @@ void GameStartup::AddPlayerAndScreens() {
   // The screens, bottom to top.
   GameObject* screens = world_.CreateObject("[Screens]");
   scene_.screens = screens;
+  // The HUD's icons: energy, store level, bank, ads and the day's results each have their own.
+  MakeHudIcons(icons);
+  auto* hudIcons = screens->AddComponent<hud::Icons>();
+  for (std::size_t i = 0; i < icons.hudIcons.size() && i < hudIcons->sprites.size(); ++i)
+    hudIcons->sprites[i] = IconLibrary::SpriteOf(icons.hudIcons[i], render);
   auto* dayInfo = AddScreen<DayInfoUI>(*screens, "DayInfoUI");
   auto* resources = AddScreen<ResourcesUI>(*screens, "ResourcesUI");
   auto* overlay = AddScreen<OverlayUI>(*screens, "OverlayUI");

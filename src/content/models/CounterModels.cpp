@@ -35,9 +35,10 @@ TextMesh* Text(GameObject& parent, const std::string& name, const char* text, co
 }
 
 void BuildTill(GameObject& root, ModelLibrary& lib, CounterAnchors& a) {
-  // The screen faces the cashier (+x) and leans back a little.
+  // The screen faces the cashier (+x), leaning back a little, on a pole at the height of the
+  // customer's shoulders: from the till it is seen beside the customer, above the counter.
   const float sw = 0.34f, sh = 0.22f;
-  GameObject* screen = AddChild(root, "TillScreen", {0.22f, 1.12f, 0.38f}, Euler(-16.f, 110.f));
+  GameObject* screen = AddChild(root, "TillScreen", {0.22f, 1.45f, 0.38f}, Euler(-5.f, 110.f));
   MeshPtr face = lib.CachedMesh("till:face", [&] {
     ShapeBuilder b;
     b.Add(P::Quad(sw, sh), TRS({0.f, 0.f, 0.f}), kScreen);
@@ -106,8 +107,8 @@ CounterAnchors BuildCheckoutCounter(GameObject& root, ModelLibrary& lib) {
     // The scanner: a dark glass window in the top and a tower on the cashier's side.
     b.Add(P::Box({0.3f, 0.006f, 0.16f}), {-0.05f, kHeight + 0.003f, 0.03f}, Color(0.1f, 0.12f, 0.14f, 1.f));
     b.Add(P::Box({0.06f, 0.18f, 0.2f}), {0.16f, kHeight + 0.09f, 0.03f}, C::Charcoal);
-    // The till's column.
-    b.Add(P::Box({0.06f, 0.18f, 0.06f}), {0.22f, kHeight + 0.09f, 0.38f}, C::MetalDark);
+    // The till's pole, behind the screen (it ends inside the screen's back).
+    b.Add(P::Box({0.05f, 0.5f, 0.05f}), {0.173f, kHeight + 0.25f, 0.397f}, C::MetalDark);
     b.Add(P::Box({0.2f, 0.02f, 0.2f}), {0.22f, kHeight + 0.01f, 0.38f}, C::Charcoal);
     // The cash drawer, pulled out on the cashier's side, with note trays and coin cups.
     b.Add(P::Box({0.3f, 0.08f, 0.44f}), {hw + 0.1f, 0.78f, 0.28f}, C::Charcoal);
@@ -167,14 +168,16 @@ CounterAnchors BuildCheckoutCounter(GameObject& root, ModelLibrary& lib) {
   a.bagPoint = &AddChild(root, "BagPoint", {-0.55f, 1.0f, -0.6f})->transform;
   a.customerSpot = &AddChild(root, "CustomerSpot", {-0.78f, 0.f, -0.45f}, Euler(0.f, -90.f))->transform;
   a.cashierSpot = &AddChild(root, "CashierSpot", {0.8f, 0.f, 0.2f}, Euler(0.f, 90.f))->transform;
-  GameObject* view = AddChild(root, "CounterView", {0.95f, 1.6f, 0.05f});
-  view->transform.localRotation = glm::quatLookAt(glm::normalize(Vec3(-0.35f, 0.9f, -0.1f) - view->transform.localPosition), Axis::Up);
+  // The serving view, from behind the till: the customer's face beside the till's screen in the
+  // upper half (clear of the cash panel under it), the belt below them.
+  GameObject* view = AddChild(root, "CounterView", {1.35f, 1.65f, 0.45f});
+  view->transform.localRotation = glm::quatLookAt(glm::normalize(Vec3(-0.9f, 0.95f, 0.f) - view->transform.localPosition), Axis::Up);
   a.counterView = &view->transform;
 
   a.colliders = {
       {{-hw - 0.02f, 0.f, -hl - 0.02f}, {hw + 0.03f, kHeight, hl + 0.02f}},
       {{hw - 0.05f, 0.f, 0.06f}, {hw + 0.25f, 0.82f, 0.5f}},
-      {{0.1f, kHeight, 0.18f}, {0.34f, kHeight + 0.36f, 0.58f}},
+      {{0.1f, kHeight, 0.18f}, {0.34f, kHeight + 0.68f, 0.58f}},
   };
   a.bounds = {{-hw - 0.02f, 0.f, -hl - 0.02f}, {hw + 0.25f, kHeight + 1.25f, hl + 0.02f}};
   return a;

@@ -11,6 +11,7 @@
 #include "content/models/Palette.h"
 #include "content/models/ProductModels.h"
 #include "core/Catalogue.h"
+#include "kit/HudStyle.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -96,7 +97,129 @@ OffscreenRequest Framed(const Bounds& bounds) {
   return req;
 }
 
+// --- The HUD's icons ----------------------------------------------------------------------------
+// Shapes in units of the picture's side (0..1, y down), filled with 4 x 4 samples a pixel so the
+// edges are smooth at any size the HUD draws them.
+
+struct Shape {
+  std::function<bool(Vec2)> inside;
+  bool erase = false;  // cut out of what is there
+  Vec2 min{0.f}, max{1.f};  // where it can be
+};
+
+Shape Polygon(std::vector<Vec2> points, bool erase = false) {
+  Vec2 lo(1.f), hi(0.f);
+  for (const Vec2& p : points) lo = glm::min(lo, p), hi = glm::max(hi, p);
+  return {[points = std::move(points)](Vec2 p) {
+            bool in = false;
+            for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+              const Vec2 a = points[i], b = points[j];
+              if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
+            }
+            return in;
+          },
+          erase, lo, hi};
+}
+
+Shape Box(float x0, float y0, float x1, float y1, float radius = 0.f, bool erase = false) {
+  return {[=](Vec2 p) {
+            if (p.x < x0 || p.x > x1 || p.y < y0 || p.y > y1) return false;
+            const float cx = std::clamp(p.x, x0 + radius, x1 - radius), cy = std::clamp(p.y, y0 + radius, y1 - radius);
+            const Vec2 d = p - Vec2(cx, cy);
+            return glm::dot(d, d) <= radius * radius;
+          },
+          erase, {x0, y0}, {x1, y1}};
+}
+
+Image PaintShapes(const std::vector<Shape>& shapes) {
+  Image img(kIconSize, kIconSize, Colors::Clear);
+  constexpr int kSamples = 4;
+  const float px = 1.f / float(kIconSize);
+  for (const Shape& shape : shapes) {
+    const int x0 = std::max(0, int(shape.min.x * kIconSize) - 1), x1 = std::min(kIconSize, int(shape.max.x * kIconSize) + 2);
+    const int y0 = std::max(0, int(shape.min.y * kIconSize) - 1), y1 = std::min(kIconSize, int(shape.max.y * kIconSize) + 2);
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        int hits = 0;
+        for (int sy = 0; sy < kSamples; ++sy)
+          for (int sx = 0; sx < kSamples; ++sx)
+            hits += shape.inside({(float(x) + (float(sx) + 0.5f) / kSamples) * px, (float(y) + (float(sy) + 0.5f) / kSamples) * px});
+        if (hits == 0) continue;
+        const float cover = float(hits) / float(kSamples * kSamples);
+        Color c = img.At(x, y);
+        c = Color(1.f, 1.f, 1.f, shape.erase ? c.a * (1.f - cover) : c.a + (1.f - c.a) * cover);
+        img.Set(x, y, c);
+      }
+    }
+  }
+  return img;
+}
+
+std::vector<Shape> EnergyShapes() {
+  return {Polygon({{0.6f, 0.04f}, {0.2f, 0.56f}, {0.46f, 0.56f}, {0.36f, 0.96f}, {0.8f, 0.4f}, {0.54f, 0.4f}, {0.68f, 0.04f}})};
+}
+
+std::vector<Shape> StoreShapes() {
+  std::vector<Shape> s;
+  // The awning over the front, scalloped along its lower edge, and the roof line above it.
+  s.push_back(Box(0.08f, 0.1f, 0.92f, 0.18f, 0.03f));
+  s.push_back(Polygon({{0.08f, 0.2f}, {0.92f, 0.2f}, {0.96f, 0.38f}, {0.04f, 0.38f}}));
+  for (int i = 0; i < 5; ++i) {
+    const float cx = 0.04f + 0.092f + 0.184f * float(i);
+    s.push_back({[cx](Vec2 p) { return glm::distance(p, Vec2(cx, 0.38f)) <= 0.092f && p.y >= 0.38f; }, false,
+                 {cx - 0.092f, 0.38f}, {cx + 0.092f, 0.48f}});
+  }
+  // The stripes of the awning, cut out.
+  for (float x : {0.27f, 0.5f, 0.73f})
+    s.push_back(Polygon({{x - 0.035f, 0.2f}, {x + 0.035f, 0.2f}, {x + 0.045f, 0.38f}, {x - 0.045f, 0.38f}}, true));
+  // The shop below it with its door and window.
+  s.push_back(Box(0.12f, 0.5f, 0.88f, 0.92f, 0.03f));
+  s.push_back(Box(0.2f, 0.58f, 0.44f, 0.92f, 0.02f, true));
+  s.push_back(Box(0.54f, 0.58f, 0.8f, 0.78f, 0.02f, true));
+  return s;
+}
+
+std::vector<Shape> BankShapes() {
+  std::vector<Shape> s;
+  s.push_back(Polygon({{0.5f, 0.06f}, {0.94f, 0.32f}, {0.06f, 0.32f}}));
+  s.push_back(Polygon({{0.5f, 0.15f}, {0.74f, 0.28f}, {0.26f, 0.28f}}, true));
+  s.push_back(Box(0.1f, 0.36f, 0.9f, 0.43f));
+  for (float x : {0.22f, 0.407f, 0.593f, 0.78f}) s.push_back(Box(x - 0.055f, 0.47f, x + 0.055f, 0.8f));
+  s.push_back(Box(0.1f, 0.83f, 0.9f, 0.9f));
+  s.push_back(Box(0.04f, 0.9f, 0.96f, 0.96f));
+  return s;
+}
+
+std::vector<Shape> AdShapes() {
+  return {Box(0.04f, 0.16f, 0.96f, 0.8f, 0.1f), Box(0.12f, 0.24f, 0.88f, 0.72f, 0.05f, true),
+          Polygon({{0.4f, 0.33f}, {0.4f, 0.63f}, {0.66f, 0.48f}}), Box(0.3f, 0.86f, 0.7f, 0.92f, 0.03f)};
+}
+
+std::vector<Shape> DayResultsShapes() {
+  return {Box(0.12f, 0.56f, 0.32f, 0.86f, 0.03f), Box(0.4f, 0.36f, 0.6f, 0.86f, 0.03f), Box(0.68f, 0.14f, 0.88f, 0.86f, 0.03f),
+          Box(0.06f, 0.88f, 0.94f, 0.94f, 0.03f)};
+}
+
 }  // namespace
+
+std::vector<Image> PaintHudIcons() {
+  std::vector<Image> out(std::size_t(hud::Icon::Count));
+  out[std::size_t(hud::Icon::Energy)] = PaintShapes(EnergyShapes());
+  out[std::size_t(hud::Icon::StoreLevel)] = PaintShapes(StoreShapes());
+  out[std::size_t(hud::Icon::Bank)] = PaintShapes(BankShapes());
+  out[std::size_t(hud::Icon::Ad)] = PaintShapes(AdShapes());
+  out[std::size_t(hud::Icon::DayResults)] = PaintShapes(DayResultsShapes());
+  return out;
+}
+
+void MakeHudIcons(IconLibrary& icons) {
+  icons.hudIcons.clear();
+  for (Image& img : PaintHudIcons()) {
+    TexturePtr texture = Texture::FromImage(std::move(img));
+    texture->wrap = TextureWrap::Clamp;
+    icons.hudIcons.push_back(std::move(texture));
+  }
+}
 
 int IconLibrary::Add(TexturePtr texture) {
   textures_.push_back(std::move(texture));

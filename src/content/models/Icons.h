@@ -34,6 +34,8 @@ class IconLibrary {
 
   // One picture per BoxSize, by its value (filled by MakeBoxPictures).
   std::vector<TexturePtr> boxPictures;
+  // One picture per hud::Icon, by its value (filled by MakeHudIcons).
+  std::vector<TexturePtr> hudIcons;
 
  private:
   std::vector<TexturePtr> textures_;
@@ -47,5 +49,12 @@ TexturePtr MakeProductIcon(const ProductSO& product, ModelLibrary& models, Rende
 void MakeProductIcons(Catalogue& catalogue, ModelLibrary& models, RenderSystem* render, IconLibrary& icons);
 // One picture per box size into icons.boxPictures.
 void MakeBoxPictures(ModelLibrary& models, RenderSystem* render, IconLibrary& icons);
+
+// The HUD's icons, white shapes on clear (tinted where they are drawn), one per hud::Icon in its
+// order: a lightning bolt (energy), a shop front (store level), a bank's portico (the bank), a
+// screen with a play button (watching an ad) and a rising bar chart (the day's results).
+std::vector<Image> PaintHudIcons();
+// The same as textures, into icons.hudIcons.
+void MakeHudIcons(IconLibrary& icons);
 
 }  // namespace tb

@@ -36,6 +36,7 @@ const Color kBaseboard{0.32f, 0.35f, 0.38f, 1.f};
 const Color kCoping{0.72f, 0.72f, 0.7f, 1.f};
 const Color kRoof{0.5f, 0.52f, 0.54f, 1.f};
 const Color kFrame{0.22f, 0.24f, 0.27f, 1.f};
+const Color kWindowTint{0.18f, 0.24f, 0.28f, 0.16f};
 
 enum class Cell : std::uint8_t { Outside, Inside, Wall, Front };
 
@@ -100,6 +101,19 @@ std::vector<CellRect> Rectangles(const Grid& g, Cell kind) {
       out.push_back({i, j, i1, j1});
     }
   return out;
+}
+
+// The glass of the windows and the door. Shop glass barely scatters light: lit like the fridge
+// doors' pale glass it glowed under the store's lamps and covered the night outside in grey haze.
+// A faint, dark tint keeps the outside as it is (bright by day, dark by night) and the sun's sheen.
+MaterialPtr WindowGlass(ModelLibrary& lib) {
+  return lib.CachedMaterial("store:windowGlass", [] {
+    auto m = Material::Create(kWindowTint);
+    m->translucent = true;
+    m->doubleSided = true;
+    m->smoothness = 0.9f;
+    return m;
+  });
 }
 
 MaterialPtr Textured(ModelLibrary& lib, const std::string& key, TexturePtr (*make)(), float smooth = 0.1f) {
@@ -207,7 +221,7 @@ GameObject* BuildDoor(GameObject& parent, ModelLibrary& lib) {
     const float side = k == 0 ? -1.f : 1.f;
     GameObject* leaf = AddChild(*door, k == 0 ? "LeafLeft" : "LeafRight", {side * leafW * 0.5f, 0.f, -0.14f});
     AddMeshChild(*leaf, "Frame", frame, lib.Material(MaterialKind::Solid));
-    AddMeshChild(*leaf, "Pane", pane, lib.Material(MaterialKind::Glass))->castShadows = false;
+    AddMeshChild(*leaf, "Pane", pane, WindowGlass(lib))->castShadows = false;
     leaves[k] = &leaf->transform;
   }
   auto* sliding = door->AddComponent<SlidingDoor>();
@@ -270,7 +284,7 @@ void BuildStorefront(GameObject& group, const Grid& g, ModelLibrary& lib, int wa
   AddMesh(group, "FrontSolid", solid, lib.Material(MaterialKind::Solid), false);
   AddMesh(group, "FrontBrick", brick, Textured(lib, "brick", &StoreTextures::Brick), false);
   AddMesh(group, "Fascia", fascia, lib.Material(MaterialKind::Solid), false);
-  AddMesh(group, "Windows", glass, lib.Material(MaterialKind::Glass), false);
+  AddMesh(group, "Windows", glass, WindowGlass(lib), false);
 }
 
 // ---- Floors, roof and lights -------------------------------------------------------------------

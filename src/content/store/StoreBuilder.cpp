@@ -261,7 +261,7 @@ StoreLayout BuildStore(World& world, const StoreContent& content) {
     }
     cp.leave = Point(*fittings, name + ".Leave", kCheckoutPositions[c] + Vec3(0.85f, 0.f, 1.5f), 0.f);
     cp.viewCamera = CameraObject(*cp.object, name + ".View", cp.counter.counterView->localPosition,
-                                 cp.counter.counterView->localRotation, 58.f);
+                                 cp.counter.counterView->localRotation, 66.f);
     s.checkouts.push_back(std::move(cp));
   }
 

@@ -6,6 +6,7 @@
 
 #include "content/models/ContentFixture.h"
 #include "content/models/Icons.h"
+#include "kit/HudStyle.h"
 #include "platform/core/World.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
@@ -149,6 +150,31 @@ TEST(IconsTest, WithoutAWindowIconsArePaintedAtTheSameSize) {
   EXPECT_EQ(icons.Sprite(0, render).texture, 0u) << "no GPU texture headless";
   EXPECT_EQ(icons.Get(-1), nullptr);
   EXPECT_EQ(icons.Get(9999), nullptr);
+}
+
+}  // namespace
+}  // namespace tb::test
+
+namespace tb::test {
+namespace {
+
+// The HUD's icons: one picture for each meaning, all different, each a clear shape on clear.
+TEST(IconsTest, EachHudIconIsItsOwnShape) {
+  const std::vector<Image> icons = PaintHudIcons();
+  ASSERT_EQ(icons.size(), std::size_t(hud::Icon::Count));
+  for (std::size_t i = 0; i < icons.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Coverage c = Measure(icons[i]);
+    EXPECT_EQ(c.cornerAlpha, 0.f) << "on a clear background";
+    EXPECT_GT(c.opaque, 0.15f) << "a shape that reads at the size of a badge";
+    EXPECT_LT(c.opaque, 0.75f) << "a shape, not a block";
+    for (std::size_t j = 0; j < i; ++j) {
+      int differ = 0;
+      for (int y = 0; y < icons[i].height; ++y)
+        for (int x = 0; x < icons[i].width; ++x) differ += std::abs(icons[i].At(x, y).a - icons[j].At(x, y).a) > 0.5f;
+      EXPECT_GT(differ, icons[i].width * icons[i].height / 10) << "unlike icon " << j;
+    }
+  }
 }
 
 }  // namespace

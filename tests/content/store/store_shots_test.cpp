@@ -208,7 +208,8 @@ TEST_F(StoreShots, TheStoreReadsFromThePlayersPlaces) {
       {"aisle", {1.2f, 1.6f, -9.6f}, {-3.5f, 0.9f, -6.f}},
       {"chilled", {0.9f, 1.6f, -7.2f}, {-1.6f, 0.9f, -10.4f}},
       {"frozen", {-1.4f, 1.6f, -6.6f}, {-2.6f, 0.5f, -8.3f}},
-      {"checkout", counterView.Position(), counterView.Position() + counterView.Forward(), 58.f},
+      {"checkout", counterView.Position(), counterView.Position() + counterView.Forward(),
+       store.checkouts[0].viewCamera->GetComponent<Camera>()->fieldOfView},
       {"computer", pcView.Position(), pcView.Position() + pcView.Forward(), 50.f},
       {"outside", {1.5f, 1.7f, 12.5f}, {0.f, 2.1f, 0.f}},
   };
@@ -232,6 +233,50 @@ TEST_F(StoreShots, AtNightTheLampsKeepTheStoreReadable) {
   ASSERT_FALSE(outside.Empty());
   const Color sign = outside.At(outside.width / 2, int(outside.height * 0.41f));
   EXPECT_GT(sign.r + sign.g + sign.b, 0.6f) << "the lit sign reads at night";
+}
+
+TEST_F(StoreShots, AtNightTheWindowsShowTheDarkOutside) {
+  Open(1280, 720);
+  RenderSettings& rs = render->settings();
+  // What the day clock sets at noon and at night (as above), the lamps on only at night.
+  auto light = [&](const SkySet& sky, float sun, bool lamps) {
+    store.skyMaterial->SetTexture("_Texture1", sky.texture);
+    store.skyMaterial->SetTexture("_Texture2", sky.texture);
+    rs.ambientColor = sky.ambient;
+    store.sun->color = sky.light;
+    store.sun->intensity = sun;
+    for (GameObject* lamp : store.lamps) lamp->SetActive(lamps);
+    for (int i = 0; i < 5; ++i) world->Step(1.f / 60.f);
+  };
+  // Mean brightness (luminance of the sRGB values) of a patch of the view that is all window:
+  // the houses and the car park across the road, seen through the glass right of the door.
+  auto throughWindow = [](const Image& img) {
+    double sum = 0.0;
+    int n = 0;
+    for (int y = int(img.height * 0.42f); y < int(img.height * 0.62f); ++y)
+      for (int x = int(img.width * 0.57f); x < int(img.width * 0.66f); ++x, ++n) {
+        const Color c = img.At(x, y);
+        sum += 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b;
+      }
+    return n ? sum / n : 0.0;
+  };
+  const View view{"window", {1.5f, 1.6f, -5.5f}, {-0.5f, 1.9f, 0.f}};
+  light(store.sky.day, 1.05f, false);
+  const double day = throughWindow(Shoot({"window_day", view.eye, view.target}));
+  light(store.sky.night, 0.05f, true);
+  const double night = throughWindow(Shoot({"window_night", view.eye, view.target}));
+  // The same night with the glass taken out: what the outside itself looks like.
+  std::vector<GameObject*> glass;
+  for (MeshRenderer* r : world->FindAll<MeshRenderer>())
+    if (r->gameObject().name == "Windows") glass.push_back(&r->gameObject());
+  ASSERT_FALSE(glass.empty());
+  for (GameObject* g : glass) g->SetActive(false);
+  world->Step(1.f / 60.f);
+  const double open = throughWindow(Shoot({"window_night_open", view.eye, view.target}));
+  std::printf("through the window: day %.3f, night %.3f, night without the glass %.3f\n", day, night, open);
+  EXPECT_LT(night, 0.55 * day) << "the night through the glass reads as night, not grey haze";
+  EXPECT_LT(night - open, 0.06) << "the lit glass adds little over the dark outside";
+  EXPECT_GT(day, 0.3) << "the day outside stays bright through the glass";
 }
 
 TEST_F(StoreShots, WideScreenFromTheEntrance) {
