@@ -367,7 +367,10 @@ void GameStartup::AddPlayerAndScreens() {
     auto* paper = AddScreen<NewspaperUI>(*screens, "NewspaperUI");
     // Painted large for the screen; without a window the screen shows its text instead.
     for (int i = 0; render && i < kFrontPageCount; ++i) {
-      paper->pageTextures.push_back(PaintFrontPage(i, assets_->models->LabelFont(), 4));
+      // Painted when first sent to the GPU (behind the loading screen), at 4 × 256 × 320 pixels.
+      ModelLibrary* models = assets_->models.get();
+      paper->pageTextures.push_back(Texture::Deferred(
+          [i, models] { return PaintFrontPage(i, models->LabelFont(), 4)->image(); }, 4 * 256, 4 * 320));
       paper->pageImageArray.push_back(IconLibrary::SpriteOf(paper->pageTextures.back(), render));
     }
     news->newspaperUI = paper;
