@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <chrono>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstring>
 #include <unordered_map>
 
@@ -447,6 +450,10 @@ bool RenderSystem::Gpu::Prepare(double budgetSeconds) {
         pendingUploads.clear();
         prepared = true;
         Render();
+#ifdef __GLIBC__
+        // Painting and sending left many freed blocks inside the heap: give their pages back.
+        malloc_trim(0);
+#endif
         return true;
     }
   }

@@ -103,6 +103,7 @@ class UISystem : public WorldSystem {
   std::vector<Screen*> screens_;
   bool inputConnected_ = false;
   bool frameOpen_ = false;
+  bool fontsSent_ = true;  // false from a build of the fonts until their CPU copies are let go
 };
 
 }  // namespace tb
