@@ -276,6 +276,38 @@ TEST(FontLoadTest, MissingOrBrokenFontsAreRefusedWithAReason) {
   EXPECT_FALSE(error.empty());
 }
 
+// Painted textures let go of their pixels after an upload and paint them again when read; a
+// texture whose pixels cannot be painted again always keeps them.
+TEST(TexturePixelsTest, OnlyRepaintableTexturesLetGoOfTheirPixels) {
+  int paints = 0;
+  TexturePtr t = Texture::Deferred([&paints] {
+    ++paints;
+    return Image(6, 4, Colors::Red);
+  });
+  EXPECT_FALSE(t->ReleasePixels()) << "nothing painted yet";
+  EXPECT_EQ(t->width(), 6) << "an unknown size is painted to be known";
+  EXPECT_EQ(paints, 1);
+  EXPECT_TRUE(t->ReleasePixels());
+  EXPECT_FALSE(t->Painted());
+  EXPECT_EQ(t->width(), 6) << "the size outlives the pixels";
+  EXPECT_EQ(paints, 1);
+  EXPECT_EQ(t->image().At(5, 3), Colors::Red) << "read again: painted again, the same";
+  EXPECT_EQ(paints, 2);
+  EXPECT_FALSE(t->ReleasePixels()) << "read on the CPU after a release: kept from then on";
+
+  TexturePtr sized = Texture::Deferred([&paints] { return ++paints, Image(2, 2, Colors::White); }, 2, 2);
+  EXPECT_EQ(sized->height(), 2);
+  EXPECT_EQ(paints, 2) << "a known size needs no painting";
+
+  TexturePtr plain = Texture::FromImage(Image(3, 3, Colors::Green));
+  EXPECT_FALSE(plain->Repaintable());
+  EXPECT_FALSE(plain->ReleasePixels());
+  EXPECT_EQ(plain->image().At(2, 2), Colors::Green);
+  sized->SetPixels(Image(1, 1, Colors::Black));
+  EXPECT_FALSE(sized->ReleasePixels()) << "pixels set by hand cannot be painted again";
+  EXPECT_EQ(sized->image().At(0, 0), Colors::Black);
+}
+
 // Baked fonts kept on disk between launches: a sound cache file is used as it is; a damaged or
 // stale one is ignored, baked afresh and written again.
 class FontCacheTest : public ::testing::Test {
