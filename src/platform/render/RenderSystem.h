@@ -154,7 +154,7 @@ class RenderSystem : public WorldSystem {
   // Loading: while an opaque screen covers everything (the loading screen), frames do not draw
   // the world but prepare it a little at a time: fonts, textures, meshes, then one whole frame.
   void SetCovered(bool covered);
-  // True once that is done (always headless, and once any frame has drawn the world).
+  // True once that is done, and whenever nothing covers the world (always headless).
   bool Prepared() const;
   // Renders off screen into pixels (rows top first, sRGB colours); empty headless.
   Image RenderToImage(const OffscreenRequest& request);
