@@ -31,6 +31,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/render/Font.h"
 #include "platform/render/PresentSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
@@ -150,6 +151,8 @@ bool Game::Init(int& exitCode) {
   }
 
   if (!OpenStore(exitCode)) return false;
+  // Baked fonts are kept in the data folder, so later launches skip the baking.
+  if (!options_.headless) Font::SetCacheDirectory(stores_->directory() / "font-cache");
 
   // A report that cannot be written is refused before any play, so no run is wasted on it.
   if (!options_.report.empty()) {
@@ -218,6 +221,9 @@ bool Game::BuildWorld(int& exitCode, int resumeAfterLine) {
     std::fprintf(stderr, "tillbrook: %s\n", warning.c_str());
   assets_ = std::make_unique<GameAssets>(*catalogue_, specs);
   if (!limiter_) limiter_ = std::make_unique<FrameLimiter>(60);
+  // With a window, the store's textures and pictures are sent to the GPU behind the loading
+  // screen rather than while the store is built: the first frame comes at once.
+  if (RenderSystem* render = world_->GetSystem<RenderSystem>()) render->SetCovered(!render->headless());
   GameOptions gameOptions;
   gameOptions.headless = options_.headless;
   gameOptions.frameLimiter = limiter_.get();

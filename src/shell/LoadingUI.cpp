@@ -11,6 +11,7 @@
 #include "kit/NotificationController.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/World.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/script/ScriptRegistry.h"
 #include "platform/ui/Ui.h"
 
@@ -34,6 +35,7 @@ void LoadingUI::Start() {
   isLoading = true;
   versionText = "Prod. Ver. " + (applicationVersion.empty() ? std::string(TB_VERSION) : applicationVersion);
   SetVisibleImmediate(true);
+  SetCovered(true);
   // The save file's messages wait until the player can see them.
   if (NotificationController* notices = NotificationController::Instance)
     notices->screenCovered = [this] {
@@ -48,12 +50,24 @@ void LoadingUI::Start() {
 }
 
 void LoadingUI::OnDestroy() {
+  SetCovered(false);
   if (NotificationController* notices = NotificationController::Instance) notices->screenCovered = nullptr;
   script_.clear();
 }
 
 void LoadingUI::SetListenerVolume(float volume) {
   for (AudioListener* listener : world().FindAll<AudioListener>()) listener->volume = volume;
+}
+
+void LoadingUI::SetCovered(bool covered) {
+  if (RenderSystem* render = world().GetSystem<RenderSystem>()) render->SetCovered(covered);
+}
+
+bool LoadingUI::Prepared() const {
+  const RenderSystem* render = world().GetSystem<RenderSystem>();
+  if (render && !render->Prepared()) return false;
+  // The product and box pictures are taken a few a frame by their own queue, which goes when done.
+  return world().Find("IconRenderQueue") == nullptr;
 }
 
 void LoadingUI::Update() {
@@ -63,7 +77,7 @@ void LoadingUI::Update() {
   fill_ = loadingTimer > 0.f ? Clamp01(loadingCounter / loadingTimer) : 1.f;
   percent_ = int(std::nearbyint(fill_ * 100.f));  // halves to even
   loadingText = "LOADING..." + std::to_string(percent_) + "%";
-  if (loadingCounter > loadingTimer) {
+  if (loadingCounter > loadingTimer && Prepared()) {
     isLoading = false;
     Finish();
   }
@@ -85,7 +99,13 @@ void LoadingUI::Hide() {
   SetListenerVolume(1.f);
   if (DayNightManager* clock = DayNightManager::Instance) clock->StartNewDay();
   TweenScheduler& tweens = world().tweens();
-  tweens.DelayedCall(HIDE_DELAY, [this] { SetVisibleImmediate(false); }).SetTarget(this);
+  tweens
+      .DelayedCall(HIDE_DELAY,
+                   [this] {
+                     SetVisibleImmediate(false);
+                     SetCovered(false);
+                   })
+      .SetTarget(this);
   if (!isNew)
     tweens
         .DelayedCall(RATING_DELAY,

@@ -1,7 +1,9 @@
 // LoadingUI: the screen that opens every start of the game.
 //
-// Everything is loaded when the scene is built, so loading is a fixed wait of `loadingTimer`
-// seconds over the first frames, with all sound muted, a bar and "LOADING...42%". At the end,
+// The scene is built before the first frame; what the window needs to draw it (fonts, textures,
+// meshes, the product and box pictures) is prepared behind this screen a few things a frame while
+// it covers the world. Loading is a wait of `loadingTimer` seconds over the first frames, with all
+// sound muted, a bar and "LOADING...42%", and never ends before that preparation. At the end,
 // without the player's analytics consent the privacy screen is shown (it calls Hide() when
 // dismissed); with it, or when the scene has no privacy screen, Hide() runs at once. Hide() brings
 // the sound back, starts the first day (DayNightManager::StartNewDay), takes the screen away
@@ -50,6 +52,8 @@ class LoadingUI : public SingletonComponent<LoadingUI, Screen> {
 
  private:
   void SetListenerVolume(float volume);
+  void SetCovered(bool covered);
+  bool Prepared() const;
   void Finish();
 
   float loadingCounter = 0.f;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -68,6 +69,51 @@ Answers Play(const std::string& script, const std::vector<std::string>& extra = 
 }
 
 }  // namespace
+
+// In a window (SDL's offscreen driver): the loading screen opens the game and covers the sending
+// of the store to the GPU, and ends on the same clock as headless (the scripts' opening holds);
+// the first launch bakes its fonts into the data folder and the next one uses them as they are.
+TEST(RealGame, AWindowedStartLoadsBehindTheLoadingScreenAndKeepsItsFontsBaked) {
+  const fs::path dir = SaveDir("windowed_loading");
+  fs::remove_all(dir);
+  const std::string cmd = std::string("'") + TILLBROOK_EXE + "' --seed 1 --fixed-dt 0.0166667 --size 427x240 --save-dir '" +
+                          dir.string() + "' --script '" + GAME_SCRIPTS + "/windowed_loading.script' 2>&1";
+  auto play = [&cmd] {
+    std::vector<nlohmann::json> loading;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return loading;
+    std::array<char, 4096> buf{};
+    std::string out;
+    std::size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+    EXPECT_EQ(pclose(p), 0) << out;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+      auto j = nlohmann::json::parse(line, nullptr, false);
+      if (j.is_object() && j.value("query", "") == "loading") loading.push_back(j["value"]);
+    }
+    return loading;
+  };
+  auto check = [](const std::vector<nlohmann::json>& loading) {
+    ASSERT_EQ(loading.size(), 4u);
+    EXPECT_TRUE(loading[0]["shown"].get<bool>() && loading[0]["loading"].get<bool>()) << "up from the first frame";
+    EXPECT_TRUE(loading[1]["loading"].get<bool>());
+    EXPECT_TRUE(loading[2]["loading"].get<bool>()) << "not over before its time";
+    EXPECT_FALSE(loading[3]["loading"].get<bool>()) << "over after its time: everything was ready by then";
+    EXPECT_EQ(loading[3]["percent"], 100);
+  };
+  check(play());
+  const fs::path cache = dir / "font-cache";
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(cache)) files.push_back(e.path());
+  ASSERT_EQ(files.size(), 2u) << "the regular and the bold font, baked once";
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  for (const fs::path& f : files) fs::last_write_time(f, old);
+  check(play());
+  for (const fs::path& f : files) EXPECT_EQ(fs::last_write_time(f), old) << f << " was baked again";
+  fs::remove_all(dir);
+}
 
 TEST(RealGame, WalkingToTheRadioAndTappingItChangesTheTrack) {
   Answers a = Play("radio.script");

@@ -1,5 +1,8 @@
 #include "content/game/GameAssembly.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "checkout/CheckoutInteraction.h"
 #include "checkout/CheckoutInteractionUI.h"
 #include "checkout/CheckoutManager.h"
@@ -372,8 +375,20 @@ void GameStartup::AddPlayerAndScreens() {
   if (NewspaperManager* news = NewspaperManager::Instance) {
     auto* paper = AddScreen<NewspaperUI>(*screens, "NewspaperUI");
     // Painted large for the screen; without a window the screen shows its text instead.
+    // The page is shown at most about 950 of the widgets' 1080 reference units tall: painted at
+    // the screen's own pixels or more (256 × 320 times 2 to 4), never stretched, never wasted.
+    int pageScale = 4;
+    if (render) {
+      const Vec2 screen = render->ScreenSize();
+      const float uiScale = std::min(screen.x / 1920.f, screen.y / 1080.f);
+      pageScale = std::clamp(int(std::ceil(uiScale * 950.f / 320.f)), 2, 4);
+    }
     for (int i = 0; render && i < kFrontPageCount; ++i) {
-      paper->pageTextures.push_back(PaintFrontPage(i, assets_->models->LabelFont(), 4));
+      // Painted when first sent to the GPU (behind the loading screen).
+      ModelLibrary* models = assets_->models.get();
+      paper->pageTextures.push_back(Texture::Deferred(
+          [i, models, pageScale] { return PaintFrontPage(i, models->LabelFont(), pageScale)->image(); },
+          pageScale * 256, pageScale * 320));
       paper->pageImageArray.push_back(IconLibrary::SpriteOf(paper->pageTextures.back(), render));
     }
     news->newspaperUI = paper;

@@ -65,6 +65,11 @@ class IconRenderQueue : public Component {
   static constexpr int RENDERS_PER_FRAME = 4;
   std::deque<std::function<void()>> jobs;
   void Update() override {
+    // The first frame is the loading screen's, shown at once: the pictures start with the next.
+    if (!waited_) {
+      waited_ = true;
+      return;
+    }
     for (int i = 0; i < RENDERS_PER_FRAME && !jobs.empty(); ++i) {
       std::function<void()> job = std::move(jobs.front());
       jobs.pop_front();
@@ -72,6 +77,9 @@ class IconRenderQueue : public Component {
     }
     if (jobs.empty()) world().Destroy(&gameObject());
   }
+
+ private:
+  bool waited_ = false;
 };
 
 // The queue of this world (made on first use); null without a world, when pictures are taken at once.
@@ -281,7 +289,8 @@ Image RenderBox(World& world, BoxSize size, ModelLibrary& models, RenderSystem* 
 
 // The painted stand-ins, painted when first drawn.
 TexturePtr PaintedIcon(const ProductSO& p, ModelLibrary& models) {
-  return ModelLibrary::PaintLater([product = &p, m = &models] { return PaintIcon(*product, *m); }, TextureWrap::Clamp);
+  return ModelLibrary::PaintLater([product = &p, m = &models] { return PaintIcon(*product, *m); }, TextureWrap::Clamp,
+                                  kIconSize, kIconSize);
 }
 
 TexturePtr PaintedFurniture(const FurnitureSO& f, ModelLibrary& models) {
@@ -290,13 +299,14 @@ TexturePtr PaintedFurniture(const FurnitureSO& f, ModelLibrary& models) {
     Paint::FillRoundedRect(img, {16.f, 16.f, 96.f, 96.f}, 14.f, StoreColors::Brand);
     if (const Font* font = m->LabelFont()) Paint::Text(img, *font, name, {22.f, 40.f, 84.f, 48.f}, Colors::White);
     return img;
-  });
+  }, kIconSize, kIconSize);
   tex->wrap = TextureWrap::Clamp;
   return tex;
 }
 
 TexturePtr PaintedBox(BoxSize size, ModelLibrary& models) {
-  return ModelLibrary::PaintLater([size, m = &models] { return PaintBoxPicture(size, *m); }, TextureWrap::Clamp);
+  return ModelLibrary::PaintLater([size, m = &models] { return PaintBoxPicture(size, *m); }, TextureWrap::Clamp,
+                                  kIconSize, kIconSize);
 }
 
 // A stand-in now, and its render queued (or taken at once when there is no world to queue it in).

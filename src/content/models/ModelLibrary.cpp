@@ -33,11 +33,13 @@ ModelLibrary::ModelLibrary(ContentSpecs specs) : specs_(std::move(specs)) {
 
 ModelLibrary::~ModelLibrary() = default;
 
-TexturePtr ModelLibrary::PaintLater(std::function<TexturePtr()> paint, TextureWrap wrap) {
-  auto texture = Texture::Deferred([paint = std::move(paint)] {
-    const TexturePtr painted = paint();
-    return painted ? painted->image() : Image();
-  });
+TexturePtr ModelLibrary::PaintLater(std::function<TexturePtr()> paint, TextureWrap wrap, int width, int height) {
+  auto texture = Texture::Deferred(
+      [paint = std::move(paint)] {
+        const TexturePtr painted = paint();
+        return painted ? painted->image() : Image();
+      },
+      width, height);
   texture->wrap = wrap;
   return texture;
 }

@@ -51,7 +51,8 @@ class ModelLibrary {
 
   // A printed surface (label, box print, banknote) painted by `paint` when it is first drawn, so a
   // game without a renderer never paints it. `paint` may use this library (its label font).
-  static TexturePtr PaintLater(std::function<TexturePtr()> paint, TextureWrap wrap = TextureWrap::Repeat);
+  static TexturePtr PaintLater(std::function<TexturePtr()> paint, TextureWrap wrap = TextureWrap::Repeat,
+                               int width = 0, int height = 0);
 
   // A cache of meshes and textured materials by key, filled on first use by `make`.
   MeshPtr CachedMesh(const std::string& key, const std::function<MeshPtr()>& make);

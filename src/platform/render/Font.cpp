@@ -1,10 +1,16 @@
 #include "platform/render/Font.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <system_error>
+
+#include <unistd.h>
 
 #include "platform/render/TextMesh.h"
 
@@ -78,6 +84,172 @@ std::map<std::pair<std::string, float>, std::unique_ptr<const Font>>& Bakes() {
 
 void Font::ForgetBakes() { Bakes().clear(); }
 
+namespace {
+std::filesystem::path& CacheFolder() {
+  static std::filesystem::path dir;
+  return dir;
+}
+
+// The cache file's first bytes; the last digits are the layout's version.
+constexpr char kCacheMagic[8] = {'T', 'B', 'S', 'D', 'F', '0', '0', '1'};
+constexpr std::uint32_t kMaxKey = 4096;
+constexpr std::uint32_t kMaxGlyphs = 4096;
+constexpr int kMaxAtlasHeight = 8192;
+
+std::uint64_t Fnv1a(const std::uint8_t* data, std::size_t size, std::uint64_t h = 1469598103934665603ull) {
+  for (std::size_t i = 0; i < size; ++i) {
+    h ^= data[i];
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+// What a bake depends on: the font file (path, size and contents), the size asked for, and how
+// this baker lays glyphs out (reach, atlas width, the glyph set).
+std::string CacheKey(const std::string& path, const std::vector<std::uint8_t>& data, float pixelHeight) {
+  std::uint64_t glyphs = 1469598103934665603ull;
+  for (char32_t c : GlyphSet()) {
+    const std::uint32_t v = std::uint32_t(c);
+    glyphs = Fnv1a(reinterpret_cast<const std::uint8_t*>(&v), sizeof v, glyphs);
+  }
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "|%zu|%016llx|%.3f|%d|%d|%d|%016llx", data.size(),
+                static_cast<unsigned long long>(Fnv1a(data.data(), data.size())), double(pixelHeight), kPadding,
+                kAtlasWidth, kSolid, static_cast<unsigned long long>(glyphs));
+  return path + buf;
+}
+
+struct CachedGlyph {
+  std::uint32_t codepoint;
+  float values[9];  // uvMin, uvMax, offset, size, advance
+};
+
+template <class T>
+void Put(std::vector<std::uint8_t>& out, const T& v) {
+  const auto* p = reinterpret_cast<const std::uint8_t*>(&v);
+  out.insert(out.end(), p, p + sizeof(T));
+}
+
+// Reads from a byte buffer, refusing to run past its end.
+struct Reader {
+  const std::vector<std::uint8_t>& bytes;
+  std::size_t at = 0;
+  bool ok = true;
+  template <class T>
+  T Get() {
+    T v{};
+    if (!ok || bytes.size() - at < sizeof(T)) {
+      ok = false;
+      return v;
+    }
+    std::memcpy(&v, bytes.data() + at, sizeof(T));
+    at += sizeof(T);
+    return v;
+  }
+};
+}  // namespace
+
+void Font::SetCacheDirectory(std::filesystem::path dir) { CacheFolder() = std::move(dir); }
+const std::filesystem::path& Font::CacheDirectory() { return CacheFolder(); }
+
+std::filesystem::path Font::CacheFile(const std::string& fontPath, float pixelHeight) {
+  if (CacheFolder().empty()) return {};
+  std::string stem = std::filesystem::path(fontPath).stem().string();
+  for (char& c : stem)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') c = '_';
+  if (stem.empty()) stem = "font";
+  // The full path's hash keeps two fonts of the same name in different folders apart.
+  const std::uint64_t h = Fnv1a(reinterpret_cast<const std::uint8_t*>(fontPath.data()), fontPath.size());
+  char name[64];
+  std::snprintf(name, sizeof name, "-%08x-%d.sdf", unsigned(h & 0xffffffffu), int(std::lround(pixelHeight)));
+  return CacheFolder() / (stem + name);
+}
+
+bool Font::ReadCache(const std::filesystem::path& file, const std::string& key) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (ec || size < sizeof kCacheMagic + 4 || size > (64u << 20)) return false;
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()))) return false;
+  // The checksum at the end covers everything before it: a damaged file is never used.
+  if (bytes.size() < sizeof(std::uint64_t)) return false;
+  const std::size_t body = bytes.size() - sizeof(std::uint64_t);
+  std::uint64_t sum = 0;
+  std::memcpy(&sum, bytes.data() + body, sizeof sum);
+  if (sum != Fnv1a(bytes.data(), body) || std::memcmp(bytes.data(), kCacheMagic, sizeof kCacheMagic) != 0) return false;
+  Reader r{bytes, sizeof kCacheMagic};
+  const auto keyLength = r.Get<std::uint32_t>();
+  if (!r.ok || keyLength != key.size() || keyLength > kMaxKey || body - r.at < keyLength) return false;
+  if (std::memcmp(bytes.data() + r.at, key.data(), keyLength) != 0) return false;  // another font, size or baker
+  r.at += keyLength;
+  const auto width = r.Get<std::int32_t>();
+  const auto height = r.Get<std::int32_t>();
+  const auto count = r.Get<std::uint32_t>();
+  if (!r.ok || width != kAtlasWidth || height < 64 || height > kMaxAtlasHeight || (height & (height - 1)) != 0 ||
+      count > kMaxGlyphs)
+    return false;
+  const std::size_t atlasBytes = std::size_t(width) * std::size_t(height);
+  if (body - r.at != std::size_t(count) * sizeof(CachedGlyph) + atlasBytes) return false;
+  std::unordered_map<char32_t, Glyph> glyphs;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const auto g = r.Get<CachedGlyph>();
+    for (float v : g.values)
+      if (!std::isfinite(v)) return false;
+    Glyph glyph;
+    glyph.uvMin = Vec2(g.values[0], g.values[1]);
+    glyph.uvMax = Vec2(g.values[2], g.values[3]);
+    glyph.offset = Vec2(g.values[4], g.values[5]);
+    glyph.size = Vec2(g.values[6], g.values[7]);
+    glyph.advance = g.values[8];
+    if (glyph.uvMin.x < 0.f || glyph.uvMin.y < 0.f || glyph.uvMax.x > 1.f || glyph.uvMax.y > 1.f) return false;
+    glyphs[char32_t(g.codepoint)] = glyph;
+  }
+  if (!r.ok) return false;
+  atlas_.assign(bytes.begin() + std::ptrdiff_t(r.at), bytes.begin() + std::ptrdiff_t(r.at + atlasBytes));
+  atlasW_ = width;
+  atlasH_ = height;
+  glyphs_ = std::move(glyphs);
+  solidUv_ = Vec2(kSolid * 0.5f / float(width), kSolid * 0.5f / float(height));
+  return true;
+}
+
+void Font::WriteCache(const std::filesystem::path& file, const std::string& key) const {
+  std::vector<std::uint8_t> out(kCacheMagic, kCacheMagic + sizeof kCacheMagic);
+  Put(out, std::uint32_t(key.size()));
+  out.insert(out.end(), key.begin(), key.end());
+  Put(out, std::int32_t(atlasW_));
+  Put(out, std::int32_t(atlasH_));
+  Put(out, std::uint32_t(glyphs_.size()));
+  // In code point order, so the same bake always writes the same file.
+  std::map<char32_t, const Glyph*> ordered;
+  for (const auto& [c, g] : glyphs_) ordered.emplace(c, &g);
+  for (const auto& [c, g] : ordered) {
+    const CachedGlyph cg{std::uint32_t(c),
+                         {g->uvMin.x, g->uvMin.y, g->uvMax.x, g->uvMax.y, g->offset.x, g->offset.y, g->size.x, g->size.y,
+                          g->advance}};
+    Put(out, cg);
+  }
+  out.insert(out.end(), atlas_.begin(), atlas_.end());
+  Put(out, Fnv1a(out.data(), out.size()));
+  // Written aside and moved into place, so a reader never sees half a file. The cache only saves
+  // time: a folder that cannot be written is no error.
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  std::filesystem::path temp = file;
+  temp += ".tmp" + std::to_string(::getpid());
+  {
+    std::ofstream o(temp, std::ios::binary | std::ios::trunc);
+    if (!o || !o.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()))) {
+      o.close();
+      std::filesystem::remove(temp, ec);
+      return;
+    }
+  }
+  std::filesystem::rename(temp, file, ec);
+  if (ec) std::filesystem::remove(temp, ec);
+}
+
 std::unique_ptr<Font> Font::Load(const std::string& path, std::string* error, float pixelHeight) {
   // Baking is the slow part (a distance field per glyph), and the game asks for the same font at
   // the same size more than once: the first bake of each is kept for the life of the process and
@@ -116,6 +288,12 @@ std::unique_ptr<Font> Font::Bake(const std::string& path, std::string* error, fl
   font->ascent_ = float(asc) * font->scale_;
   font->descent_ = float(desc) * font->scale_;
   font->lineGap_ = float(gap) * font->scale_;
+  font->info_ = info;
+
+  // A bake kept from an earlier launch, when it is sound and of this very font and size.
+  const std::filesystem::path cacheFile = CacheFile(path, pixelHeight);
+  const std::string key = cacheFile.empty() ? std::string() : CacheKey(path, *data, pixelHeight);
+  if (!cacheFile.empty() && font->ReadCache(cacheFile, key)) return font;
 
   // Bake every glyph's distance field and pack them in rows.
   struct Baked {
@@ -171,7 +349,7 @@ std::unique_ptr<Font> Font::Bake(const std::string& path, std::string* error, fl
     font->glyphs_[b.c] = g;
     if (b.bits) stbtt_FreeSDF(b.bits, nullptr);
   }
-  font->info_ = info;
+  if (!cacheFile.empty()) font->WriteCache(cacheFile, key);
   return font;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +40,13 @@ class Font {
   static std::string DefaultPath(bool bold);
   // Drops the kept bakes (fonts already loaded stay valid): for measuring a cold start.
   static void ForgetBakes();
+  // Where bakes are kept between launches (a folder, made when first written); empty: nowhere.
+  // A cached bake is used only when it is whole and made from the same font file (its path, size
+  // and contents) at the same size by this same baker; any other is ignored and baked again.
+  static void SetCacheDirectory(std::filesystem::path dir);
+  static const std::filesystem::path& CacheDirectory();
+  // The cache file of `fontPath` baked at `pixelHeight` (empty without a cache folder).
+  static std::filesystem::path CacheFile(const std::string& fontPath, float pixelHeight);
 
   TextLayout Layout(std::string_view utf8, TextAlignment align, TextVerticalAlignment valign) const;
   bool HasGlyph(char32_t c) const { return glyphs_.count(c) != 0; }
@@ -59,6 +67,8 @@ class Font {
   Font() = default;
   Font(const Font&) = default;
   static std::unique_ptr<Font> Bake(const std::string& path, std::string* error, float pixelHeight);
+  bool ReadCache(const std::filesystem::path& file, const std::string& key);
+  void WriteCache(const std::filesystem::path& file, const std::string& key) const;
   const Glyph* Find(char32_t c) const;
 
   std::shared_ptr<const std::vector<std::uint8_t>> fontData_;  // the file, which info_ reads

@@ -2,9 +2,14 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderGpu.h"
 #include "platform/render/Shaders.h"
 #include "platform/render/TextMesh.h"
@@ -340,6 +345,9 @@ GLuint RenderSystem::Gpu::Upload(GpuTexture& slot, const Texture& tex) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   slot.version = tex.version();
+  slot.pending = false;
+  // The GPU holds the pixels now; a painted texture can paint them again if they are ever read.
+  const_cast<Texture&>(tex).ReleasePixels();
   return slot.id;
 }
 
@@ -351,6 +359,105 @@ GLuint RenderSystem::Gpu::TextureName(const TexturePtr& tex) {
     Upload(slot, *tex);
   }
   return slot.id;
+}
+
+GLuint RenderSystem::Gpu::HandleFor(const TexturePtr& tex) {
+  if (!tex) return 0;
+  if (!covered || prepared) return TextureName(tex);
+  GpuTexture& slot = textures[tex->uid()];
+  if (!slot.id) {
+    glGenTextures(1, &slot.id);
+    slot.owner = tex;
+    slot.version = 0;  // nothing sent yet
+  }
+  if (slot.version != tex->version() && !slot.pending) {
+    slot.pending = true;
+    pendingUploads.push_back(tex);
+  }
+  return slot.id;
+}
+
+namespace {
+double Seconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+// Each loading frame spends about this long preparing, so the loading screen stays lively.
+constexpr double kPrepareBudget = 0.012;
+}  // namespace
+
+void RenderSystem::Gpu::PrepareFrame() {
+  RenderStats& st = rs.stats_;
+  st = RenderStats{};
+  const glm::ivec2 drawable = window.DrawableSize();
+  if (drawable.x <= 0 || drawable.y <= 0 || window.IsMinimized()) return;
+  if (SDL_GL_GetCurrentContext() != context) window.MakeCurrent();
+  // The first frame shows the loading screen at once; the preparing starts with the next.
+  if (preparingFrames++ > 0 && Prepare(kPrepareBudget)) return;  // its last step drew the world
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, drawable.x, drawable.y);
+  glClearColor(0.f, 0.f, 0.f, 1.f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  RestoreState(drawable);
+}
+
+// In order: the two fonts and their atlases; the textures whose names went out early; every
+// drawn object's mesh and texture, and the sky; then one whole frame of the world, which also
+// makes the driver build the shaders' variants for the states it draws with.
+bool RenderSystem::Gpu::Prepare(double budgetSeconds) {
+  if (prepared) return true;
+  const double until = Seconds() + budgetSeconds;
+  bool first = true;
+  auto more = [&] {
+    const bool go = first || Seconds() < until;
+    first = false;
+    return go;
+  };
+  while (more()) {
+    switch (prepareStage) {
+      case 0:
+      case 1:
+        AtlasFor(prepareStage == 1);
+        ++prepareStage;
+        break;
+      case 2:
+        if (prepareIndex < pendingUploads.size()) {
+          if (TexturePtr t = std::const_pointer_cast<Texture>(pendingUploads[prepareIndex].lock())) TextureName(t);
+          ++prepareIndex;
+        } else {
+          pendingUploads.clear();
+          prepareIndex = 0;
+          ++prepareStage;
+        }
+        break;
+      case 3:
+        if (prepareIndex < rs.renderers_.size()) {
+          const MeshRenderer* r = rs.renderers_[prepareIndex++];
+          MeshFor(r->mesh);
+          if (r->material && r->material->texture) TextureName(r->material->texture);
+        } else {
+          if (const SkyMaterial* sky = rs.settings_.sky.get())
+            for (const char* name : {"_Texture1", "_Texture2"})
+              if (TexturePtr t = sky->GetTexture(name)) TextureName(t);
+          prepareIndex = 0;
+          ++prepareStage;
+        }
+        break;
+      default:
+        // Names handed out while this ran are sent before the world is drawn.
+        for (const auto& weak : pendingUploads)
+          if (TexturePtr t = std::const_pointer_cast<Texture>(weak.lock())) TextureName(t);
+        pendingUploads.clear();
+        prepared = true;
+        Render();
+#ifdef __GLIBC__
+        // Painting and sending left many freed blocks inside the heap: give their pages back.
+        malloc_trim(0);
+#endif
+        return true;
+    }
+  }
+  return false;
 }
 
 void RenderSystem::Gpu::CollectGarbage() {

@@ -46,6 +46,7 @@ struct GpuTexture {
   std::weak_ptr<const Texture> owner;
   std::uint64_t version = 0;
   GLuint id = 0;
+  bool pending = false;  // its name went out before its pixels (HandleFor)
 };
 
 // A colour target (sRGB texture) with depth and stencil, optionally multisampled.
@@ -127,7 +128,15 @@ struct RenderSystem::Gpu {
   void Render();
   Image RenderOffscreen(const OffscreenRequest& request);
   GLuint TextureName(const TexturePtr& texture);
+  // The name handed to the widget layer: while covered and not yet prepared, a texture not yet
+  // sent gets its name now and its pixels later, a few a frame (Prepare).
+  GLuint HandleFor(const TexturePtr& texture);
   void Forget(const TextMesh* text) { layouts.erase(text); }
+
+  // Loading behind a cover: frames prepare instead of drawing the world (RenderSystem::SetCovered).
+  void PrepareFrame();
+  // One slice of the preparation within about `budgetSeconds`; true once it is all done.
+  bool Prepare(double budgetSeconds);
 
   // Resources.
   GpuMesh* MeshFor(const MeshPtr& mesh);
@@ -174,6 +183,13 @@ struct RenderSystem::Gpu {
   std::unordered_map<std::uint64_t, GpuMesh> meshes;
   std::unordered_map<std::uint64_t, GpuTexture> textures;
   std::uint64_t frames = 0;
+
+  bool covered = false;
+  bool prepared = false;  // fonts, textures and meshes sent, the world drawn once
+  int prepareStage = 0;
+  int preparingFrames = 0;
+  std::size_t prepareIndex = 0;
+  std::vector<std::weak_ptr<const Texture>> pendingUploads;  // named, pixels not sent yet
 
   std::unique_ptr<Font> fonts[2];
   bool fontTried[2] = {false, false};

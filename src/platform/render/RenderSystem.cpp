@@ -247,8 +247,14 @@ glm::ivec2 RenderSystem::RenderSize() const {
 
 unsigned RenderSystem::TextureHandle(const TexturePtr& texture) {
   if (!gpu_ || !gpu_->ok || !texture) return 0;
-  return gpu_->TextureName(texture);
+  return gpu_->HandleFor(texture);
 }
+
+void RenderSystem::SetCovered(bool covered) {
+  if (gpu_) gpu_->covered = covered;
+}
+
+bool RenderSystem::Prepared() const { return !gpu_ || !gpu_->ok || gpu_->prepared || !gpu_->covered; }
 
 Image RenderSystem::RenderToImage(const OffscreenRequest& request) {
   if (!gpu_ || !gpu_->ok) return Image();
@@ -264,7 +270,13 @@ TexturePtr RenderSystem::RenderToTexture(const OffscreenRequest& request) {
 }
 
 void RenderSystem::FrameEnd(World&) {
-  if (gpu_ && gpu_->ok) gpu_->Render();
+  if (!gpu_ || !gpu_->ok) return;
+  if (gpu_->covered && !gpu_->prepared)
+    gpu_->PrepareFrame();
+  else if (!gpu_->prepared)
+    gpu_->Prepare(1e9);  // uncovered before it was done: the rest at once, then the world
+  else
+    gpu_->Render();
 }
 
 }  // namespace tb

@@ -149,8 +149,13 @@ class RenderSystem : public WorldSystem {
   Vec3 WorldToScreenPoint(const Vec3& world) const;
 
   // The OpenGL texture name of `texture` (uploading it when needed), for the widget layer; 0
-  // headless or for none.
+  // headless or for none. While covered and not yet prepared the pixels follow a few a frame.
   unsigned TextureHandle(const TexturePtr& texture);
+  // Loading: while an opaque screen covers everything (the loading screen), frames do not draw
+  // the world but prepare it a little at a time: fonts, textures, meshes, then one whole frame.
+  void SetCovered(bool covered);
+  // True once that is done, and whenever nothing covers the world (always headless).
+  bool Prepared() const;
   // Renders off screen into pixels (rows top first, sRGB colours); empty headless.
   Image RenderToImage(const OffscreenRequest& request);
   // The same, as a texture (a 1 × 1 transparent texture headless).

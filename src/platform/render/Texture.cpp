@@ -38,16 +38,40 @@ Texture::Texture(Image image) : image_(Valid(std::move(image))), uid_(NextTextur
 TexturePtr Texture::Deferred(std::function<Image()> paint) {
   auto t = std::make_shared<Texture>(Image(1, 1, Colors::White));
   t->paint_ = std::move(paint);
+  t->painted_ = false;
+  t->image_ = Image();
+  return t;
+}
+
+TexturePtr Texture::Deferred(std::function<Image()> paint, int width, int height) {
+  TexturePtr t = Deferred(std::move(paint));
+  if (width > 0 && height > 0) {
+    t->knownWidth_ = width;
+    t->knownHeight_ = height;
+  }
   return t;
 }
 
 const Image& Texture::image() const {
-  if (paint_) {
-    auto paint = std::move(paint_);
-    paint_ = nullptr;
-    image_ = Valid(paint());
+  if (!painted_) {
+    painted_ = true;
+    if (released_) keepPixels_ = true;
+    image_ = Valid(paint_ ? paint_() : Image());
+    knownWidth_ = image_.width;
+    knownHeight_ = image_.height;
   }
   return image_;
+}
+
+int Texture::width() const { return painted_ || knownWidth_ <= 0 ? image().width : knownWidth_; }
+int Texture::height() const { return painted_ || knownHeight_ <= 0 ? image().height : knownHeight_; }
+
+bool Texture::ReleasePixels() {
+  if (!paint_ || keepPixels_ || !painted_) return false;
+  image_ = Image();
+  painted_ = false;
+  released_ = true;
+  return true;
 }
 
 TexturePtr Texture::Create(int width, int height, const std::uint8_t* rgba) {
@@ -60,6 +84,7 @@ TexturePtr Texture::FromImage(Image image) { return std::make_shared<Texture>(st
 
 void Texture::SetPixels(Image image) {
   paint_ = nullptr;
+  painted_ = true;
   image_ = Valid(std::move(image));
   MarkChanged();
 }

@@ -1,6 +1,8 @@
-// Texture: an RGBA8 image the renderer can sample. The pixels stay on the CPU; the renderer
-// uploads them the first time the texture is used and again after SetPixels / MarkChanged.
-// A deferred texture paints its pixels only when they are first asked for.
+// Texture: an RGBA8 image the renderer can sample. The renderer uploads the pixels the first time
+// the texture is used and again after SetPixels / MarkChanged.
+// A deferred texture paints its pixels only when they are first asked for. Once uploaded, its CPU
+// copy is let go (ReleasePixels) and painted again only if something reads it later; a texture
+// that is read that way keeps its pixels from then on.
 // Pixels are authored (sRGB) colours. Procedural helpers make the gradients and patterns the
 // store uses (sky sets, labels) without any image files.
 #pragma once
@@ -30,6 +32,8 @@ class Texture {
   // A texture painted the first time its pixels are asked for (by the renderer's upload, say):
   // without a renderer, procedural surfaces cost nothing.
   static TexturePtr Deferred(std::function<Image()> paint);
+  // The same, when the painted size is known: width() and height() answer without painting.
+  static TexturePtr Deferred(std::function<Image()> paint, int width, int height);
 
   // A 1 × 1 texture of one colour.
   static TexturePtr SolidColor(const Color& c);
@@ -43,10 +47,16 @@ class Texture {
   static TexturePtr Checker(const Color& a, const Color& b, int cells = 8, int size = 64);
 
   const Image& image() const;
-  int width() const { return image().width; }
-  int height() const { return image().height; }
-  // Whether the pixels exist yet (false until a deferred texture is first used).
-  bool Painted() const { return !paint_; }
+  int width() const;
+  int height() const;
+  // Whether the pixels exist yet (false until a deferred texture is first used, and again after
+  // ReleasePixels).
+  bool Painted() const { return painted_; }
+  // Whether the pixels can be painted again (a deferred texture), so that they may be let go.
+  bool Repaintable() const { return static_cast<bool>(paint_); }
+  // Lets go of the CPU copy of a repaintable texture (after its upload); false when it keeps them
+  // (not repaintable, or read again after an earlier release).
+  bool ReleasePixels();
   void SetPixels(Image image);
   void MarkChanged() { ++version_; }
 
@@ -59,7 +69,11 @@ class Texture {
 
  private:
   mutable Image image_;
-  mutable std::function<Image()> paint_;  // set until a deferred texture is painted
+  std::function<Image()> paint_;  // a deferred texture's painter (none once SetPixels replaced it)
+  mutable bool painted_ = true;
+  mutable bool keepPixels_ = false;  // painted again after a release: read on the CPU, keep them
+  mutable bool released_ = false;
+  mutable int knownWidth_ = 0, knownHeight_ = 0;  // the size before painting, when known
   std::uint64_t uid_;
   std::uint64_t version_ = 1;
 };

@@ -72,6 +72,8 @@ void BuildFonts(ui::detail::Context& ctx, const UISystemOptions& options, float 
     ImFontAtlas* atlas = io.Fonts;
     atlas->Clear();
     atlas->Flags |= ImFontAtlasFlags_NoMouseCursors;
+    // As tall as the glyphs need, not rounded up to a power of two (up to half of it unused).
+    atlas->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
     ctx.fonts[0].clear();
     ctx.fonts[1].clear();
     auto load = [&](const std::string& path, float referenceSize, int weight) {
@@ -232,6 +234,7 @@ void UISystem::FrameBegin(World& world) {
     if (ctx_->renderer) ImGui_ImplOpenGL3_DestroyFontsTexture();
     BuildFonts(*ctx_, options_, scale);
     if (ctx_->renderer) ImGui_ImplOpenGL3_CreateFontsTexture();
+    fontsSent_ = false;
   }
 
   ImGuiIO& io = ImGui::GetIO();
@@ -247,6 +250,13 @@ void UISystem::FrameBegin(World& world) {
   const bool drawing = ctx_->renderer && SDL_GL_GetCurrentContext();
   if (drawing) {
     ImGui_ImplOpenGL3_NewFrame();
+    if (!fontsSent_) {
+      // The atlas is on the GPU now (the backend's first frame sends it again): its CPU pixels and
+      // the font files' copies are not needed again (a new scale builds from the files afresh).
+      fontsSent_ = true;
+      ImGui::GetIO().Fonts->ClearTexData();
+      ImGui::GetIO().Fonts->ClearInputData();
+    }
     ImGui::NewFrame();
     imguiFrame_ = true;
   }

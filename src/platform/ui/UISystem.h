@@ -104,6 +104,7 @@ class UISystem : public WorldSystem {
   bool inputConnected_ = false;
   bool frameOpen_ = false;   // between FrameBegin and FrameEnd
   bool imguiFrame_ = false;  // an ImGui frame is open (only when the widgets are drawn)
+  bool fontsSent_ = true;    // false from a build of the fonts until their CPU copies are let go
 };
 
 }  // namespace tb

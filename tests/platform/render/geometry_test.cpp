@@ -1,9 +1,15 @@
 // CPU-side geometry, fonts and images: nothing here needs a window.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <numbers>
 #include <string>
 
@@ -268,6 +274,172 @@ TEST(FontLoadTest, MissingOrBrokenFontsAreRefusedWithAReason) {
   std::fclose(f);
   EXPECT_EQ(Font::Load(junk, &error), nullptr);
   EXPECT_FALSE(error.empty());
+}
+
+// Painted textures let go of their pixels after an upload and paint them again when read; a
+// texture whose pixels cannot be painted again always keeps them.
+TEST(TexturePixelsTest, OnlyRepaintableTexturesLetGoOfTheirPixels) {
+  int paints = 0;
+  TexturePtr t = Texture::Deferred([&paints] {
+    ++paints;
+    return Image(6, 4, Colors::Red);
+  });
+  EXPECT_FALSE(t->ReleasePixels()) << "nothing painted yet";
+  EXPECT_EQ(t->width(), 6) << "an unknown size is painted to be known";
+  EXPECT_EQ(paints, 1);
+  EXPECT_TRUE(t->ReleasePixels());
+  EXPECT_FALSE(t->Painted());
+  EXPECT_EQ(t->width(), 6) << "the size outlives the pixels";
+  EXPECT_EQ(paints, 1);
+  EXPECT_EQ(t->image().At(5, 3), Colors::Red) << "read again: painted again, the same";
+  EXPECT_EQ(paints, 2);
+  EXPECT_FALSE(t->ReleasePixels()) << "read on the CPU after a release: kept from then on";
+
+  TexturePtr sized = Texture::Deferred([&paints] { return ++paints, Image(2, 2, Colors::White); }, 2, 2);
+  EXPECT_EQ(sized->height(), 2);
+  EXPECT_EQ(paints, 2) << "a known size needs no painting";
+
+  TexturePtr plain = Texture::FromImage(Image(3, 3, Colors::Green));
+  EXPECT_FALSE(plain->Repaintable());
+  EXPECT_FALSE(plain->ReleasePixels());
+  EXPECT_EQ(plain->image().At(2, 2), Colors::Green);
+  sized->SetPixels(Image(1, 1, Colors::Black));
+  EXPECT_FALSE(sized->ReleasePixels()) << "pixels set by hand cannot be painted again";
+  EXPECT_EQ(sized->image().At(0, 0), Colors::Black);
+}
+
+// Baked fonts kept on disk between launches: a sound cache file is used as it is; a damaged or
+// stale one is ignored, baked afresh and written again.
+class FontCacheTest : public ::testing::Test {
+ protected:
+  using Bytes = std::vector<char>;
+  void SetUp() override {
+    dir_ = std::filesystem::path(testing::TempDir()) / ("font_cache_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir_);
+    Font::ForgetBakes();
+    Font::SetCacheDirectory({});
+    std::string error;
+    plain_ = Font::Load(Font::DefaultPath(false), &error);  // baked, no cache
+    ASSERT_NE(plain_, nullptr) << error;
+    Font::SetCacheDirectory(dir_);
+  }
+  void TearDown() override {
+    Font::SetCacheDirectory({});
+    Font::ForgetBakes();
+    std::filesystem::remove_all(dir_);
+  }
+  // A launch of its own: nothing baked in this process yet.
+  static std::unique_ptr<Font> Fresh(bool bold = false) {
+    Font::ForgetBakes();
+    return Font::Load(Font::DefaultPath(bold), nullptr);
+  }
+  static Bytes Read(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  static void Write(const std::filesystem::path& p, const Bytes& bytes) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+  }
+  // Marks the file old, so that a rewrite shows.
+  static void Age(const std::filesystem::path& p) {
+    std::filesystem::last_write_time(p, std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
+  }
+  static bool Rewritten(const std::filesystem::path& p) {
+    return std::filesystem::last_write_time(p) > std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  }
+  void ExpectSameAsBaked(const Font& f) const {
+    EXPECT_EQ(f.atlasWidth(), plain_->atlasWidth());
+    EXPECT_EQ(f.atlasHeight(), plain_->atlasHeight());
+    EXPECT_TRUE(f.atlas() == plain_->atlas()) << "the atlas differs from a fresh bake";
+    EXPECT_EQ(f.SolidUv(), plain_->SolidUv());
+    const char* text = "Fresh milk €1.25\nAVATAR — “quoted”";
+    const TextLayout a = f.Layout(text, TextAlignment::Center, TextVerticalAlignment::Middle);
+    const TextLayout b = plain_->Layout(text, TextAlignment::Center, TextVerticalAlignment::Middle);
+    ASSERT_EQ(a.quads.size(), b.quads.size());
+    for (std::size_t i = 0; i < a.quads.size(); ++i) {
+      EXPECT_EQ(a.quads[i].min, b.quads[i].min);
+      EXPECT_EQ(a.quads[i].max, b.quads[i].max);
+      EXPECT_EQ(a.quads[i].uvMin, b.quads[i].uvMin);
+      EXPECT_EQ(a.quads[i].uvMax, b.quads[i].uvMax);
+    }
+    EXPECT_EQ(a.min, b.min);
+    EXPECT_EQ(a.max, b.max);
+  }
+  std::filesystem::path dir_;
+  std::unique_ptr<Font> plain_;
+};
+
+TEST_F(FontCacheTest, ASoundCacheFileIsUsedAndGivesTheSameFont) {
+  const std::filesystem::path file = Font::CacheFile(Font::DefaultPath(false), 48.f);
+  ASSERT_FALSE(file.empty());
+  EXPECT_EQ(file.parent_path(), dir_);
+  std::unique_ptr<Font> first = Fresh();
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(std::filesystem::is_regular_file(file)) << "the first bake is written to the cache";
+  ExpectSameAsBaked(*first);
+  const Bytes written = Read(file);
+
+  Age(file);
+  std::unique_ptr<Font> second = Fresh();
+  ASSERT_NE(second, nullptr);
+  EXPECT_FALSE(Rewritten(file)) << "a sound cache file is read, not baked again";
+  EXPECT_EQ(Read(file), written);
+  ExpectSameAsBaked(*second);
+
+  // Another size and another font have files of their own.
+  EXPECT_NE(Font::CacheFile(Font::DefaultPath(false), 30.f), file);
+  EXPECT_NE(Font::CacheFile(Font::DefaultPath(true), 48.f), file);
+}
+
+TEST_F(FontCacheTest, DamagedOrStaleCacheFilesAreIgnoredAndBakedAgain) {
+  const std::filesystem::path file = Font::CacheFile(Font::DefaultPath(false), 48.f);
+  ASSERT_NE(Fresh(), nullptr);
+  const Bytes good = Read(file);
+  ASSERT_GT(good.size(), 1000u);
+  ASSERT_NE(Fresh(true), nullptr);
+  const Bytes otherFont = Read(Font::CacheFile(Font::DefaultPath(true), 48.f));
+  ASSERT_FALSE(otherFont.empty());
+
+  auto flip = [](Bytes b, std::size_t at) {
+    b[at] = char(b[at] ^ 0x5A);
+    return b;
+  };
+  Bytes grown = good;
+  grown.insert(grown.end(), 64, '\0');
+  const struct {
+    const char* what;
+    Bytes bytes;
+  } cases[] = {
+      {"empty", {}},
+      {"cut short", Bytes(good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2))},
+      {"cut by one byte", Bytes(good.begin(), good.end() - 1)},
+      {"longer than written", grown},
+      {"a byte of the atlas changed", flip(good, good.size() - 100)},
+      {"a byte of the header changed", flip(good, 2)},
+      {"a byte of the key changed", flip(good, 20)},
+      {"another font's bake under this name (stale key)", otherFont},
+      {"not a cache file at all", Bytes(300, 'x')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write(file, c.bytes);
+    Age(file);
+    std::unique_ptr<Font> font = Fresh();
+    ASSERT_NE(font, nullptr);
+    ExpectSameAsBaked(*font);
+    EXPECT_TRUE(Rewritten(file)) << "the bad file is replaced";
+    EXPECT_EQ(Read(file), good) << "by a sound one";
+  }
+}
+
+TEST_F(FontCacheTest, AFolderThatCannotBeWrittenOnlyCostsTheCache) {
+  const std::filesystem::path blocker = dir_;
+  std::filesystem::create_directories(blocker.parent_path());
+  std::ofstream(blocker) << "a file where the cache folder would be";
+  std::unique_ptr<Font> font = Fresh();
+  ASSERT_NE(font, nullptr);
+  ExpectSameAsBaked(*font);
+  std::filesystem::remove(blocker);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -513,6 +513,66 @@ TEST_F(PixelsTest, ChangedMeshesAndTexturesAreUploadedAgain) {
   EXPECT_TRUE(Near(Frame().At(160, 90), Colors::Green));  // cyan vertices × yellow texture
 }
 
+// Loading behind a cover: the frames do not draw the world but send what it needs a little at a
+// time; once that is done the world is drawn exactly as it would have been without the cover.
+TEST_F(PixelsTest, CoveredFramesPrepareTheWorldThenDrawItAsWithoutACover) {
+  Front();
+  int paints = 0;
+  auto painted = [&paints] {
+    ++paints;
+    return Image(8, 8, Color(1.f, 1.f, 0.f, 1.f));
+  };
+  MaterialPtr mat = Unlit(Colors::White);
+  mat->texture = Texture::Deferred(painted, 8, 8);
+  AddBox({0, 0, 0}, {1, 1, 1}, Colors::White, mat);
+  TexturePtr sprite = Texture::Deferred(painted, 16, 16);  // a picture the widgets show
+  render->SetCovered(true);
+  world->Start();
+
+  const unsigned handle = render->TextureHandle(sprite);
+  EXPECT_NE(handle, 0u) << "the widgets get a name at once";
+  EXPECT_EQ(paints, 0) << "its pixels follow later";
+  EXPECT_EQ(sprite->width(), 16) << "a known size answers without painting";
+  EXPECT_FALSE(render->Prepared());
+  const Image first = Frame();
+  EXPECT_TRUE(Near(first.At(160, 90), Colors::Black)) << "the first covered frame draws no world";
+  EXPECT_FALSE(render->Prepared());
+  int frames = 1;
+  while (!render->Prepared() && frames < 120) {
+    Frame();
+    ++frames;
+  }
+  ASSERT_TRUE(render->Prepared()) << "the preparing never ended";
+  EXPECT_GT(frames, 1);
+  EXPECT_EQ(paints, 2) << "both textures painted once, while covered";
+  EXPECT_FALSE(sprite->Painted()) << "the CPU copy is let go once sent";
+  EXPECT_EQ(render->TextureHandle(sprite), handle);
+  const Image covered = Frame();
+  EXPECT_TRUE(Near(covered.At(160, 90), Color(1.f, 1.f, 0.f, 1.f)));
+  render->SetCovered(false);
+  const Image shown = Frame();
+  EXPECT_TRUE(shown.pixels == covered.pixels) << "the world looks the same uncovered";
+  EXPECT_EQ(paints, 2) << "nothing painted again";
+
+  // Reading a released texture paints it again, the same, and from then on it keeps its pixels.
+  EXPECT_EQ(sprite->image().At(3, 3), Color(1.f, 1.f, 0.f, 1.f));
+  EXPECT_EQ(paints, 3);
+  EXPECT_FALSE(sprite->ReleasePixels());
+}
+
+TEST_F(PixelsTest, UncoveredBeforeThePreparingEndsTheRestIsSentAtOnce) {
+  Front();
+  MaterialPtr mat = Unlit(Colors::White);
+  mat->texture = Texture::Deferred([] { return Image(4, 4, Color(0.f, 1.f, 1.f, 1.f)); });
+  AddBox({0, 0, 0}, {1, 1, 1}, Colors::White, mat);
+  render->SetCovered(true);
+  world->Start();
+  Frame();
+  render->SetCovered(false);
+  EXPECT_TRUE(Near(Frame().At(160, 90), Color(0.f, 1.f, 1.f, 1.f)));
+  EXPECT_TRUE(render->Prepared());
+}
+
 TEST_F(PixelsTest, WindowFollowsFocusAndMinimiseEvents) {
   std::vector<bool> focus;
   window->OnFocusChanged.Subscribe([&](bool f) { focus.push_back(f); });
