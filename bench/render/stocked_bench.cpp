@@ -11,6 +11,8 @@
 
 #include "automation/GameRig.h"
 #include "automation/StockedStore.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
 #include "platform/render/PresentSystem.h"
 #include "platform/render/RenderSystem.h"
 
@@ -53,8 +55,18 @@ void BM_StockedStoreFrame(benchmark::State& state) {
   state.counters["texts"] = st.texts;
   state.SetLabel(std::string(rig.render->CurrentQuality().name) + (state.range(1) ? "" : " whole meshes"));
   if (shots) {
-    rig.present->RequestScreenshot(std::string(shots) + "/stocked_" + rig.render->CurrentQuality().name +
-                                   (state.range(1) ? "" : "_whole") + ".png");
+    const std::string suffix = std::string(rig.render->CurrentQuality().name) + (state.range(1) ? "" : "_whole") + ".png";
+    rig.present->RequestScreenshot(std::string(shots) + "/stocked_" + suffix);
+    rig.Frames(1);
+    // Along a shelf, where units switch between their levels of detail.
+    tb::GameObject* go = rig.world->CreateObject("ShotCamera");
+    auto* cam = go->AddComponent<tb::Camera>(60.f);
+    cam->blendTime = 0.f;
+    cam->priority = 100;
+    go->transform.localPosition = tb::Vec3(-4.f, 1.5f, -5.f);
+    go->transform.LookAt(tb::Vec3(4.f, 0.9f, 4.f));
+    rig.Frames(1);
+    rig.present->RequestScreenshot(std::string(shots) + "/aisle_" + suffix);
     rig.Frames(1);
   }
 }

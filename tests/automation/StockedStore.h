@@ -29,6 +29,8 @@ inline bool MakeStockedSave(const std::filesystem::path& dir, std::string& why) 
     SaveController& save = *SaveController::Instance;
     const auto& products = rig.catalogue.products;
     save.Tutorial.Step = 13;
+    save.Permissions.AllowAnalytics = true;  // no consent question or rating prompt over the store
+    save.Permissions.HasRated = true;
     for (const SectionSO& s : rig.catalogue.sections) save.Progression.UnlockedSectionList.push_back(s.ID);
     for (const LicenseSO& l : rig.catalogue.licenses) save.Progression.UnlockedLicenseList.push_back(l.ID);
     for (const ProductSO& p : products) save.Price.PlayerProductPriceList.emplace_back(p.ID, p.marketPrice);
