@@ -73,9 +73,9 @@ class Mesh {
 using MeshPtr = std::shared_ptr<Mesh>;
 
 // Levels of detail of a mesh. The renderer draws the mesh itself close to the view, `middle` from
-// the quality level's detail distance, and beyond its stand-in distance a plain box filling the
+// the quality level's `lodDistance`, and beyond its `standInDistance` a plain box filling the
 // mesh's bounds in `standInColor` (every stand-in of the frame in one draw). Distances are for
-// small objects (products); bigger ones switch proportionally farther away. A detail level left
+// an object of kLodRadius (a product); bigger ones switch proportionally farther away. A level left
 // empty is skipped: the nearer one is drawn instead.
 struct MeshDetail {
   MeshPtr middle;                      // same material, bounds and look, fewer triangles

@@ -19,7 +19,7 @@ struct QualitySettings {
   float drawDistance = 90.f;    // metres; farther objects are not drawn and fog closes in
   float detailDistance = 35.f;  // metres; small objects (products, props) farther away are skipped,
                                 // unless their mesh has a stand-in (drawn out to the draw distance)
-  // Levels of detail (MeshDetail), in metres for a small object; bigger ones switch farther away.
+  // Levels of detail (MeshDetail), in metres for an object of kLodRadius; scaled by the radius.
   float lodDistance = 6.f;       // whole meshes within; their simpler mesh beyond
   float standInDistance = 14.f;  // stand-in boxes beyond
   bool mergePieces = true;       // small one-off meshes sharing a material drawn as one
@@ -27,6 +27,9 @@ struct QualitySettings {
 
 // Objects whose bounding sphere is smaller than this count as small (detail) objects.
 inline constexpr float kDetailRadius = 0.3f;
+// Level-of-detail distances are for objects whose bounding sphere has this radius (a product);
+// they scale with the radius, so every object switches when it looks as small as that one does.
+inline constexpr float kLodRadius = 0.06f;
 
 inline constexpr int kQualityLevelCount = 4;
 

@@ -589,14 +589,17 @@ bool RenderSystem::ShadowArea(const FrameView& f, Vec3& focus, float& radius) co
 // into one mesh per material (the store's one-off fittings: floors, ceilings, roofs, lamp panels),
 // so they cost one draw per material rather than one each. A merged mesh is kept, and not sent to
 // the GPU again, while the same pieces stand in the same places.
-void RenderSystem::MergeSmallPieces(std::vector<Item>& opaque) const {
+// The shadow map ignores materials, so there every small one-off caster goes into one mesh.
+void RenderSystem::MergeSmallPieces(std::vector<Item>& opaque, std::map<const Material*, MergedPieces>& cache,
+                                    bool anyMaterial) const {
   constexpr std::size_t kMaxVertices = 1024;  // bigger meshes keep their own draw
   std::unordered_map<const Mesh*, int> uses;
   for (const Item& it : opaque) ++uses[it.mesh->get()];
   std::map<const Material*, std::vector<std::size_t>> groups;
   for (std::size_t i = 0; i < opaque.size(); ++i) {
     const Mesh& m = **opaque[i].mesh;
-    if (uses[&m] == 1 && m.VertexCount() <= kMaxVertices) groups[opaque[i].material].push_back(i);
+    if (uses[&m] == 1 && m.VertexCount() <= kMaxVertices)
+      groups[anyMaterial ? nullptr : opaque[i].material].push_back(i);
   }
   std::map<const Material*, MergedPieces> kept;
   std::vector<bool> merged(opaque.size(), false);
@@ -604,8 +607,8 @@ void RenderSystem::MergeSmallPieces(std::vector<Item>& opaque) const {
   for (auto& [material, members] : groups) {
     if (members.size() < 2) continue;
     MergedPieces& group = kept[material];
-    auto old = merges_.find(material);
-    if (old != merges_.end()) group = std::move(old->second);
+    auto old = cache.find(material);
+    if (old != cache.end()) group = std::move(old->second);
     std::vector<MergedPieces::Key> keys;
     keys.reserve(members.size());
     float nearest = opaque[members.front()].depth;
@@ -647,9 +650,9 @@ void RenderSystem::MergeSmallPieces(std::vector<Item>& opaque) const {
       out.MarkChanged();
       group.keys = std::move(keys);
     }
-    added.push_back({&group.mesh, material, false, nearest, {Mat4(1.f), Colors::White}});
+    added.push_back({&group.mesh, opaque[members.front()].material, false, nearest, {Mat4(1.f), Colors::White}});
   }
-  merges_ = std::move(kept);
+  cache = std::move(kept);
   if (added.empty()) return;
   std::size_t w = 0;
   for (std::size_t i = 0; i < opaque.size(); ++i)
@@ -690,8 +693,9 @@ void RenderSystem::PlanFrame(const FrameView& f, bool shadows, const Vec3& shado
     if (!inView && !caster) continue;
     Item item{&r->mesh, mat, glm::determinant(glm::mat3(m)) < 0.f, glm::dot(centre - camPos, camFwd), {m, r->tint}};
     if (detail) {
-      // Distances are for small objects; bigger ones keep their detail proportionally farther.
-      const float scaled = distance * kDetailRadius / std::max(radius, kDetailRadius);
+      // Distances are for an object of the reference size: one twice as big looks as big from
+      // twice as far, and keeps its detail that much farther.
+      const float scaled = distance * kLodRadius / std::max(radius, kLodRadius * 0.5f);
       if (standIn && scaled > standInDistance) {
         const Bounds& bounds = mesh.bounds();
         item.mesh = &standInMesh_;
@@ -708,8 +712,13 @@ void RenderSystem::PlanFrame(const FrameView& f, bool shadows, const Vec3& shado
     }
     if (caster) casters.push_back(item);
   }
-  if (q.mergePieces) MergeSmallPieces(opaque);
-  else merges_.clear();
+  if (q.mergePieces) {
+    MergeSmallPieces(opaque, merges_, false);
+    MergeSmallPieces(casters, shadowMerges_, true);
+  } else {
+    merges_.clear();
+    shadowMerges_.clear();
+  }
   out.instances.clear();
   FrameBatches& b = out.batches;
   BuildBatches(opaque, true, out.instances, b.opaque);

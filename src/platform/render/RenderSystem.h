@@ -10,8 +10,11 @@
 // settings and the view maths but never touches OpenGL, so game logic behaves the same.
 //
 // One frame: sun shadow map (High and Ultra) -> solid objects, instanced by mesh and material ->
-// sky -> translucent objects back to front -> world text -> outlines -> resolve, FXAA and upscale
-// to the window. Colours are authored in sRGB, lit in linear light and written gamma-correct.
+// sky -> translucent objects back to front -> world text (one draw per font) -> outlines ->
+// resolve, FXAA and upscale to the window. Meshes with levels of detail (MeshDetail) are drawn
+// simpler with distance, as the quality level's distances say; small one-off meshes that share a
+// material are merged into one draw (QualitySettings::mergePieces). Colours are authored in sRGB,
+// lit in linear light and written gamma-correct.
 // Afterwards the default framebuffer is bound with a clean state (no depth test, blending,
 // culling, stencil or scissor; program, VAO and texture 0; full-window viewport), so the widget
 // layer can draw on top before PresentSystem shows the frame.
@@ -202,7 +205,7 @@ class RenderSystem : public WorldSystem {
   // Culls the renderers to the view (and the shadow area), picks each one's level of detail and
   // groups them into instanced batches.
   void PlanFrame(const FrameView& f, bool shadows, const Vec3& shadowFocus, float shadowRadius, FramePlan& out) const;
-  void MergeSmallPieces(std::vector<Item>& opaque) const;
+  void MergeSmallPieces(std::vector<Item>& items, std::map<const Material*, MergedPieces>& cache, bool anyMaterial) const;
 
   World& world_;
   Window* window_;
@@ -227,7 +230,8 @@ class RenderSystem : public WorldSystem {
   Material defaultMaterial_;  // for renderers without a material
   MeshPtr standInMesh_;       // a unit box: the far stand-in of every mesh that has one
   Material standInMaterial_;  // untextured, shared by every stand-in (one batch)
-  mutable std::map<const Material*, MergedPieces> merges_;  // the last frame's merged small pieces
+  mutable std::map<const Material*, MergedPieces> merges_;        // the last frame's merged small pieces
+  mutable std::map<const Material*, MergedPieces> shadowMerges_;  // the same for the shadow map (one)
   std::string lastError_;
   std::unique_ptr<Gpu> gpu_;  // OpenGL state; none headless
 };

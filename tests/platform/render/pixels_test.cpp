@@ -575,7 +575,7 @@ TEST_F(PixelsTest, SmallObjectsSwitchToSimplerMeshesAndStandInsWithDistanceAndSt
   render->SetQualityLevel(0);
   const QualitySettings& q = render->CurrentQuality();
   GameObject* go = world->CreateObject("Product");
-  go->AddComponent<MeshRenderer>(DetailedBox(0.2f), Matt(Colors::White));
+  go->AddComponent<MeshRenderer>(DetailedBox(2.f * kLodRadius / std::sqrt(3.f)), Matt(Colors::White));  // radius kLodRadius
   world->Start();
   struct Case {
     float distance;
