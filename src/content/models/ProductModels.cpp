@@ -19,7 +19,14 @@ namespace {
 
 namespace P = Primitives;
 constexpr float kPi = std::numbers::pi_v<float>;
-constexpr int kRound = 14;  // segments around round products: low-poly but round enough on a shelf
+// How much detail a model is being built with: whole up close (round parts in 14 segments, rims,
+// caps and rounded edges), or the simpler mesh seen from the middle distance (the same silhouette
+// and label in fewer triangles). Set only while MakeProductMesh builds a level.
+struct BuildDetail {
+  int round = 14;  // segments around round products: low-poly but round enough on a shelf
+  bool fine = true;
+};
+thread_local BuildDetail tDetail;
 
 constexpr std::array<std::string_view, 13> kShapes{"can", "bottle", "carton", "jar",  "bag",  "cereal_box", "box",
                                                    "tub", "tray",   "bar",    "tube", "pack", "jug"};
@@ -93,13 +100,13 @@ Vec2 LabelUvMax() { return {1.f, LabelAtlas::LabelTopV()}; }
 // centre at height `y`.
 void Round(ShapeBuilder& b, float bottom, float top, float h, float y, const Color& c, const Vec3& s,
            bool caps = true) {
-  b.Add(P::Frustum(bottom * 0.5f, top * 0.5f, h, kRound, caps), TRS({0, y, 0}, {}, {s.x, 1.f, s.z}), c);
+  b.Add(P::Frustum(bottom * 0.5f, top * 0.5f, h, tDetail.round, caps), TRS({0, y, 0}, {}, {s.x, 1.f, s.z}), c);
 }
 
 // A round label band from the part's own uvs: u runs once around from +Z; the texture holds two
 // copies centred at u = 0.25 and 0.75, so shifting u by 0.25 puts one copy on the front.
 void RoundLabel(ShapeBuilder& b, float bottom, float top, float h, float y, const Vec3& s) {
-  Mesh band = P::Frustum(bottom * 0.5f, top * 0.5f, h, kRound * 2, false);
+  Mesh band = P::Frustum(bottom * 0.5f, top * 0.5f, h, tDetail.round * 2, false);
   for (Vec2& uv : band.uvs) uv.x += 0.25f;
   b.AddMapped(std::move(band), TRS({0, y, 0}, {}, {s.x, 1.f, s.z}), Colors::White, LabelUvMin(), LabelUvMax());
 }
@@ -108,6 +115,11 @@ void RoundLabel(ShapeBuilder& b, float bottom, float top, float h, float y, cons
 void FlatLabel(ShapeBuilder& b, const Vec2& size, const Vec3& centre, bool top) {
   const Quat rot = top ? Euler(-90.f, 0.f) : Quat(1.f, 0.f, 0.f, 0.f);
   b.AddMapped(P::Quad(size.x, size.y), TRS(centre, rot), Colors::White, LabelUvMin(), LabelUvMax());
+}
+
+// A box with rounded edges up close, a plain box from afar.
+Mesh Rounded(const Vec3& size, float radius, int segments) {
+  return tDetail.fine ? P::RoundedBox(size, radius, segments) : P::Box(size);
 }
 
 // Labels stand this far inside the model's outer size, in front of the face below them.
@@ -122,6 +134,11 @@ void Label(ShapeBuilder& b, std::string_view shape, const Vec3& s, float frontY,
 }
 
 void BuildCan(ShapeBuilder& b, const Vec3& s, const Color& body, const Color& accent) {
+  if (!tDetail.fine) {
+    Round(b, 0.97f, 0.97f, s.y, 0.f, body, s);
+    RoundLabel(b, 1.f, 1.f, s.y * BandFraction("can"), 0.f, s);
+    return;
+  }
   const float rim = s.y * 0.06f, h = s.y - 2.f * rim;
   Round(b, 0.97f, 0.97f, h, 0.f, body, s);
   Round(b, 0.97f, 0.9f, rim, h * 0.5f + rim * 0.5f, kTin, s);
@@ -137,8 +154,12 @@ void BuildBottle(ShapeBuilder& b, const Vec3& s, const Color& body, const Color&
   const float bodyH = s.y * (jug ? 0.66f : 0.58f), shoulderH = s.y * (jug ? 0.12f : 0.17f);
   const float neckH = s.y * (jug ? 0.1f : 0.13f), capH = s.y - bodyH - shoulderH - neckH;
   const float neck = jug ? 0.42f : 0.36f;
-  Round(b, 0.94f, 1.f, bodyH * 0.08f, y0 + bodyH * 0.04f, Paint::Shade(body, 0.85f), s);
-  Round(b, 1.f, 1.f, bodyH * 0.92f, y0 + bodyH * 0.54f, body, s);
+  if (tDetail.fine) {
+    Round(b, 0.94f, 1.f, bodyH * 0.08f, y0 + bodyH * 0.04f, Paint::Shade(body, 0.85f), s);
+    Round(b, 1.f, 1.f, bodyH * 0.92f, y0 + bodyH * 0.54f, body, s);
+  } else {
+    Round(b, 1.f, 1.f, bodyH, y0 + bodyH * 0.5f, body, s);
+  }
   Round(b, 1.f, neck, shoulderH, y0 + bodyH + shoulderH * 0.5f, body, s);
   Round(b, neck, neck, neckH, y0 + bodyH + shoulderH + neckH * 0.5f, Paint::Shade(body, 1.2f), s);
   Round(b, neck * 1.12f, neck * 1.12f, capH, s.y * 0.5f - capH * 0.5f, accent, s);
@@ -158,7 +179,8 @@ void BuildCarton(ShapeBuilder& b, const Vec3& s, const Color& body, const Color&
   b.Add(std::move(gable), TRS({0.f, y0 + bodyH, 0.f}, Euler(0.f, 90.f)), Paint::Shade(body, 0.95f));
   b.Add(P::Box({s.x, finH, s.z * 0.1f}), {0.f, s.y * 0.5f - finH * 0.5f, 0.f}, Paint::Shade(body, 0.9f));
   // A cap on the front slope.
-  b.Add(P::Cylinder(std::min(s.z, gableH * 1.5f) * 0.12f, gableH * 0.35f, 10), TRS({0.f, y0 + bodyH + gableH * 0.45f, s.z * 0.2f}, Euler(40.f, 0.f)),
+  if (tDetail.fine)
+    b.Add(P::Cylinder(std::min(s.z, gableH * 1.5f) * 0.12f, gableH * 0.35f, 10), TRS({0.f, y0 + bodyH + gableH * 0.45f, s.z * 0.2f}, Euler(40.f, 0.f)),
         accent);
   b.Add(P::Box({s.x, bodyH * 0.1f, s.z - 2.f * kInset}), {0.f, y0 + bodyH * 0.05f, 0.f}, accent);
   Label(b, "carton", s, y0 + bodyH * 0.5f);
@@ -167,11 +189,16 @@ void BuildCarton(ShapeBuilder& b, const Vec3& s, const Color& body, const Color&
 void BuildJar(ShapeBuilder& b, const Vec3& s, const Color& body, const Color& accent) {
   const float y0 = -s.y * 0.5f;
   const float bodyH = s.y * 0.76f, neckH = s.y * 0.06f, lidH = s.y - bodyH - neckH;
-  Round(b, 0.9f, 0.96f, bodyH * 0.1f, y0 + bodyH * 0.05f, Paint::Shade(body, 0.8f), s);
-  Round(b, 0.96f, 0.96f, bodyH * 0.9f, y0 + bodyH * 0.55f, body, s);
-  Round(b, 0.84f, 0.84f, neckH, y0 + bodyH + neckH * 0.5f, Paint::Shade(body, 0.8f), s);
-  Round(b, 1.f, 1.f, lidH * 0.82f, s.y * 0.5f - lidH * 0.59f, accent, s);
-  Round(b, 1.f, 0.9f, lidH * 0.18f, s.y * 0.5f - lidH * 0.09f, Paint::Shade(accent, 0.85f), s);
+  if (tDetail.fine) {
+    Round(b, 0.9f, 0.96f, bodyH * 0.1f, y0 + bodyH * 0.05f, Paint::Shade(body, 0.8f), s);
+    Round(b, 0.96f, 0.96f, bodyH * 0.9f, y0 + bodyH * 0.55f, body, s);
+    Round(b, 0.84f, 0.84f, neckH, y0 + bodyH + neckH * 0.5f, Paint::Shade(body, 0.8f), s);
+    Round(b, 1.f, 1.f, lidH * 0.82f, s.y * 0.5f - lidH * 0.59f, accent, s);
+    Round(b, 1.f, 0.9f, lidH * 0.18f, s.y * 0.5f - lidH * 0.09f, Paint::Shade(accent, 0.85f), s);
+  } else {
+    Round(b, 0.96f, 0.96f, bodyH + neckH, y0 + (bodyH + neckH) * 0.5f, body, s);
+    Round(b, 1.f, 1.f, lidH, s.y * 0.5f - lidH * 0.5f, accent, s);
+  }
   RoundLabel(b, 0.98f, 0.98f, s.y * BandFraction("jar"), y0 + bodyH * 0.52f, s);
 }
 
@@ -179,8 +206,12 @@ void BuildTub(ShapeBuilder& b, const Vec3& s, const Color& body, const Color& ac
   const float y0 = -s.y * 0.5f;
   const float bodyH = s.y * 0.84f, lidH = s.y - bodyH;
   Round(b, 0.84f, 0.98f, bodyH, y0 + bodyH * 0.5f, body, s);
-  Round(b, 1.f, 1.f, lidH * 0.6f, y0 + bodyH + lidH * 0.3f, accent, s);
-  Round(b, 0.96f, 0.9f, lidH * 0.4f, s.y * 0.5f - lidH * 0.2f, Paint::Shade(accent, 1.15f), s);
+  if (tDetail.fine) {
+    Round(b, 1.f, 1.f, lidH * 0.6f, y0 + bodyH + lidH * 0.3f, accent, s);
+    Round(b, 0.96f, 0.9f, lidH * 0.4f, s.y * 0.5f - lidH * 0.2f, Paint::Shade(accent, 1.15f), s);
+  } else {
+    Round(b, 1.f, 1.f, lidH, y0 + bodyH + lidH * 0.5f, accent, s);
+  }
   const float band = s.y * BandFraction("tub");
   const float mid = y0 + bodyH * 0.5f;
   // The band follows the taper (a little outside the body).
@@ -193,12 +224,12 @@ void BuildBag(ShapeBuilder& b, const Vec3& s, const Color& body, const Color& ac
   const float crimp = (flat ? s.z : s.y) * 0.08f;
   const float thin = std::min({s.x, s.y, s.z});
   if (flat) {
-    b.Add(P::RoundedBox({s.x, s.y - kInset, s.z - 2.f * crimp}, thin * 0.45f, 3), {0.f, -kInset * 0.5f, 0.f}, body);
+    b.Add(Rounded({s.x, s.y - kInset, s.z - 2.f * crimp}, thin * 0.45f, 3), {0.f, -kInset * 0.5f, 0.f}, body);
     b.Add(P::Box({s.x * 0.97f, s.y * 0.3f, crimp}), {0.f, 0.f, s.z * 0.5f - crimp * 0.5f}, accent);
     b.Add(P::Box({s.x * 0.97f, s.y * 0.3f, crimp}), {0.f, 0.f, -s.z * 0.5f + crimp * 0.5f}, accent);
     Label(b, "bag", s, 0.f);
   } else {
-    b.Add(P::RoundedBox({s.x, s.y - 2.f * crimp, s.z - 2.f * kInset}, thin * 0.45f, 3), {0.f, 0.f, 0.f}, body);
+    b.Add(Rounded({s.x, s.y - 2.f * crimp, s.z - 2.f * kInset}, thin * 0.45f, 3), {0.f, 0.f, 0.f}, body);
     b.Add(P::Box({s.x * 0.97f, crimp, s.z * 0.3f}), {0.f, s.y * 0.5f - crimp * 0.5f, 0.f}, accent);
     b.Add(P::Box({s.x * 0.97f, crimp, s.z * 0.3f}), {0.f, -s.y * 0.5f + crimp * 0.5f, 0.f}, accent);
     Label(b, "bag", s, s.y * 0.04f);
@@ -216,9 +247,9 @@ void BuildBoxShape(ShapeBuilder& b, const Vec3& s, const Color& body, const Colo
   const bool flat = IsFlat(shape, s);
   const float thin = std::min({s.x, s.y, s.z});
   if (shape == "pack") {
-    b.Add(P::RoundedBox({s.x, s.y - kInset, s.z}, thin * 0.3f, 2), {0.f, -kInset * 0.5f, 0.f}, body);
+    b.Add(Rounded({s.x, s.y - kInset, s.z}, thin * 0.3f, 2), {0.f, -kInset * 0.5f, 0.f}, body);
   } else {
-    b.Add(P::RoundedBox({s.x, flat ? s.y - kInset : s.y, flat ? s.z : s.z - 2.f * kInset}, thin * 0.08f, 1),
+    b.Add(Rounded({s.x, flat ? s.y - kInset : s.y, flat ? s.z : s.z - 2.f * kInset}, thin * 0.08f, 1),
           flat ? Vec3(0.f, -kInset * 0.5f, 0.f) : Vec3(0.f), body);
   }
   // An accent band along the bottom edge of the front.
@@ -231,9 +262,9 @@ void BuildTray(ShapeBuilder& b, const Vec3& s, const Color& body, const Color& a
   const float baseH = s.y * 0.45f;
   const Color tray = Paint::Shade(accent, 0.55f);
   b.Add(P::Box({s.x, baseH, s.z}), {0.f, -s.y * 0.5f + baseH * 0.5f, 0.f}, tray);
-  b.Add(P::RoundedBox({s.x * 0.88f, s.y - kInset, s.z * 0.84f}, s.y * 0.35f, 2), {0.f, -kInset * 0.5f, 0.f}, body);
+  b.Add(Rounded({s.x * 0.88f, s.y - kInset, s.z * 0.84f}, s.y * 0.35f, 2), {0.f, -kInset * 0.5f, 0.f}, body);
   // Slices.
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < (tDetail.fine ? 3 : 0); ++i)
     b.Add(P::Box({s.x * 0.015f, s.y * 0.2f, s.z * 0.78f}), {s.x * (-0.2f + 0.2f * float(i)), s.y * 0.38f, 0.f},
           Paint::Shade(body, 0.8f));
   Label(b, "tray", s, 0.f, {s.x * 0.18f, s.z * 0.12f});
@@ -251,11 +282,11 @@ void BuildBar(ShapeBuilder& b, const Vec3& s, const Color& body, const Color& ac
 void BuildTube(ShapeBuilder& b, const Vec3& s, const Color& body, const Color& accent) {
   const float capL = s.x * 0.1f, crimpL = s.x * 0.05f, bodyL = s.x - capL - crimpL;
   // A round body lying along x, squashed to the tube's height and depth.
-  b.Add(P::Cylinder(0.5f, bodyL, kRound), TRS({(crimpL - capL) * 0.5f, -kInset * 0.5f, 0.f}, Euler(0.f, 0.f, 90.f),
+  b.Add(P::Cylinder(0.5f, bodyL, tDetail.round), TRS({(crimpL - capL) * 0.5f, -kInset * 0.5f, 0.f}, Euler(0.f, 0.f, 90.f),
                                               {s.y - kInset, 1.f, s.z}),
         body);
   b.Add(P::Box({crimpL, s.y * 0.3f, s.z}), {-s.x * 0.5f + crimpL * 0.5f, 0.f, 0.f}, Paint::Shade(body, 0.9f));
-  b.Add(P::Cylinder(0.5f, capL, 10), TRS({s.x * 0.5f - capL * 0.5f, 0.f, 0.f}, Euler(0.f, 0.f, 90.f), {s.y * 0.8f, 1.f, s.z * 0.8f}),
+  b.Add(P::Cylinder(0.5f, capL, tDetail.fine ? 10 : 5), TRS({s.x * 0.5f - capL * 0.5f, 0.f, 0.f}, Euler(0.f, 0.f, 90.f), {s.y * 0.8f, 1.f, s.z * 0.8f}),
         accent);
   Label(b, "tube", s, 0.f, {-s.x * 0.04f, 0.f});
 }
@@ -298,7 +329,9 @@ Image PaintCopy(const ProductModel& model, std::string_view name, const Font* fo
 
 std::span<const std::string_view> ProductShapes() { return kShapes; }
 
-Mesh MakeProductMesh(const ProductModel& model) {
+namespace {
+
+Mesh BuildProductLevel(const ProductModel& model) {
   const Vec3 s = SafeSize(model);
   const Color body = Color(Vec3(model.color), 1.f), accent = Color(Vec3(model.accent), 1.f);
   ShapeBuilder b;
@@ -316,6 +349,41 @@ Mesh MakeProductMesh(const ProductModel& model) {
   else if (shape == "tube") BuildTube(b, s, body, accent);
   else BuildBoxShape(b, s, body, accent, shape == "pack" ? "pack" : "box");
   return b.BuildValue();
+}
+
+// The colour of a product seen from afar: its parts' colours weighed by their area, the label's
+// parts by the print's colours (mostly the accent, framed by bands of the body colour).
+Color StandInColor(const Mesh& mesh, const ProductModel& model) {
+  const Vec3 body(model.color), accent(model.accent);
+  const Vec3 print = glm::mix(accent, body, 0.25f);
+  Vec3 sum(0.f);
+  float area = 0.f;
+  for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    const std::uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
+    const float w = 0.5f * glm::length(glm::cross(mesh.positions[b] - mesh.positions[a], mesh.positions[c] - mesh.positions[a]));
+    const Vec3 colour = (Vec3(mesh.colors[a]) + Vec3(mesh.colors[b]) + Vec3(mesh.colors[c])) / 3.f;
+    const float v = (mesh.uvs[a].y + mesh.uvs[b].y + mesh.uvs[c].y) / 3.f;
+    sum += w * (v < LabelAtlas::LabelTopV() ? colour * print : colour);
+    area += w;
+  }
+  if (!(area > 0.f)) return Color(body, 1.f);
+  return Color(glm::clamp(sum / area, Vec3(0.f), Vec3(1.f)), 1.f);
+}
+
+}  // namespace
+
+Mesh MakeProductMesh(const ProductModel& model) {
+  tDetail = BuildDetail{};
+  Mesh whole = BuildProductLevel(model);
+  tDetail = BuildDetail{6, false};
+  auto middle = std::make_shared<Mesh>(BuildProductLevel(model));
+  tDetail = BuildDetail{};
+  auto detail = std::make_shared<MeshDetail>();
+  detail->middle = std::move(middle);
+  detail->standIn = true;
+  detail->standInColor = StandInColor(whole, model);
+  whole.detail = std::move(detail);
+  return whole;
 }
 
 TexturePtr PaintProductLabel(const ProductModel& model, std::string_view name, const Font* font) {

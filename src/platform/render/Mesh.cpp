@@ -18,11 +18,12 @@ Mesh::Mesh() : uid_(NextMeshUid()) {}
 
 Mesh::Mesh(const Mesh& o)
     : positions(o.positions), normals(o.normals), uvs(o.uvs), colors(o.colors), indices(o.indices),
-      bounds_(o.bounds_), uid_(NextMeshUid()) {}
+      detail(o.detail), bounds_(o.bounds_), uid_(NextMeshUid()) {}
 
 Mesh::Mesh(Mesh&& o) noexcept
     : positions(std::move(o.positions)), normals(std::move(o.normals)), uvs(std::move(o.uvs)),
-      colors(std::move(o.colors)), indices(std::move(o.indices)), bounds_(o.bounds_), uid_(NextMeshUid()) {
+      colors(std::move(o.colors)), indices(std::move(o.indices)), detail(std::move(o.detail)), bounds_(o.bounds_),
+      uid_(NextMeshUid()) {
   o.MarkChanged();
 }
 
@@ -33,6 +34,7 @@ Mesh& Mesh::operator=(Mesh&& o) noexcept {
     uvs = std::move(o.uvs);
     colors = std::move(o.colors);
     indices = std::move(o.indices);
+    detail = std::move(o.detail);
     bounds_ = o.bounds_;
     MarkChanged();
     o.MarkChanged();
@@ -47,6 +49,7 @@ Mesh& Mesh::operator=(const Mesh& o) {
     uvs = o.uvs;
     colors = o.colors;
     indices = o.indices;
+    detail = o.detail;
     bounds_ = o.bounds_;
     MarkChanged();
   }

@@ -19,6 +19,8 @@ namespace tb {
 
 // Bounds (an axis-aligned box) lives in platform/core/Math.h.
 
+struct MeshDetail;
+
 class Mesh {
  public:
   Mesh();
@@ -49,6 +51,9 @@ class Mesh {
   // Radius of the sphere around bounds().Center() that holds the whole mesh.
   float BoundingRadius() const;
 
+  // Simpler ways to draw this mesh from afar (levels of detail); none: always drawn whole.
+  std::shared_ptr<const MeshDetail> detail;
+
   // Sets every vertex colour.
   void SetColor(const Color& c);
   // Tells the renderer that the data changed (re-upload on the next draw).
@@ -66,6 +71,17 @@ class Mesh {
 };
 
 using MeshPtr = std::shared_ptr<Mesh>;
+
+// Levels of detail of a mesh. The renderer draws the mesh itself close to the view, `middle` from
+// the quality level's `lodDistance`, and beyond its `standInDistance` a plain box filling the
+// mesh's bounds in `standInColor` (every stand-in of the frame in one draw). Distances are for
+// an object of kLodRadius (a product); bigger ones switch proportionally farther away. A level left
+// empty is skipped: the nearer one is drawn instead.
+struct MeshDetail {
+  MeshPtr middle;                      // same material, bounds and look, fewer triangles
+  bool standIn = false;
+  Color standInColor = Colors::White;  // authored (sRGB): the mesh's colour as seen from afar
+};
 
 class MeshBuilder {
  public:

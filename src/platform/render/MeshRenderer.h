@@ -3,6 +3,7 @@
 // Renderers that share the same mesh and material object are drawn together in one instanced
 // call; the tint (multiplied with the material colour) is per renderer and does not split a
 // batch. A renderer draws while its object is active, the component is enabled and `visible`.
+// A mesh with levels of detail (Mesh::detail) is drawn simpler far from the view.
 #pragma once
 
 #include "platform/core/Component.h"

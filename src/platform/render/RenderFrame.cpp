@@ -7,13 +7,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <optional>
+#include <unordered_map>
 
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Outline.h"
+#include "platform/render/Primitives.h"
 #include "platform/render/RenderGpu.h"
 #include "platform/render/Shaders.h"
 #include "platform/render/TextMesh.h"
@@ -92,31 +95,31 @@ void ApplyLighting(Program& p, const PassLighting& l) {
   p.Set("uShadowDepth", l.shadowDepth);
 }
 
-struct Item {
-  GpuMesh* mesh;
-  const Material* material;
-  bool mirrored;
-  float depth;
-  InstanceData data;
-};
-
 // Groups items into instanced batches, appending their instance data to `frame`.
 void BuildBatches(std::vector<Item>& items, bool sortByState, std::vector<InstanceData>& frame,
                   std::vector<DrawBatch>& out) {
   if (sortByState)
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
       if (a.material != b.material) return a.material < b.material;
-      if (a.mesh != b.mesh) return a.mesh < b.mesh;
+      if (a.mesh->get() != b.mesh->get()) return a.mesh->get() < b.mesh->get();
       if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
       return a.depth < b.depth;  // near first: hidden pixels are rejected before shading
     });
   for (const Item& it : items) {
-    if (out.empty() || out.back().mesh != it.mesh || out.back().material != it.material ||
+    if (out.empty() || out.back().source->get() != it.mesh->get() || out.back().material != it.material ||
         out.back().mirrored != it.mirrored)
-      out.push_back({it.mesh, it.material, it.mirrored, frame.size(), 0, it.mesh->indexCount / 3, it.depth});
+      out.push_back({nullptr, it.material, it.mirrored, frame.size(), 0, int((*it.mesh)->TriangleCount()), it.depth,
+                     it.mesh});
     frame.push_back(it.data);
     ++out.back().count;
   }
+}
+
+// Finds the GPU copy of every batch's mesh, dropping the batches whose mesh cannot be drawn.
+template <class Find>
+void ResolveMeshes(std::vector<DrawBatch>& batches, Find&& find) {
+  for (DrawBatch& b : batches) b.mesh = find(*b.source);
+  std::erase_if(batches, [](const DrawBatch& b) { return b.mesh == nullptr; });
 }
 
 Color SkyHorizon(const SkyMaterial& sky) {
@@ -461,18 +464,18 @@ void RenderSystem::Gpu::Render() {
 }
 
 // The camera made safe to draw from, its frustum, and how far the quality level lets it see.
-FrameView RenderSystem::Gpu::SetUpView(glm::ivec2 size) {
-  const QualitySettings& q = rs.CurrentQuality();
+FrameView RenderSystem::MakeFrameView(glm::ivec2 size, CameraView* lastGood) const {
+  const QualitySettings& q = CurrentQuality();
   FrameView f;
   f.size = size;
   f.aspect = float(size.x) / float(size.y);
   CameraView& view = f.view;
-  view = rs.CurrentView();
+  view = CurrentView();
   const Vec4 rot(view.rotation.x, view.rotation.y, view.rotation.z, view.rotation.w);
   if (Finite(view.position) && std::isfinite(rot.x + rot.y + rot.z + rot.w) && glm::dot(rot, rot) > 1e-12f)
-    lastGoodView = view;
+    *lastGood = view;
   else
-    view = lastGoodView;  // a camera moved to nowhere: keep showing the last good view
+    view = *lastGood;  // a camera moved to nowhere: keep showing the last good view
   f.drawDistance = std::max(Sane(q.drawDistance, 90.f), 1.f);
   f.detailDistance = std::clamp(Sane(q.detailDistance, f.drawDistance), 0.f, f.drawDistance);
   view.nearClip = std::clamp(std::isfinite(view.nearClip) ? view.nearClip : 0.05f, 0.001f, 10.f);
@@ -542,11 +545,9 @@ PassLighting RenderSystem::Gpu::GatherLights(const FrameView& f, const Light* su
 bool RenderSystem::Gpu::PlanShadows(const FrameView& f, const Light* sun, PassLighting& lit, Mat4& lightViewProj) {
   const QualitySettings& q = rs.CurrentQuality();
   const Vec3 sunTravel = -lit.sunDir;  // straight down when there is no sun
-  const bool shadows = q.shadows && sun && sun->castShadows && sunTravel.y < -0.05f && glm::length(lit.sunColor) > 1e-3f &&
-                       std::isfinite(q.shadowDistance) && q.shadowDistance > 1.f;
-  if (!shadows) return false;
-  const float radius = q.shadowDistance * 0.6f;
-  const Vec3 focus = f.view.position + f.view.Forward() * (q.shadowDistance * 0.4f);
+  Vec3 focus;
+  float radius;
+  if (sun != rs.Sun() || !rs.ShadowArea(f, focus, radius)) return false;
   const Vec3 up = std::abs(sunTravel.y) > 0.99f ? Vec3(0.f, 0.f, 1.f) : Axis::Up;
   const float back = radius + 60.f;  // casters up to 60 m beyond the area still shade it
   const float depthRange = back + radius + 20.f;
@@ -572,51 +573,179 @@ bool RenderSystem::Gpu::PlanShadows(const FrameView& f, const Light* sun, PassLi
   return true;
 }
 
-// Culls the renderers to the view (and to the shadow area, for casters) and groups them into
-// instanced batches; the frame's instances are uploaded.
-FrameBatches RenderSystem::Gpu::CullAndBatch(const FrameView& f, const PassLighting& lit, bool shadows) {
+bool RenderSystem::ShadowArea(const FrameView& f, Vec3& focus, float& radius) const {
+  const QualitySettings& q = CurrentQuality();
+  const Light* sun = Sun();
+  if (!q.shadows || !sun || !sun->castShadows || !std::isfinite(q.shadowDistance) || q.shadowDistance <= 1.f) return false;
+  const Vec3 d = sun->Direction();
+  if (!(glm::dot(d, d) > 1e-8f) || !std::isfinite(d.x + d.y + d.z) || glm::normalize(d).y >= -0.05f) return false;
+  const float intensity = std::clamp(std::isfinite(sun->intensity) ? sun->intensity : 0.f, 0.f, 8.f);
+  if (!(glm::length(Linear(sun->color) * intensity) > 1e-3f)) return false;
+  radius = q.shadowDistance * 0.6f;
+  focus = f.view.position + f.view.Forward() * (q.shadowDistance * 0.4f);
+  return true;
+}
+
+// Small meshes that stand in the frame once each, with a material they share, are merged on the CPU
+// into one mesh per material (the store's one-off fittings: floors, ceilings, roofs, lamp panels),
+// so they cost one draw per material rather than one each. A merged mesh is kept, and not sent to
+// the GPU again, while the same pieces stand in the same places.
+// The shadow map ignores materials, so there every small one-off caster goes into one mesh.
+void RenderSystem::MergeSmallPieces(std::vector<Item>& opaque, std::map<const Material*, MergedPieces>& cache,
+                                    bool anyMaterial) const {
+  constexpr std::size_t kMaxVertices = 1024;  // bigger meshes keep their own draw
+  std::unordered_map<const Mesh*, int> uses;
+  for (const Item& it : opaque) ++uses[it.mesh->get()];
+  std::map<const Material*, std::vector<std::size_t>> groups;
+  for (std::size_t i = 0; i < opaque.size(); ++i) {
+    const Mesh& m = **opaque[i].mesh;
+    if (uses[&m] == 1 && m.VertexCount() <= kMaxVertices)
+      groups[anyMaterial ? nullptr : opaque[i].material].push_back(i);
+  }
+  std::map<const Material*, MergedPieces> kept;
+  std::vector<bool> merged(opaque.size(), false);
+  std::vector<Item> added;
+  for (auto& [material, members] : groups) {
+    if (members.size() < 2) continue;
+    MergedPieces& group = kept[material];
+    auto old = cache.find(material);
+    if (old != cache.end()) group = std::move(old->second);
+    std::vector<MergedPieces::Key> keys;
+    keys.reserve(members.size());
+    float nearest = opaque[members.front()].depth;
+    for (std::size_t i : members) {
+      const Item& it = opaque[i];
+      keys.push_back({(*it.mesh)->uid(), (*it.mesh)->version(), it.data.model, it.data.tint});
+      nearest = std::min(nearest, it.depth);
+      merged[i] = true;
+    }
+    if (!group.mesh || keys != group.keys) {
+      if (!group.mesh) group.mesh = std::make_shared<Mesh>();
+      Mesh& out = *group.mesh;
+      out.positions.clear();
+      out.normals.clear();
+      out.uvs.clear();
+      out.colors.clear();
+      out.indices.clear();
+      for (std::size_t i : members) {
+        const Item& it = opaque[i];
+        const Mesh& m = **it.mesh;
+        const Mat4& model = it.data.model;
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+        const auto base = std::uint32_t(out.positions.size());
+        for (std::size_t v = 0; v < m.VertexCount(); ++v) {
+          out.positions.push_back(Vec3(model * Vec4(m.positions[v], 1.f)));
+          const Vec3 n = v < m.normals.size() ? normalMatrix * m.normals[v] : Axis::Up;
+          out.normals.push_back(glm::dot(n, n) > 1e-20f ? glm::normalize(n) : Axis::Up);
+          out.uvs.push_back(v < m.uvs.size() ? m.uvs[v] : Vec2(0.f));
+          out.colors.push_back((v < m.colors.size() ? m.colors[v] : Colors::White) * it.data.tint);
+        }
+        for (std::size_t k = 0; k + 2 < m.indices.size(); k += 3) {
+          const std::uint32_t a = m.indices[k], b = m.indices[k + 1], c = m.indices[k + 2];
+          if (it.mirrored) out.indices.insert(out.indices.end(), {base + a, base + c, base + b});
+          else out.indices.insert(out.indices.end(), {base + a, base + b, base + c});
+        }
+      }
+      out.Sanitize();
+      out.RecalculateBounds();
+      out.MarkChanged();
+      group.keys = std::move(keys);
+    }
+    added.push_back({&group.mesh, opaque[members.front()].material, false, nearest, {Mat4(1.f), Colors::White}});
+  }
+  cache = std::move(kept);
+  if (added.empty()) return;
+  std::size_t w = 0;
+  for (std::size_t i = 0; i < opaque.size(); ++i)
+    if (!merged[i]) opaque[w++] = opaque[i];
+  opaque.resize(w);
+  opaque.insert(opaque.end(), added.begin(), added.end());
+}
+
+void RenderSystem::PlanFrame(const FrameView& f, bool shadows, const Vec3& shadowFocus, float shadowRadius,
+                             FramePlan& out) const {
+  const QualitySettings& q = CurrentQuality();
   const Vec3 camPos = f.view.position;
   const Vec3 camFwd = f.view.Forward();
+  const float lodDistance = std::clamp(Sane(q.lodDistance, f.drawDistance), 0.f, f.drawDistance);
+  const float standInDistance = std::clamp(Sane(q.standInDistance, f.drawDistance), lodDistance, f.drawDistance);
   std::vector<Item> opaque, translucent, casters;
-  opaque.reserve(rs.renderers_.size());
-  for (const MeshRenderer* r : rs.renderers_) {
+  opaque.reserve(renderers_.size());
+  for (const MeshRenderer* r : renderers_) {
     if (!r->visible || !r->mesh || r->mesh->indices.size() < 3) continue;
     const Mat4 m = r->transform().LocalToWorld();
     if (!Finite(m)) continue;
     const Mesh& mesh = *r->mesh;
     const Vec3 centre(m * Vec4(mesh.bounds().Center(), 1.f));
     const float radius = mesh.BoundingRadius() * MaxScale(m);
-    const Material* mat = r->material ? r->material.get() : &defaultMaterial;
+    const Material* mat = r->material ? r->material.get() : &defaultMaterial_;
     const float distance = glm::distance(centre, camPos);
     const bool small = radius < kDetailRadius;
-    const bool inView =
-        distance - radius <= (small ? f.detailDistance : f.drawDistance) && SphereVisible(f.planes, centre, radius);
+    const MeshDetail* detail = mat->translucent ? nullptr : mesh.detail.get();
+    const bool standIn = detail && detail->standIn;
+    // A small object with a stand-in stays in the picture out to the draw distance.
+    const bool inView = distance - radius <= (small && !standIn ? f.detailDistance : f.drawDistance) &&
+                        SphereVisible(f.planes, centre, radius);
     // Small objects cast only close to the view, where their shadows can be made out.
     const bool caster = shadows && r->castShadows && !mat->translucent && !mat->unlit &&
-                        glm::distance(centre, lit.shadowFocus) <= lit.shadowRadius * 1.5f + radius &&
+                        glm::distance(centre, shadowFocus) <= shadowRadius * 1.5f + radius &&
                         (!small || distance <= f.detailDistance * 0.5f);
-    if (!inView && stats) ++stats->culled;
+    if (!inView) ++out.culled;
     if (!inView && !caster) continue;
-    GpuMesh* gm = MeshFor(r->mesh);
-    if (!gm) continue;
-    const bool mirrored = glm::determinant(glm::mat3(m)) < 0.f;
-    const Item item{gm, mat, mirrored, glm::dot(centre - camPos, camFwd), {m, r->tint}};
+    Item item{&r->mesh, mat, glm::determinant(glm::mat3(m)) < 0.f, glm::dot(centre - camPos, camFwd), {m, r->tint}};
+    if (detail) {
+      // Distances are for an object of the reference size: one twice as big looks as big from
+      // twice as far, and keeps its detail that much farther.
+      const float scaled = distance * kLodRadius / std::max(radius, kLodRadius * 0.5f);
+      if (standIn && scaled > standInDistance) {
+        const Bounds& bounds = mesh.bounds();
+        item.mesh = &standInMesh_;
+        item.material = &standInMaterial_;
+        item.data.model = m * glm::translate(Mat4(1.f), bounds.Center()) * glm::scale(Mat4(1.f), glm::max(bounds.Size(), Vec3(1e-4f)));
+        item.data.tint = r->tint * detail->standInColor;
+      } else if (detail->middle && detail->middle->indices.size() >= 3 && scaled > lodDistance) {
+        item.mesh = &detail->middle;
+      }
+    }
     if (inView) {
       (mat->translucent ? translucent : opaque).push_back(item);
-      if (stats) ++stats->instances;
+      ++out.drawn;
     }
     if (caster) casters.push_back(item);
   }
-  instances.clear();
-  FrameBatches b;
-  BuildBatches(opaque, true, instances, b.opaque);
+  if (q.mergePieces) {
+    MergeSmallPieces(opaque, merges_, false);
+    MergeSmallPieces(casters, shadowMerges_, true);
+  } else {
+    merges_.clear();
+    shadowMerges_.clear();
+  }
+  out.instances.clear();
+  FrameBatches& b = out.batches;
+  BuildBatches(opaque, true, out.instances, b.opaque);
   std::stable_sort(b.opaque.begin(), b.opaque.end(),
                    [](const DrawBatch& x, const DrawBatch& y) { return x.nearest < y.nearest; });
-  BuildBatches(casters, true, instances, b.casters);
+  BuildBatches(casters, true, out.instances, b.casters);
   std::sort(translucent.begin(), translucent.end(), [](const Item& x, const Item& y) { return x.depth > y.depth; });
-  BuildBatches(translucent, false, instances, b.translucent);
+  BuildBatches(translucent, false, out.instances, b.translucent);
+}
+
+// Culls and batches the renderers (PlanFrame) and uploads the frame's instances.
+FrameBatches RenderSystem::Gpu::CullAndBatch(const FrameView& f, const PassLighting& lit, bool shadows) {
+  FramePlan plan;
+  plan.instances = std::move(instances);
+  rs.PlanFrame(f, shadows, lit.shadowFocus, lit.shadowRadius, plan);
+  if (stats) {
+    stats->instances += plan.drawn;
+    stats->culled += plan.culled;
+  }
+  auto find = [this](const MeshPtr& m) { return MeshFor(m); };
+  ResolveMeshes(plan.batches.opaque, find);
+  ResolveMeshes(plan.batches.casters, find);
+  ResolveMeshes(plan.batches.translucent, find);
+  instances = std::move(plan.instances);
   UploadInstances(instances);
-  return b;
+  return std::move(plan.batches);
 }
 
 // Clears the scene target and draws the opaque batches, the sky behind them, then the translucent
@@ -662,6 +791,64 @@ void RenderSystem::Gpu::DrawScene(const FrameView& f, const PassLighting& lit, c
   }
 }
 
+RenderStats RenderSystem::CountFrame() const {
+  RenderStats st;
+  const glm::ivec2 size = glm::max(RenderSize(), glm::ivec2(1));
+  st.renderSize = size;
+  CameraView lastGood = gpu_ ? gpu_->lastGoodView : CameraView{};
+  const FrameView f = MakeFrameView(size, &lastGood);
+  Vec3 focus(0.f);
+  float radius = 1.f;
+  st.shadows = ShadowArea(f, focus, radius);
+  FramePlan plan;
+  PlanFrame(f, st.shadows, focus, radius, plan);
+  st.instances = plan.drawn;
+  st.culled = plan.culled;
+  for (const auto* list : {&plan.batches.opaque, &plan.batches.translucent})
+    for (const DrawBatch& b : *list) {
+      ++st.drawCalls;
+      st.triangles += b.triangles * b.count;
+    }
+  st.shadowDrawCalls = int(plan.batches.casters.size());
+  st.drawCalls += st.shadowDrawCalls;
+  if (f.view.clearToSky && settings_.sky) ++st.drawCalls;
+  // World texts: one draw per font that has any in view.
+  bool font[2] = {false, false};
+  for (const TextMesh* t : texts_) {
+    if (!std::isfinite(t->size) || t->size <= 0.f || t->size > 1e4f) continue;
+    if (t->text.empty() && t->background.a <= 0.f) continue;
+    const Vec3 centre = t->transform().Position();
+    if (!Finite(centre)) continue;
+    std::size_t longest = 0, line = 0, lines = 1;
+    for (char c : t->text) {
+      if (c == '\n') {
+        ++lines;
+        line = 0;
+      } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+        longest = std::max(longest, ++line);
+      }
+    }
+    const float pad = std::clamp(std::isfinite(t->padding) ? t->padding : 0.f, 0.f, 10.f);
+    const float r = t->size * MaxScale(t->transform().LocalToWorld()) * 0.5f *
+                    glm::length(Vec2(float(longest) * 0.6f, float(lines)) + Vec2(2.f * pad));
+    if (glm::distance(centre, f.view.position) - r > f.drawDistance || !SphereVisible(f.planes, centre, r)) continue;
+    ++st.texts;
+    font[t->bold ? 1 : 0] = true;
+  }
+  st.drawCalls += int(font[0]) + int(font[1]);
+  for (const Outline* o : outlines_) {
+    if (o->color.a <= 0.f || !(o->width > 0.f)) continue;
+    int parts = 0;
+    for (MeshRenderer* r : o->gameObject().GetComponentsInChildren<MeshRenderer>())
+      if (r->enabled() && r->visible && r->mesh && Finite(r->transform().LocalToWorld())) ++parts;
+    if (parts == 0) continue;
+    st.drawCalls += 2 * parts;
+    ++st.outlines;
+  }
+  ++st.drawCalls;  // the upscale to the window
+  return st;
+}
+
 Image RenderSystem::Gpu::RenderOffscreen(const OffscreenRequest& req) {
   if (SDL_GL_GetCurrentContext() != context) window.MakeCurrent();
   const glm::ivec2 size(std::clamp(req.width, 1, 4096), std::clamp(req.height, 1, 4096));
@@ -676,11 +863,9 @@ Image RenderSystem::Gpu::RenderOffscreen(const OffscreenRequest& req) {
 
   std::vector<Item> opaque, translucent;
   auto add = [&](const MeshPtr& mesh, const Material* mat, const Mat4& m, const Color& tint) {
-    if (!Finite(m)) return;
-    GpuMesh* gm = MeshFor(mesh);
-    if (!gm) return;
-    if (!mat) mat = &defaultMaterial;
-    const Item item{gm, mat, glm::determinant(glm::mat3(m)) < 0.f, 0.f, {m, tint}};
+    if (!Finite(m) || !mesh || mesh->indices.size() < 3) return;
+    if (!mat) mat = &rs.defaultMaterial_;
+    const Item item{&mesh, mat, glm::determinant(glm::mat3(m)) < 0.f, 0.f, {m, tint}};
     (mat->translucent ? translucent : opaque).push_back(item);
   };
   if (req.root)
@@ -716,6 +901,9 @@ Image RenderSystem::Gpu::RenderOffscreen(const OffscreenRequest& req) {
   std::vector<DrawBatch> ob, tb;
   BuildBatches(opaque, true, instances, ob);
   BuildBatches(translucent, false, instances, tb);
+  auto find = [this](const MeshPtr& m) { return MeshFor(m); };
+  ResolveMeshes(ob, find);
+  ResolveMeshes(tb, find);
   UploadInstances(instances);
   if (!shadowTex) DrawShadows({}, Mat4(1.f), 16);
 

@@ -68,6 +68,28 @@ struct InstanceData {
   Color tint;
 };
 
+// One renderer as a frame draws it: its mesh (by level of detail), material, side and instance.
+struct Item {
+  const MeshPtr* mesh;
+  const Material* material;
+  bool mirrored;
+  float depth;
+  InstanceData data;
+};
+
+// Small pieces merged into one mesh for a material (RenderSystem::MergeSmallPieces), and what it
+// was made from.
+struct MergedPieces {
+  struct Key {
+    std::uint64_t mesh, version;
+    Mat4 model;
+    Color tint;
+    bool operator==(const Key&) const = default;
+  };
+  std::vector<Key> keys;
+  MeshPtr mesh;
+};
+
 struct DrawBatch {
   GpuMesh* mesh = nullptr;
   const Material* material = nullptr;
@@ -76,6 +98,7 @@ struct DrawBatch {
   int count = 0;
   int triangles = 0;
   float nearest = 0.f;  // view depth of the nearest instance
+  const MeshPtr* source = nullptr;  // the CPU mesh (`mesh` is its GPU copy, found after planning)
 };
 
 // Lighting and view values shared by every mesh draw of one pass.
@@ -118,6 +141,15 @@ struct FrameBatches {
   std::vector<DrawBatch> translucent;  // far first
 };
 
+// What the renderers come to for one view, before anything touches the GPU: the batches (their
+// `source` meshes chosen by level of detail), the instances they point into, and the counts.
+struct FramePlan {
+  FrameBatches batches;
+  std::vector<InstanceData> instances;
+  int drawn = 0;   // renderers drawn in the main pass
+  int culled = 0;  // renderers outside the view or the draw distance
+};
+
 struct RenderSystem::Gpu {
   Gpu(RenderSystem& rs, Window& window);
   ~Gpu();
@@ -149,7 +181,7 @@ struct RenderSystem::Gpu {
   void RestoreState(glm::ivec2 drawable);
 
   // The passes of one frame, in the order Render() runs them (RenderFrame.cpp).
-  FrameView SetUpView(glm::ivec2 size);
+  FrameView SetUpView(glm::ivec2 size) { return rs.MakeFrameView(size, &lastGoodView); }
   PassLighting GatherLights(const FrameView& frame, const Light* sun);
   bool PlanShadows(const FrameView& frame, const Light* sun, PassLighting& lit, Mat4& lightViewProj);
   FrameBatches CullAndBatch(const FrameView& frame, const PassLighting& lit, bool shadows);
@@ -178,7 +210,6 @@ struct RenderSystem::Gpu {
   int maxSamples = 0;
   SceneTarget scene;
   SceneTarget offscreen;
-  Material defaultMaterial;
 
   std::unordered_map<std::uint64_t, GpuMesh> meshes;
   std::unordered_map<std::uint64_t, GpuTexture> textures;

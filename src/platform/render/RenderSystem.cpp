@@ -8,6 +8,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Outline.h"
+#include "platform/render/Primitives.h"
 #include "platform/render/RenderGpu.h"
 #include "platform/render/TextMesh.h"
 #include "platform/render/Window.h"
@@ -61,7 +62,9 @@ void OffscreenRequest::FrameBounds(const Bounds& bounds, const Vec3& viewDirecti
   farClip = distance + radius * 2.f;
 }
 
-RenderSystem::RenderSystem(World& world, Window* window) : world_(world), window_(window) {
+RenderSystem::RenderSystem(World& world, Window* window)
+    : world_(world), window_(window), standInMesh_(std::make_shared<Mesh>(Primitives::Box(Vec3(1.f)))) {
+  standInMaterial_.smoothness = 0.3f;
   if (window_) {
     gpu_ = std::make_unique<Gpu>(*this, *window_);
     if (!gpu_->ok) lastError_ = gpu_->error;

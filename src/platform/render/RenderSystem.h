@@ -10,14 +10,18 @@
 // settings and the view maths but never touches OpenGL, so game logic behaves the same.
 //
 // One frame: sun shadow map (High and Ultra) -> solid objects, instanced by mesh and material ->
-// sky -> translucent objects back to front -> world text -> outlines -> resolve, FXAA and upscale
-// to the window. Colours are authored in sRGB, lit in linear light and written gamma-correct.
+// sky -> translucent objects back to front -> world text (one draw per font) -> outlines ->
+// resolve, FXAA and upscale to the window. Meshes with levels of detail (MeshDetail) are drawn
+// simpler with distance, as the quality level's distances say; small one-off meshes that share a
+// material are merged into one draw (QualitySettings::mergePieces). Colours are authored in sRGB,
+// lit in linear light and written gamma-correct.
 // Afterwards the default framebuffer is bound with a clean state (no depth test, blending,
 // culling, stencil or scissor; program, VAO and texture 0; full-window viewport), so the widget
 // layer can draw on top before PresentSystem shows the frame.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +43,10 @@ class MeshRenderer;
 class Outline;
 class TextMesh;
 class GameObject;
+struct FrameView;
+struct FramePlan;
+struct Item;
+struct MergedPieces;
 
 struct RenderSettings {
   // Light from the sky half of the world; the ground half gets `groundAmbient` of it.
@@ -162,6 +170,11 @@ class RenderSystem : public WorldSystem {
   TexturePtr RenderToTexture(const OffscreenRequest& request);
 
   const RenderStats& stats() const { return stats_; }
+  // The frame the main view would draw now at the current quality level, counted without drawing
+  // it (headless too): draw calls, instances, culled renderers, triangles, shadow draws, texts and
+  // outlines as a drawn frame leaves them in stats() (lamps and texts are not laid out: texts are
+  // counted by their objects' places).
+  RenderStats CountFrame() const;
   // The last OpenGL or set-up problem (shader compile errors and the like), empty when none.
   const std::string& lastError() const { return lastError_; }
 
@@ -189,6 +202,15 @@ class RenderSystem : public WorldSystem {
   void RefreshTop(float blendTime);
   CameraView PoseOf(const Camera* c) const;
   const Light* Sun() const;
+  // The view made safe to draw from (a bad camera pose falls back to `lastGood`, which a good one
+  // replaces), its frustum and distances.
+  FrameView MakeFrameView(glm::ivec2 size, CameraView* lastGood) const;
+  // Whether the sun casts shadows this frame, and over which area.
+  bool ShadowArea(const FrameView& f, Vec3& focus, float& radius) const;
+  // Culls the renderers to the view (and the shadow area), picks each one's level of detail and
+  // groups them into instanced batches.
+  void PlanFrame(const FrameView& f, bool shadows, const Vec3& shadowFocus, float shadowRadius, FramePlan& out) const;
+  void MergeSmallPieces(std::vector<Item>& items, std::map<const Material*, MergedPieces>& cache, bool anyMaterial) const;
 
   World& world_;
   Window* window_;
@@ -210,6 +232,11 @@ class RenderSystem : public WorldSystem {
   float blendDuration_ = 0.f;
 
   RenderStats stats_;
+  Material defaultMaterial_;  // for renderers without a material
+  MeshPtr standInMesh_;       // a unit box: the far stand-in of every mesh that has one
+  Material standInMaterial_;  // untextured, shared by every stand-in (one batch)
+  mutable std::map<const Material*, MergedPieces> merges_;        // the last frame's merged small pieces
+  mutable std::map<const Material*, MergedPieces> shadowMerges_;  // the same for the shadow map (one)
   std::string lastError_;
   std::unique_ptr<Gpu> gpu_;  // OpenGL state; none headless
 };

@@ -601,3 +601,116 @@ TEST_F(PixelsTest, WindowFollowsFocusAndMinimiseEvents) {
 
 }  // namespace
 }  // namespace tb::test
+
+namespace tb::test {
+namespace {
+
+// A small box (a product's size) in one colour, with a middle mesh and a stand-in of other colours.
+MeshPtr DetailedBox(float size) {
+  auto whole = std::make_shared<Mesh>(Primitives::Box(Vec3(size)));
+  whole->SetColor(Colors::Red);
+  auto detail = std::make_shared<MeshDetail>();
+  auto middle = std::make_shared<Mesh>(Primitives::Box(Vec3(size)));
+  middle->SetColor(Colors::Green);
+  detail->middle = middle;
+  detail->standIn = true;
+  detail->standInColor = Color(1.f, 1.f, 0.f, 1.f);
+  whole->detail = detail;
+  return whole;
+}
+
+enum class Hue { Red, Green, Yellow, Clear };
+Hue HueOf(const Color& c) {
+  if (Near(c, kClear, 0.05f)) return Hue::Clear;
+  if (c.r > 0.3f && c.g > 0.3f && c.b < 0.5f * std::min(c.r, c.g)) return Hue::Yellow;
+  if (c.r > 0.3f && c.g < 0.5f * c.r) return Hue::Red;
+  if (c.g > 0.3f && c.r < 0.5f * c.g) return Hue::Green;
+  return Hue::Clear;
+}
+
+TEST_F(PixelsTest, SmallObjectsSwitchToSimplerMeshesAndStandInsWithDistanceAndStayInThePicture) {
+  render->settings().ambientColor = Colors::Black;
+  AddCamera({0, 0, 0}, {0, 0, -1}, 20.f);
+  AddSun();
+  render->SetQualityLevel(0);
+  const QualitySettings& q = render->CurrentQuality();
+  GameObject* go = world->CreateObject("Product");
+  go->AddComponent<MeshRenderer>(DetailedBox(2.f * kLodRadius / std::sqrt(3.f)), Matt(Colors::White));  // radius kLodRadius
+  world->Start();
+  struct Case {
+    float distance;
+    Hue hue;
+    int triangles;
+  };
+  const Case cases[] = {
+      {q.lodDistance * 0.5f, Hue::Red, 12},
+      {(q.lodDistance + q.standInDistance) * 0.5f, Hue::Green, 12},
+      {q.standInDistance * 1.5f, Hue::Yellow, 12},
+      // Beyond the distance where small objects without a stand-in are left out.
+      {q.detailDistance * 1.3f, Hue::Yellow, 12},
+  };
+  for (const Case& c : cases) {
+    go->transform.localPosition = {0.f, 0.f, -c.distance};
+    const Image img = Frame();
+    EXPECT_EQ(HueOf(img.At(160, 90)), c.hue) << "at " << c.distance << " m";
+    EXPECT_EQ(render->stats().instances, 1) << "at " << c.distance << " m";
+    EXPECT_EQ(render->stats().triangles, c.triangles) << "at " << c.distance << " m";
+  }
+}
+
+TEST_F(PixelsTest, StandInsOfDifferentMeshesAreOneDrawAndMergedPiecesFollowTheirObjects) {
+  render->settings().ambientColor = Colors::Black;
+  AddCamera({0, 0, 3}, {0, 0, 0});
+  AddSun();
+  const MaterialPtr shared = Matt(Colors::White);
+  // Three different one-off meshes, 1 m apart (52 pixels apart here) with one material (the last one mirrored): merged into one draw.
+  std::vector<GameObject*> pieces;
+  const Color colours[] = {Colors::Red, Colors::Green, Color(1.f, 1.f, 0.f, 1.f)};
+  for (int i = 0; i < 3; ++i) {
+    GameObject* go = world->CreateObject("Piece");
+    go->transform.localPosition = {-1.f + float(i), 0.f, 0.f};
+    if (i == 2) go->transform.localScale = {-1.f, 1.f, 1.f};
+    go->AddComponent<MeshRenderer>(std::make_shared<Mesh>(Primitives::Box(Vec3(0.4f + 0.05f * float(i)))), shared)->tint =
+        colours[i];
+    pieces.push_back(go);
+  }
+  world->Start();
+  Image img = Frame();
+  const int merged = render->stats().drawCalls;
+  EXPECT_EQ(render->stats().instances, 3);
+  EXPECT_EQ(HueOf(img.At(108, 90)), Hue::Red);
+  EXPECT_EQ(HueOf(img.At(160, 90)), Hue::Green);
+  EXPECT_EQ(HueOf(img.At(212, 90)), Hue::Yellow);
+  // What a drawn frame counted is what counting without drawing gives.
+  const RenderStats counted = render->CountFrame();
+  EXPECT_EQ(counted.drawCalls, render->stats().drawCalls);
+  EXPECT_EQ(counted.triangles, render->stats().triangles);
+  EXPECT_EQ(counted.instances, render->stats().instances);
+
+  // A piece that moves is drawn where it now stands.
+  pieces[0]->transform.localPosition = {-1.f, 0.8f, 0.f};
+  img = Frame();
+  EXPECT_EQ(HueOf(img.At(108, 90)), Hue::Clear);
+  EXPECT_EQ(HueOf(img.At(108, 48)), Hue::Red);
+  EXPECT_EQ(render->stats().drawCalls, merged);
+
+  // Without merging each piece is its own draw.
+  render->QualityLevelSettings(0).mergePieces = false;
+  img = Frame();
+  EXPECT_EQ(render->stats().drawCalls, merged + 2);
+  EXPECT_EQ(HueOf(img.At(212, 90)), Hue::Yellow);
+
+  // Far away, different meshes with stand-ins share the stand-in draw.
+  for (GameObject* go : pieces) {
+    go->transform.localScale = Vec3(1.f);
+    go->GetComponent<MeshRenderer>()->mesh = DetailedBox(0.2f);
+  }
+  for (int i = 0; i < 3; ++i) pieces[std::size_t(i)]->transform.localPosition = {float(i) - 1.f, 0.f, -30.f};
+  Frame();
+  EXPECT_EQ(render->stats().instances, 3);
+  EXPECT_EQ(render->stats().drawCalls, merged);
+  EXPECT_EQ(render->stats().triangles, 36);
+}
+
+}  // namespace
+}  // namespace tb::test

@@ -1,0 +1,80 @@
+// The stocked store of the real game (every section open, 40 full displays, 500 boxes in the back)
+// rendered at 1280 × 720 from the player's place at each quality level, with the renderer's counts
+// beside the time. Arg 1 is 1 for the levels as shipped and 0 for the same level with every mesh
+// drawn whole and unmerged (how the store was drawn before levels of detail), so both stand side by
+// side in one run. Set TB_BENCH_SHOTS=DIR to write one screenshot per run.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "automation/GameRig.h"
+#include "automation/StockedStore.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/PresentSystem.h"
+#include "platform/render/RenderSystem.h"
+
+namespace {
+
+const std::filesystem::path& StockedSave() {
+  static tb::bench::ScratchDir dir("stocked_store");
+  static bool made = false;
+  static std::string why;
+  if (!made) {
+    made = true;
+    if (!tb::test::MakeStockedSave(dir.path, why)) std::fprintf(stderr, "stocked store: %s\n", why.c_str());
+  }
+  return dir.path;
+}
+
+void BM_StockedStoreFrame(benchmark::State& state) {
+  tb::bench::ScratchDir dir("stocked_run");
+  std::filesystem::copy(StockedSave(), dir.path, std::filesystem::copy_options::recursive |
+                                                     std::filesystem::copy_options::overwrite_existing);
+  tb::bench::RigOptions o;
+  o.window = true;
+  o.saveDir = dir.path;
+  tb::bench::GameRig rig(o);
+  if (!rig.ok) return state.SkipWithError(rig.error.c_str());
+  const int level = int(state.range(0));
+  tb::QualitySettings& q = rig.render->QualityLevelSettings(level);
+  if (state.range(1) == 0) {
+    q.lodDistance = q.standInDistance = 1e9f;
+    q.mergePieces = false;
+  }
+  rig.render->SetQualityLevel(level);
+  const char* shots = std::getenv("TB_BENCH_SHOTS");
+  rig.Frames(shots ? 12 : 5, shots ? 0.5f : 1.f / 60.f);  // for pictures, past the loading screen
+  for (auto _ : state) rig.world->Step(1.f / 60.f);
+  const tb::RenderStats& st = rig.render->stats();
+  state.counters["triangles"] = st.triangles;
+  state.counters["draw_calls"] = st.drawCalls;
+  state.counters["instances"] = st.instances;
+  state.counters["texts"] = st.texts;
+  state.SetLabel(std::string(rig.render->CurrentQuality().name) + (state.range(1) ? "" : " whole meshes"));
+  if (shots) {
+    const std::string suffix = std::string(rig.render->CurrentQuality().name) + (state.range(1) ? "" : "_whole") + ".png";
+    rig.present->RequestScreenshot(std::string(shots) + "/stocked_" + suffix);
+    rig.Frames(1);
+    // Along a shelf, where units switch between their levels of detail.
+    tb::GameObject* go = rig.world->CreateObject("ShotCamera");
+    auto* cam = go->AddComponent<tb::Camera>(60.f);
+    cam->blendTime = 0.f;
+    cam->priority = 100;
+    go->transform.localPosition = tb::Vec3(-4.f, 1.5f, -5.f);
+    go->transform.LookAt(tb::Vec3(4.f, 0.9f, 4.f));
+    rig.Frames(1);
+    rig.present->RequestScreenshot(std::string(shots) + "/aisle_" + suffix);
+    rig.Frames(1);
+  }
+}
+// Arguments: quality level, levels of detail on (1) or off (0).
+BENCHMARK(BM_StockedStoreFrame)
+    ->ArgsProduct({{0, 1, 2}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->UseRealTime();
+
+}  // namespace
