@@ -146,6 +146,7 @@ template <class V> void Fields(SettingsContainer& r, V&& v) {
   v("GraphicQuality", r.GraphicQuality);
   v("TargetFrameRate", r.TargetFrameRate);
   v("ScreenResolution", r.ScreenResolution);
+  v("UiScale", r.UiScale);
 }
 template <class V> void Fields(PermissionsContainer& r, V&& v) {
   v("AllowAnalytics", r.AllowAnalytics);

@@ -155,6 +155,7 @@ struct SettingsContainer {
   int GraphicQuality = 2;
   int TargetFrameRate = 60;
   int ScreenResolution = 2;
+  float UiScale = 1.f;  // the size of every screen, 0.8 to 1.5 (a save without it: 1)
 };
 
 struct PermissionsContainer {

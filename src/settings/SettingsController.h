@@ -8,6 +8,8 @@
 //   frame rate   the frame cap (60 or 30; a stored other value is applied as it is)
 //   music, sound passed to the SoundController
 //   sensitivity  the look sensitivity in settings units (the player turns by value / 10 per pixel)
+//   UI scale     the size of every screen, 80 % to 150 % in steps of 10 % (UISystem::SetUserScale);
+//                a stored value out of range or off the steps is applied as the nearest step
 // The links (terms, privacy, a support e-mail, the game's page in the app market) are opened with
 // the platform's address opener; their addresses come from the service settings.
 #pragma once
@@ -44,6 +46,9 @@ class SettingsController : public SingletonComponent<SettingsController> {
   std::string Resolution() const;
   bool Music() const;
   bool Sound() const;
+  // The UI scale as a factor (0.8 .. 1.5), and as the screen shows it ("100 %").
+  float UiScale() const;
+  std::string UiScaleText() const;
 
   void SetSensitivity(float value);
   void ToggleGraphicQualityLeft();
@@ -53,11 +58,22 @@ class SettingsController : public SingletonComponent<SettingsController> {
   void ToggleTargetFrameRate();
   void ToggleMusic();
   void ToggleSound();
+  // One step (10 %) smaller or larger, stopping at 80 % and 150 %.
+  void UiScaleDown();
+  void UiScaleUp();
+  void SetUiScale(float factor);
 
   // Apply the stored values.
   void SetGraphicsQuality();
   void SetScreenResolution();
   void SetTargetFrameRate();
+  void ApplyUiScale();
+
+  static constexpr int UI_SCALE_MIN_PERCENT = 80;
+  static constexpr int UI_SCALE_MAX_PERCENT = 150;
+  static constexpr int UI_SCALE_STEP_PERCENT = 10;
+  // The step nearest to `factor` (1 for a value that is not a number).
+  static int UiScalePercent(float factor);
 
   // The links; false when the address could not be handed over.
   bool TermsOfService();
