@@ -106,13 +106,16 @@ std::vector<LayoutProblem> CheckLayout(const LayoutCheckInput& in) {
 
   // What one screen draws over another.
   std::vector<const WidgetInfo*> tops;
+  std::vector<bool> tapTop;
   for (std::size_t i = first; i < in.widgets.size(); ++i) {
     const WidgetInfo& w = in.widgets[i].info;
     if (w.kind == Kind::Scrim || !w.card.Empty() || Shown(w).Empty()) continue;
     tops.push_back(&w);
+    tapTop.push_back(in.widgets[i].tappable && IsControl(w));
   }
   for (std::size_t a = 0; a < tops.size(); ++a)
     for (std::size_t b = a + 1; b < tops.size(); ++b) {
+      if (tapTop[a] && tapTop[b]) continue;  // an overlap, said above
       const ui::Rect ra = Shown(*tops[a]), rb = Shown(*tops[b]);
       // One screen's own card over the whole of another of its cards is a page on top (a keypad
       // opened over its form).
