@@ -296,7 +296,8 @@ bool FitText(Context& ctx, const std::vector<TextRun>& runs, const Rect& r, cons
 std::optional<TextExtent> MeasureRichText(Context& ctx, std::string_view text, const Rect& r, const TextStyle& style) {
   if (text.empty()) return std::nullopt;
   Fitted f;
-  if (!FitText(ctx, Runs(text, style), r, style, f)) return std::nullopt;
+  const std::vector<TextRun> runs = Runs(text, style);  // the lines point into these
+  if (!FitText(ctx, runs, r, style, f)) return std::nullopt;
   const float lineHeight = f.px * 1.15f;
   const float blockHeight = lineHeight * float(f.lines.size());
   float y = r.min.y;
@@ -316,7 +317,8 @@ std::optional<TextExtent> MeasureRichText(Context& ctx, std::string_view text, c
 Vec2 DrawRichText(Context& ctx, std::string_view text, const Rect& r, const TextStyle& style, float alpha) {
   if (text.empty() || alpha <= 0.f || !ctx.draw) return {0.f, 0.f};
   Fitted fitted;
-  if (!FitText(ctx, Runs(text, style), r, style, fitted)) return {0.f, 0.f};
+  const std::vector<TextRun> runs = Runs(text, style);  // the lines point into these
+  if (!FitText(ctx, runs, r, style, fitted)) return {0.f, 0.f};
   ImFont* font = fitted.font;
   const float px = fitted.px;
   const std::vector<Line>& lines = fitted.lines;
