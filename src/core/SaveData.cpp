@@ -49,6 +49,12 @@ struct OmitEmpty {
 template <class T> struct IsOmitEmpty : std::false_type {};
 template <class R> struct IsOmitEmpty<OmitEmpty<R>> : std::true_type {};
 
+// A number stored only when it is not 1 (the UI scale: a game at 100 % writes the file as before
+// the setting existed).
+struct OmitOne {
+  float& value;
+};
+
 // Each record's stored fields, in declaration order: the one place that names them.
 template <class V> void Fields(BoxData& r, V&& v) {
   v("productID", r.productID);
@@ -146,7 +152,7 @@ template <class V> void Fields(SettingsContainer& r, V&& v) {
   v("GraphicQuality", r.GraphicQuality);
   v("TargetFrameRate", r.TargetFrameRate);
   v("ScreenResolution", r.ScreenResolution);
-  v("UiScale", r.UiScale);
+  v("UiScale", OmitOne{r.UiScale});
 }
 template <class V> void Fields(PermissionsContainer& r, V&& v) {
   v("AllowAnalytics", r.AllowAnalytics);
@@ -192,6 +198,8 @@ template <class R>
 void ReadValue(const Json& j, OmitEmpty<R> out) {
   ReadValue(j, out.list);
 }
+
+void ReadValue(const Json& j, OmitOne out) { ReadValue(j, out.value); }
 
 void ReadValue(const Json& j, Cells out) {
   if (!j.is_array()) return Problem();
@@ -239,6 +247,8 @@ void Write(Json& j, const R& in) {
     if constexpr (IsOmitEmpty<F>::value) {
       if (!field.list.empty()) savejson::Append(j, name, WriteValue(field.list));
       return;
+    } else if constexpr (std::is_same_v<F, OmitOne>) {
+      if (field.value != 1.f) savejson::Append(j, name, WriteValue(field.value));
     } else {
       savejson::Append(j, name, WriteValue(field));
     }

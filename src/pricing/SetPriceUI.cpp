@@ -26,8 +26,9 @@ const ui::Place kSliderPlace{ui::Anchor::Top, {0.f, -596.f}, {660.f, 100.f}};
 // Side by side along the bottom, 48 dp tall.
 const ui::Place kKeypadButtonPlace{ui::Anchor::Bottom, {-200.f, 30.f}, {300.f, 126.f}};
 const ui::Place kConfirmPlace{ui::Anchor::Bottom, {160.f, 30.f}, {380.f, 126.f}};
-// The keypad opens over the price card, keys 48 dp tall.
-const ui::Place kKeypadPanelPlace = kPanelPlace;
+// The keypad opens over the price card above its bottom row (TYPE PRICE, CONFIRM PRICE stay in
+// reach), a wide one with keys 48 dp tall.
+const ui::Place kKeypadPanelPlace{ui::Anchor::Top, {80.f, -116.f}, {780.f, 762.f}};
 const ui::Place kKeypadPlace = ui::Place::Fill(30.f);
 }  // namespace
 
@@ -70,7 +71,7 @@ void SetPriceUI::OnGUI(ui::Ui& ui) {
   }
   if (prices->KeypadShown()) {
     auto keypadPanel = ui.Panel("PriceKeypad", kKeypadPanelPlace.Moved({0.f, prices->KeypadY()}));
-    const ui::KeyPress key = ui.Keypad("PriceKeys", kKeypadPlace, prices->TerminalText());
+    const ui::KeyPress key = ui.Keypad("PriceKeys", kKeypadPlace, prices->TerminalText(), 4);
     switch (key.kind) {
       case ui::KeyPress::Kind::Char: prices->AppendTerminalText(key.ch); break;
       case ui::KeyPress::Kind::Delete: prices->UndoTerminalText(); break;
