@@ -1,18 +1,32 @@
 #!/usr/bin/env bash
 # The screenshot tour: plays the game to each screen worth looking at and writes a PNG of it, at
-# 2400 x 1080 (a phone held sideways) and at 1280 x 720. The pictures are taken along a few roads,
-# each one run of `tillbrook --script` from an empty save that plays as a player would (taps,
-# drags, the joystick, on-screen buttons) and takes its pictures with the script's `screenshot`.
+# 2400 x 1080 (a phone held sideways), 1280 x 720, 1920 x 1080 and 2560 x 1600 (a tablet). The
+# pictures are taken along a few roads, each one run of `tillbrook --script` from an empty save that
+# plays as a player would (taps, drags, the joystick, on-screen buttons) and takes its pictures with
+# the script's `screenshot`.
 #
 #   scripts/tour.sh [OUT_DIR]          (default: tour/ in the current directory)
 #   TILLBROOK=path/to/tillbrook scripts/tour.sh
 #   TOUR_ONLY='summary|settings' scripts/tour.sh     (only the roads with a picture matching)
 #   TOUR_SIZES=1280x720 scripts/tour.sh              (only these sizes)
+#   TOUR_UI_SCALE=1.5 scripts/tour.sh                (the settings' UI scale, 0.8 to 1.5)
+#   scripts/tour.sh --check                          (no pictures: checks every screen's layout)
 #
 # Needs no display: SDL's offscreen driver (Mesa's software renderer) is used unless
 # SDL_VIDEODRIVER is already set. A road whose script cannot reach a screen is reported with the
 # script's message, and so is every picture it did not write; the tour goes on and ends non-zero.
+#
+# --check plays the same roads headless and, in place of each picture, asks the game's
+# `layoutCheck` query (docs/scripting.md) what a player would trip over on that screen: tappable
+# controls that overlap or are under 48 dp, clipped texts, one screen covering another. Every
+# problem is printed as "tour: SHOT at SIZE: RULE: ..." and the tour ends non-zero when there is any.
 set -uo pipefail
+
+check=0
+if [[ "${1:-}" == "--check" ]]; then
+  check=1
+  shift
+fi
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
 exe="${TILLBROOK:-}"
@@ -26,8 +40,10 @@ if [[ -z "$exe" || ! -x "$exe" ]]; then
   exit 1
 fi
 out="${1:-tour}"
-mkdir -p "$out"
-out="$(cd "$out" && pwd)"
+if ((!check)); then
+  mkdir -p "$out"
+  out="$(cd "$out" && pwd)"
+fi
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
@@ -210,7 +226,10 @@ roads=(
   "day|${road_day}"
 )
 
-for size in ${TOUR_SIZES:-2400x1080 1280x720}; do
+scale_line=""
+[[ -n "${TOUR_UI_SCALE:-}" ]] && scale_line="uiScale ${TOUR_UI_SCALE}"
+
+for size in ${TOUR_SIZES:-2400x1080 1280x720 1920x1080 2560x1600}; do
   for entry in "${roads[@]}"; do
     name="${entry%%|*}"
     body="${entry#*|}"
@@ -226,12 +245,44 @@ for size in ${TOUR_SIZES:-2400x1080 1280x720}; do
     fi
     save="$work/save_${name}_${size}"
     mkdir -p "$save"
-    for s in "${shots[@]}"; do rm -f "$out/${s}_${size}.png"; done
     args=(--save-dir "$save" --seed 1 --fixed-dt 0.0166667 --size "$size")
+    if ((check)); then
+      # The same road headless, with the layout asked for where the pictures would be taken.
+      if [[ "$body" == frames\ * ]]; then
+        printf '%s\nframes %s\nquery layoutCheck "%s"\n' "$scale_line" "${body#frames }" "$name" > "$work/$name.txt"
+      else
+        { printf '%s\n' "$scale_line"; printf '%s\n' "$body" | sed 's|^shot \(.*\)$|frames 2\nquery layoutCheck "\1"|'; } > "$work/$name.txt"
+      fi
+      if ! "$exe" --headless "${args[@]}" --script "$work/$name.txt" > "$work/$name.log" 2>&1; then
+        echo "tour: $name at $size: $(grep -m1 -E 'tillbrook|:[0-9]+:' "$work/$name.log" || echo 'failed')" >&2
+        failed=1
+      fi
+      for s in "${shots[@]}"; do
+        line="$(grep -F "\"name\":\"$s\"" "$work/$name.log" | head -n 1)"
+        if [[ -z "$line" ]]; then
+          echo "tour: $s at $size: not reached" >&2
+          failed=1
+        elif [[ "$line" != *'"problems":[]'* ]]; then
+          # One problem a line: the strings of the answer's "problems" list.
+          printf '%s\n' "$line" | sed 's/.*"problems":\[//; s/\],"screen".*//; s/","/\n/g; s/^"//; s/"$//' |
+            while IFS= read -r p; do echo "tour: $s at $size: $p" >&2; done
+          failed=1
+        else
+          echo "$s at $size: clean"
+        fi
+      done
+      continue
+    fi
+    for s in "${shots[@]}"; do rm -f "$out/${s}_${size}.png"; done
     if [[ "$body" == frames\ * ]]; then
-      args+=(--frames "${body#frames }" --screenshot "$out/${name}_${size}.png")
+      if [[ -n "$scale_line" ]]; then
+        printf '%s\nframes %s\nscreenshot "%s"\n' "$scale_line" "${entry#*|frames }" "$out/${name}_${size}.png" > "$work/$name.txt"
+        args+=(--script "$work/$name.txt")
+      else
+        args+=(--frames "${body#frames }" --screenshot "$out/${name}_${size}.png")
+      fi
     else
-      printf '%s\n' "$body" | sed "s|^shot \(.*\)$|screenshot \"$out/\1_${size}.png\"|" > "$work/$name.txt"
+      { printf '%s\n' "$scale_line"; printf '%s\n' "$body" | sed "s|^shot \(.*\)$|screenshot \"$out/\1_${size}.png\"|"; } > "$work/$name.txt"
       args+=(--script "$work/$name.txt")
     fi
     if ! "$exe" "${args[@]}" > "$work/$name.log" 2>&1; then

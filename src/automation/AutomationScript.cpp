@@ -6,11 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "automation/LayoutCheck.h"
 #include "automation/Steering.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/PresentSystem.h"
 #include "platform/script/ScriptRegistry.h"
+#include "platform/ui/UISystem.h"
 
 namespace tb {
 
@@ -60,6 +62,30 @@ void AutomationScript::Register(World& world) {
   ScriptRegistry* registry = ScriptRegistry::Of(world);
   if (!registry) return;
   registered_ = true;
+
+  // What is on screen: every widget of the last frame, and what a player would trip over there.
+  if (UISystem* ui = world.GetSystem<UISystem>()) {
+    ui->SetWidgetListing(true);
+    held_.push_back(registry->RegisterQuery("widgets", [ui](const std::vector<std::string>& args) {
+      const bool all = !args.empty() && args[0] == "all";
+      const LayoutCheckInput in = LayoutOf(*ui);
+      nlohmann::json list = nlohmann::json::array();
+      for (const LayoutWidget& w : in.widgets)
+        if (all || !w.info.visible.Empty()) list.push_back(WidgetJson(w, in.pixelsPerDp));
+      return list;
+    }));
+    held_.push_back(registry->RegisterQuery("layoutCheck", [ui](const std::vector<std::string>& args) {
+      const LayoutCheckInput in = LayoutOf(*ui);
+      nlohmann::json problems = nlohmann::json::array();
+      for (const LayoutProblem& p : CheckLayout(in)) problems.push_back(p.rule + ": " + p.message);
+      return nlohmann::json{{"name", args.empty() ? std::string() : args[0]},
+                            {"screen", {in.screen.x, in.screen.y}},
+                            {"pixelsPerDp", in.pixelsPerDp},
+                            {"uiScale", in.userScale},
+                            {"widgets", in.widgets.size()},
+                            {"problems", problems}};
+    }));
+  }
 
   held_.push_back(registry->RegisterAction("walkto", [](ActionContext& ctx) -> ActionStatus {
     if (ctx.frame == 0) {

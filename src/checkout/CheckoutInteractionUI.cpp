@@ -25,9 +25,12 @@ const ui::Place kActionsPlace{ui::Anchor::BottomRight, {-28.f, 28.f}, {1090.f, 1
 
 // The card terminal in the bottom-right corner, clear of the HUD's day column above it; the
 // autopay button, once offered, stands beside it.
-const ui::Place kCardPanelPlace{ui::Anchor::BottomRight, {-48.f, 24.f}, {640.f, 690.f}};
-const ui::Place kCardTotalPlace{ui::Anchor::Top, {0.f, -24.f}, {592.f, 76.f}};
-const ui::Place kKeypadPlace{ui::Anchor::Top, {0.f, -112.f}, {592.f, 554.f}};
+// Under the day display and its buttons: the total and the typed amount side by side over a wide
+// keypad whose keys are 48 dp tall.
+const ui::Place kCardPanelPlace{ui::Anchor::BottomRight, {-48.f, 24.f}, {640.f, 722.f}};
+const ui::Place kCardTotalPlace{ui::Anchor::TopLeft, {24.f, -24.f}, {316.f, 100.f}};
+const ui::Place kCardTypedPlace{ui::Anchor::TopRight, {-24.f, -24.f}, {260.f, 100.f}};
+const ui::Place kKeypadPlace{ui::Anchor::Top, {0.f, -140.f}, {592.f, 558.f}};
 const ui::Place kAutopayPlace{ui::Anchor::BottomRight, {-48.f - 640.f - 28.f, 24.f}, {360.f, 120.f}};
 
 const ui::Place kLeavePlace{ui::Anchor::BottomLeft, {40.f, 40.f}, {300.f, 120.f}};
@@ -230,7 +233,10 @@ void CheckoutInteractionUI::DrawCardPanel(ui::Ui& ui) {
       ui.Text(checkout->CardTotalText(), kCardTotalPlace,
               ui::TextStyle::Of(ui::TextSize::Large, ui::Palette::Accent, ui::Align::Center, true));
     }
-    const ui::KeyPress key = ui.Keypad("Terminal", kKeypadPlace, TerminalText());
+    ui.Solid(kCardTypedPlace, ui::Palette::PanelAlt, 22.f);
+    ui.Text(TerminalText(), kCardTypedPlace.Moved({-20.f, 0.f}),
+            ui::TextStyle::Of(ui::TextSize::Title, ui::Palette::Ink, ui::Align::Right, true));
+    const ui::KeyPress key = ui.Keypad("Terminal", kKeypadPlace, {}, 4);
     switch (key.kind) {
       case ui::KeyPress::Kind::Char: AppendTerminalText(key.ch); break;
       case ui::KeyPress::Kind::Delete: UndoTerminalText(); break;

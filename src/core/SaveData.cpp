@@ -53,6 +53,12 @@ struct OmitOff {
   bool& on;
 };
 
+// A number stored only when it is not 1 (the UI scale: a game at 100 % writes the file as before
+// the setting existed).
+struct OmitOne {
+  float& value;
+};
+
 // Each record's stored fields, in declaration order: the one place that names them.
 template <class V> void Fields(BoxData& r, V&& v) {
   v("productID", r.productID);
@@ -151,6 +157,7 @@ template <class V> void Fields(SettingsContainer& r, V&& v) {
   v("TargetFrameRate", r.TargetFrameRate);
   v("ScreenResolution", r.ScreenResolution);
   v("ColorBlindPriceBand", OmitOff{r.ColorBlindPriceBand});
+  v("UiScale", OmitOne{r.UiScale});
 }
 template <class V> void Fields(PermissionsContainer& r, V&& v) {
   v("AllowAnalytics", r.AllowAnalytics);
@@ -198,6 +205,7 @@ void ReadValue(const Json& j, OmitEmpty<R> out) {
 }
 
 void ReadValue(const Json& j, OmitOff out) { ReadValue(j, out.on); }
+void ReadValue(const Json& j, OmitOne out) { ReadValue(j, out.value); }
 
 void ReadValue(const Json& j, Cells out) {
   if (!j.is_array()) return Problem();
@@ -248,6 +256,8 @@ void Write(Json& j, const R& in) {
     } else if constexpr (std::is_same_v<F, OmitOff>) {
       if (field.on) savejson::Append(j, name, WriteValue(field.on));
       return;
+    } else if constexpr (std::is_same_v<F, OmitOne>) {
+      if (field.value != 1.f) savejson::Append(j, name, WriteValue(field.value));
     } else {
       savejson::Append(j, name, WriteValue(field));
     }

@@ -156,6 +156,7 @@ struct SettingsContainer {
   int TargetFrameRate = 60;
   int ScreenResolution = 2;
   bool ColorBlindPriceBand = false;  // the price band in blue and orange (missing in older saves: off)
+  float UiScale = 1.f;  // the size of every screen, 0.8 to 1.5 (a save without it: 1)
 };
 
 struct PermissionsContainer {

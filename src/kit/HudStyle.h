@@ -38,11 +38,11 @@ inline constexpr float kGap = 16.f;
 // The top-left group: two counters side by side, the buttons under them.
 inline constexpr float kChipHeight = 92.f;
 inline constexpr float kCashChipWidth = 330.f;
-inline constexpr float kRoundButton = 104.f;
+inline constexpr float kRoundButton = 128.f;  // 48 dp and more
 // The top-right column: the day display, the speed-up and the day-summary buttons.
 inline constexpr float kRightColumnWidth = 420.f;
 inline constexpr float kDayInfoHeight = 124.f;
-inline constexpr float kRightButtonHeight = 96.f;
+inline constexpr float kRightButtonHeight = 112.f;  // with the gap, rows 48 dp apart
 
 // Cards over the HUD (the summary, the settings) start this far down, below the notifications.
 inline constexpr float kModalTop = 200.f;

@@ -14,7 +14,8 @@ const ui::Place kHoldRing{ui::Anchor::Center, {0.f, 0.f}, {120.f, 120.f}};
 const ui::Place kMessage{ui::Anchor::Center, {0.f, -120.f}, {1100.f, 70.f}};
 const ui::Place kInteract{ui::Anchor::BottomRight, {-110.f, 250.f}, {230.f, 230.f}};
 const ui::Place kInteractRing{ui::Anchor::BottomRight, {-95.f, 235.f}, {260.f, 260.f}};
-const ui::Place kSetPrice{ui::Anchor::BottomRight, {-390.f, 140.f}, {360.f, 120.f}};
+// In the bottom right corner under INTERACT, off the shelf the player is looking at.
+const ui::Place kSetPrice{ui::Anchor::BottomRight, {-80.f, 40.f}, {360.f, 126.f}};
 const ui::Place kOpen{ui::Anchor::BottomRight, {-390.f, 290.f}, {300.f, 110.f}};
 
 }  // namespace

@@ -8,7 +8,9 @@
 namespace tb {
 
 namespace {
-const ui::Place kPanelPlace{ui::Anchor::Right, {-80.f, 0.f}, {780.f, 940.f}};
+// Below the level bar, between the counters at the top left (with their change pop-ups) and the
+// day display at the top right, at every screen shape.
+const ui::Place kPanelPlace{ui::Anchor::Top, {80.f, -116.f}, {780.f, 930.f}};
 const ui::Place kIconPlace{ui::Anchor::TopLeft, {40.f, -40.f}, {170.f, 170.f}};
 const ui::Place kTypePlace{ui::Anchor::TopLeft, {240.f, -50.f}, {420.f, 50.f}};
 const ui::Place kNamePlace{ui::Anchor::TopLeft, {240.f, -105.f}, {420.f, 60.f}};
@@ -17,16 +19,19 @@ const ui::Place kBaseLabelPlace{ui::Anchor::TopLeft, {40.f, -250.f}, {340.f, 44.
 const ui::Place kBaseValuePlace{ui::Anchor::TopLeft, {40.f, -295.f}, {340.f, 56.f}};
 const ui::Place kMarketLabelPlace{ui::Anchor::TopRight, {-40.f, -250.f}, {340.f, 44.f}};
 const ui::Place kMarketValuePlace{ui::Anchor::TopRight, {-40.f, -295.f}, {340.f, 56.f}};
-const ui::Place kProfitPlace{ui::Anchor::Top, {0.f, -380.f}, {700.f, 56.f}};
-const ui::Place kDecreasePlace{ui::Anchor::Top, {-280.f, -470.f}, {120.f, 120.f}};
-const ui::Place kIndicatorPlace{ui::Anchor::Top, {0.f, -470.f}, {380.f, 120.f}};
+const ui::Place kProfitPlace{ui::Anchor::Top, {0.f, -370.f}, {700.f, 56.f}};
+const ui::Place kDecreasePlace{ui::Anchor::Top, {-280.f, -446.f}, {126.f, 126.f}};
+const ui::Place kIndicatorPlace{ui::Anchor::Top, {0.f, -446.f}, {380.f, 126.f}};
 const ui::Place kIndicatorPricePlace{ui::Anchor::Top, {0.f, -2.f}, {360.f, 80.f}};
 const ui::Place kIndicatorBandPlace{ui::Anchor::Bottom, {0.f, 8.f}, {360.f, 30.f}};
-const ui::Place kIncreasePlace{ui::Anchor::Top, {280.f, -470.f}, {120.f, 120.f}};
-const ui::Place kKeypadButtonPlace{ui::Anchor::Top, {0.f, -605.f}, {380.f, 80.f}};
-const ui::Place kSliderPlace{ui::Anchor::Top, {0.f, -710.f}, {660.f, 70.f}};
-const ui::Place kConfirmPlace{ui::Anchor::Bottom, {0.f, 40.f}, {560.f, 120.f}};
-const ui::Place kKeypadPanelPlace{ui::Anchor::Left, {80.f, 0.f}, {560.f, 800.f}};
+const ui::Place kIncreasePlace{ui::Anchor::Top, {280.f, -446.f}, {126.f, 126.f}};
+const ui::Place kSliderPlace{ui::Anchor::Top, {0.f, -596.f}, {660.f, 100.f}};
+// Side by side along the bottom, 48 dp tall.
+const ui::Place kKeypadButtonPlace{ui::Anchor::Bottom, {-200.f, 30.f}, {300.f, 126.f}};
+const ui::Place kConfirmPlace{ui::Anchor::Bottom, {160.f, 30.f}, {380.f, 126.f}};
+// The keypad opens over the price card above its bottom row (TYPE PRICE, CONFIRM PRICE stay in
+// reach), a wide one with keys 48 dp tall.
+const ui::Place kKeypadPanelPlace{ui::Anchor::Top, {80.f, -116.f}, {780.f, 762.f}};
 const ui::Place kKeypadPlace = ui::Place::Fill(30.f);
 }  // namespace
 
@@ -75,7 +80,7 @@ void SetPriceUI::OnGUI(ui::Ui& ui) {
   }
   if (prices->KeypadShown()) {
     auto keypadPanel = ui.Panel("PriceKeypad", kKeypadPanelPlace.Moved({0.f, prices->KeypadY()}));
-    const ui::KeyPress key = ui.Keypad("PriceKeys", kKeypadPlace, prices->TerminalText());
+    const ui::KeyPress key = ui.Keypad("PriceKeys", kKeypadPlace, prices->TerminalText(), 4);
     switch (key.kind) {
       case ui::KeyPress::Kind::Char: prices->AppendTerminalText(key.ch); break;
       case ui::KeyPress::Kind::Delete: prices->UndoTerminalText(); break;

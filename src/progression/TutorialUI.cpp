@@ -78,13 +78,14 @@ void TutorialUI::OnGUI(ui::Ui& ui) {
 
   if (followInstructionsShown && !introductionShown) {
     // Under the level bar, clear of the view's centre and of the action buttons at the bottom
-    // right (PLACE, SET PRICE), which the next steps ask for.
-    auto panel = ui.Panel("FollowInstructions", {Anchor::Top, {0.f, -130.f}, {960.f, 250.f}}, PanelStyle::Card());
-    ui.Text("Follow the instructions", {Anchor::TopLeft, {40.f, -26.f}, {720.f, 64.f}}, TextStyle::Of(TextSize::Large, Palette::Ink, Align::Left, true));
+    // right (PLACE, SET PRICE), which the next steps ask for; right of the counters' change
+    // pop-ups and left of the day display.
+    auto panel = ui.Panel("FollowInstructions", {Anchor::Top, {70.f, -124.f}, {800.f, 270.f}}, PanelStyle::Card());
+    ui.Text("Follow the instructions", {Anchor::TopLeft, {36.f, -24.f}, {540.f, 64.f}}, TextStyle::Of(TextSize::Large, Palette::Ink, Align::Left, true));
     TextStyle body = TextStyle::Of(TextSize::Body, Palette::InkMuted, Align::Left);
     body.wrap = true;
     ui.Text("The panel at the top left says what to do next; the floating arrow shows where.",
-            {Anchor::BottomLeft, {40.f, 30.f}, {700.f, 120.f}}, body);
+            {Anchor::BottomLeft, {36.f, 24.f}, {540.f, 160.f}}, body);
     if (ui.Button(CLOSE_LABEL, {Anchor::Right, {-36.f, 0.f}, {170.f, 96.f}}, ButtonStyle::Primary().Silent())) CloseFollowInstructions();
   }
 

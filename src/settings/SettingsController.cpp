@@ -14,6 +14,7 @@
 #include "platform/render/Window.h"
 #include "platform/script/ScriptRegistry.h"
 #include "platform/services/PlatformServices.h"
+#include "platform/ui/UISystem.h"
 #include "player/PlayerController.h"
 #include "kit/SoundController.h"
 
@@ -46,6 +47,27 @@ bool SettingsController::Music() const { return settings().Music; }
 bool SettingsController::Sound() const { return settings().Sound; }
 bool SettingsController::ColorBlindPriceBand() const { return settings().ColorBlindPriceBand; }
 
+int SettingsController::UiScalePercent(float factor) {
+  if (!std::isfinite(factor)) return 100;
+  const float percent = std::clamp(factor * 100.f, float(UI_SCALE_MIN_PERCENT), float(UI_SCALE_MAX_PERCENT));
+  return int(std::lround(percent / float(UI_SCALE_STEP_PERCENT))) * UI_SCALE_STEP_PERCENT;
+}
+
+float SettingsController::UiScale() const { return float(UiScalePercent(settings().UiScale)) / 100.f; }
+std::string SettingsController::UiScaleText() const { return std::to_string(UiScalePercent(settings().UiScale)) + " %"; }
+
+void SettingsController::SetUiScale(float factor) {
+  settings().UiScale = float(UiScalePercent(factor)) / 100.f;
+  ApplyUiScale();
+}
+
+void SettingsController::UiScaleDown() { SetUiScale(float(UiScalePercent(settings().UiScale) - UI_SCALE_STEP_PERCENT) / 100.f); }
+void SettingsController::UiScaleUp() { SetUiScale(float(UiScalePercent(settings().UiScale) + UI_SCALE_STEP_PERCENT) / 100.f); }
+
+void SettingsController::ApplyUiScale() {
+  if (UISystem* ui = world().GetSystem<UISystem>()) ui->SetUserScale(UiScale());
+}
+
 void SettingsController::Start() {
   // The screen the game started on: the window's pixels, or the headless screen's.
   glm::ivec2 size{0};
@@ -72,6 +94,7 @@ void SettingsController::Start() {
   ApplyMusic();
   ApplySound();
   ApplySensitivity();
+  ApplyUiScale();
 
   if (ScriptRegistry* reg = ScriptRegistry::Of(world())) {
     script_.push_back(reg->RegisterQuery("settings", [this](const auto&) {
@@ -79,7 +102,17 @@ void SettingsController::Start() {
                             {"frameRate", FrameRate()},         {"resolution", Resolution()},
                             {"music", Music()},                 {"sound", Sound()},
                             {"renderWidth", appliedWidth_},     {"renderHeight", appliedHeight_},
-                            {"appliedFrameRate", appliedFrameRate_}, {"colorBlindPriceBand", ColorBlindPriceBand()}};
+                            {"appliedFrameRate", appliedFrameRate_}, {"colorBlindPriceBand", ColorBlindPriceBand()},
+                            {"uiScale", UiScale()}};
+    }));
+    // Sets the UI scale as the settings screen's arrows would, straight to a value (0.8 .. 1.5).
+    script_.push_back(reg->RegisterAction("uiScale", [this](ActionContext& ctx) -> ActionStatus {
+      float v = 0.f;
+      if (ctx.args.size() != 1 || std::sscanf(ctx.args[0].c_str(), "%f", &v) != 1 || !std::isfinite(v) || v < 0.8f - 1e-4f ||
+          v > 1.5f + 1e-4f)
+        return ctx.Fail("uiScale needs one factor from 0.8 to 1.5");
+      SetUiScale(v);
+      return ActionStatus::Done;
     }));
   }
 }

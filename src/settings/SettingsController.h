@@ -9,6 +9,8 @@
 //   music, sound passed to the SoundController
 //   sensitivity  the look sensitivity in settings units (the player turns by value / 10 per pixel)
 //   price band   the colour-blind palette of the price band, read by the screens as they draw
+//   UI scale     the size of every screen, 80 % to 150 % in steps of 10 % (UISystem::SetUserScale);
+//                a stored value out of range or off the steps is applied as the nearest step
 // The links (terms, privacy, a support e-mail, the game's page in the app market) are opened with
 // the platform's address opener; their addresses come from the service settings.
 #pragma once
@@ -47,6 +49,9 @@ class SettingsController : public SingletonComponent<SettingsController> {
   bool Sound() const;
   // The price band in its colour-blind palette (blue and orange in place of green and red).
   bool ColorBlindPriceBand() const;
+  // The UI scale as a factor (0.8 .. 1.5), and as the screen shows it ("100 %").
+  float UiScale() const;
+  std::string UiScaleText() const;
 
   void SetSensitivity(float value);
   void ToggleGraphicQualityLeft();
@@ -57,11 +62,22 @@ class SettingsController : public SingletonComponent<SettingsController> {
   void ToggleMusic();
   void ToggleSound();
   void ToggleColorBlindPriceBand();
+  // One step (10 %) smaller or larger, stopping at 80 % and 150 %.
+  void UiScaleDown();
+  void UiScaleUp();
+  void SetUiScale(float factor);
 
   // Apply the stored values.
   void SetGraphicsQuality();
   void SetScreenResolution();
   void SetTargetFrameRate();
+  void ApplyUiScale();
+
+  static constexpr int UI_SCALE_MIN_PERCENT = 80;
+  static constexpr int UI_SCALE_MAX_PERCENT = 150;
+  static constexpr int UI_SCALE_STEP_PERCENT = 10;
+  // The step nearest to `factor` (1 for a value that is not a number).
+  static int UiScalePercent(float factor);
 
   // The links; false when the address could not be handed over.
   bool TermsOfService();

@@ -22,12 +22,16 @@ std::string OneDecimal(float v) {
   return buf;
 }
 
-constexpr float kCardWidth = 1240.f;
+// Two columns of rows, every control 48 dp (126 units) tall or more.
+constexpr float kCardWidth = 1760.f;
 constexpr float kCardHeight = 860.f;
-constexpr float kRowHeight = 84.f;
-constexpr float kFirstRow = -124.f;
-constexpr float kLabelX = -330.f;
-constexpr float kControlX = 250.f;
+constexpr float kRowHeight = 136.f;
+constexpr float kFirstRow = -146.f;
+constexpr float kControl = 110.f;
+constexpr float kColumnX[2] = {-440.f, 440.f};  // the columns' centres
+constexpr float kColumnWidth = 820.f;
+constexpr float kLabelX = -250.f;   // from a column's centre
+constexpr float kControlX = 155.f;
 
 }  // namespace
 
@@ -48,6 +52,7 @@ void SettingsUI::Sync() {
   graphicQualityText = c->Quality();
   frameRateText = std::to_string(c->FrameRate()) + " FPS";
   screenResolutionText = c->Resolution();
+  uiScaleText = c->UiScaleText();
   musicOn_ = c->Music();
   soundOn_ = c->Sound();
   colorBlindOn_ = c->ColorBlindPriceBand();
@@ -99,6 +104,16 @@ void SettingsUI::ColorBlind() {
   Sync();
 }
 
+void SettingsUI::UiScaleDown() {
+  if (SettingsController* c = Controller()) c->UiScaleDown();
+  Sync();
+}
+
+void SettingsUI::UiScaleUp() {
+  if (SettingsController* c = Controller()) c->UiScaleUp();
+  Sync();
+}
+
 void SettingsUI::OnGUI(ui::Ui& ui) {
   using namespace ui;
   ui.Scrim();
@@ -107,44 +122,42 @@ void SettingsUI::OnGUI(ui::Ui& ui) {
   ui.Text("Settings", {Anchor::Top, {0.f, -26.f}, {800.f, 80.f}}, TextStyle::Title());
   ButtonStyle back = ButtonStyle::Secondary();
   back.radius = -1.f;
-  if (ui.IconButton(BACK_LABEL, Glyph::Close, {Anchor::TopRight, {-28.f, -24.f}, {88.f, 88.f}}, back)) Hide();
+  if (ui.IconButton(BACK_LABEL, Glyph::Close, {Anchor::TopRight, {-24.f, -12.f}, {kControl, kControl}}, back)) Hide();
   if (onStores) {
     ButtonStyle stores = ButtonStyle::Info();
     stores.textSize = TextSize::Body;
-    if (ui.Button(STORES_LABEL, {Anchor::TopLeft, {28.f, -24.f}, {220.f, 88.f}}, stores)) onStores();
+    if (ui.Button(STORES_LABEL, {Anchor::TopLeft, {24.f, -12.f}, {260.f, kControl}}, stores)) onStores();
   }
 
-  int row = 0;
+  int row = 0, column = 0;
   auto rowY = [&](int r) { return kFirstRow - float(r) * kRowHeight; };
+  auto at = [&](float x, float width, float height) {
+    return Place{Anchor::Top, {kColumnX[column] + x, rowY(row) - (kRowHeight - 8.f - height) * 0.5f}, {width, height}};
+  };
   auto label = [&](const char* text) {
-    if (row % 2 == 0) ui.Solid({Anchor::Top, {0.f, rowY(row)}, {kCardWidth - 100.f, kRowHeight - 8.f}}, Palette::PanelAlt, 20.f);
-    ui.Text(text, {Anchor::Top, {kLabelX, rowY(row) - 4.f}, {440.f, kRowHeight - 16.f}},
-            TextStyle::Of(TextSize::Large, Palette::Ink, Align::Left, true));
+    if (row % 2 == 0) ui.Solid({Anchor::Top, {kColumnX[column], rowY(row)}, {kColumnWidth, kRowHeight - 8.f}}, Palette::PanelAlt, 20.f);
+    ui.Text(text, at(kLabelX, 290.f, kRowHeight - 30.f), TextStyle::Of(TextSize::Large, Palette::Ink, Align::Left, true));
   };
   auto arrows = [&](const char* leftName, const char* rightName, const std::string& value, void (SettingsUI::*onLeft)(),
                     void (SettingsUI::*onRight)()) {
-    const float y = rowY(row) - 6.f;
     ButtonStyle arrow = ButtonStyle::Info();
     arrow.radius = -1.f;
-    if (ui.IconButton(leftName, Glyph::Left, {Anchor::Top, {kControlX - 230.f, y}, {76.f, 76.f}}, arrow)) (this->*onLeft)();
-    ui.Text(value, {Anchor::Top, {kControlX, y}, {340.f, 76.f}}, TextStyle::Of(TextSize::Large, Palette::Ink, Align::Center, true));
-    if (ui.IconButton(rightName, Glyph::Right, {Anchor::Top, {kControlX + 230.f, y}, {76.f, 76.f}}, arrow)) (this->*onRight)();
+    if (ui.IconButton(leftName, Glyph::Left, at(kControlX - 185.f, kControl, kControl), arrow)) (this->*onLeft)();
+    ui.Text(value, at(kControlX, 240.f, kControl), TextStyle::Of(TextSize::Large, Palette::Ink, Align::Center, true));
+    if (ui.IconButton(rightName, Glyph::Right, at(kControlX + 185.f, kControl, kControl), arrow)) (this->*onRight)();
   };
   auto onOff = [&](const char* onName, const char* offName, bool on, void (SettingsUI::*toggle)()) {
-    const Place place{Anchor::Top, {kControlX, rowY(row) - 6.f}, {300.f, 76.f}};
     ButtonStyle style = on ? ButtonStyle::Primary() : ButtonStyle::Colored(Palette::Disabled, Palette::Ink);
     style.radius = -1.f;
-    if (hud::NamedButton(ui, on ? onName : offName, on ? "ON" : "OFF", place, style)) (this->*toggle)();
+    if (hud::NamedButton(ui, on ? onName : offName, on ? "ON" : "OFF", at(kControlX, 300.f, kControl), style)) (this->*toggle)();
   };
 
   label("Sensitivity");
   {
-    const float y = rowY(row) - 6.f;
     float value = sliderValue_;
-    if (ui.Slider("Sensitivity", value, SENSITIVITY_MIN, SENSITIVITY_MAX, {Anchor::Top, {kControlX - 50.f, y}, {420.f, 76.f}}))
+    if (ui.Slider("Sensitivity", value, SENSITIVITY_MIN, SENSITIVITY_MAX, at(kControlX - 50.f, 370.f, kControl)))
       OnSensitivityChanged(value);
-    ui.Text(sliderAmountText, {Anchor::Top, {kControlX + 225.f, y}, {120.f, 76.f}},
-            TextStyle::Of(TextSize::Large, Palette::Ink, Align::Center, true));
+    ui.Text(sliderAmountText, at(kControlX + 190.f, 100.f, kControl), TextStyle::Of(TextSize::Large, Palette::Ink, Align::Center, true));
   }
   ++row;
   label("Graphics");
@@ -155,6 +168,10 @@ void SettingsUI::OnGUI(ui::Ui& ui) {
   ++row;
   label("Resolution");
   arrows(RESOLUTION_LEFT, RESOLUTION_RIGHT, screenResolutionText, &SettingsUI::ResolutionLeft, &SettingsUI::ResolutionRight);
+  column = 1;
+  row = 0;
+  label("UI Scale");
+  arrows(UI_SCALE_DOWN, UI_SCALE_UP, uiScaleText, &SettingsUI::UiScaleDown, &SettingsUI::UiScaleUp);
   ++row;
   label("Music");
   onOff(MUSIC_ON, MUSIC_OFF, musicOn_, &SettingsUI::Music);
@@ -167,12 +184,12 @@ void SettingsUI::OnGUI(ui::Ui& ui) {
 
   // The links.
   const char* links[] = {TERMS_LABEL, PRIVACY_LABEL, EMAIL_LABEL, RATE_LABEL};
-  const float width = 264.f, gap = 20.f;
+  const float width = 400.f, gap = 24.f;
   for (int i = 0; i < 4; ++i) {
     const float x = (float(i) - 1.5f) * (width + gap);
     ButtonStyle style = i == 3 ? ButtonStyle::Accent() : ButtonStyle::Colored(Palette::PanelAlt, Palette::Ink);
     style.textSize = TextSize::Small;
-    if (!ui.Button(links[i], {Anchor::Bottom, {x, 36.f}, {width, 88.f}}, style)) continue;
+    if (!ui.Button(links[i], {Anchor::Bottom, {x, 30.f}, {width, kControl}}, style)) continue;
     SettingsController* c = Controller();
     if (!c) continue;
     switch (i) {

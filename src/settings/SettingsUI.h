@@ -33,6 +33,8 @@ class SettingsUI : public SingletonComponent<SettingsUI, Screen> {
   static constexpr const char* SOUND_OFF = "Sound Off";
   static constexpr const char* COLOR_BLIND_ON = "Colour-blind On";
   static constexpr const char* COLOR_BLIND_OFF = "Colour-blind Off";
+  static constexpr const char* UI_SCALE_DOWN = "UI Scale Down";
+  static constexpr const char* UI_SCALE_UP = "UI Scale Up";
   static constexpr const char* TERMS_LABEL = "Terms of Service";
   static constexpr const char* PRIVACY_LABEL = "Privacy Policy";
   static constexpr const char* EMAIL_LABEL = "Contact Us";
@@ -53,6 +55,7 @@ class SettingsUI : public SingletonComponent<SettingsUI, Screen> {
   const std::string& GraphicQualityText() const { return graphicQualityText; }
   const std::string& FrameRateText() const { return frameRateText; }
   const std::string& ScreenResolutionText() const { return screenResolutionText; }
+  const std::string& UiScaleText() const { return uiScaleText; }
   bool MusicOnShown() const { return musicOn_; }
   bool SoundOnShown() const { return soundOn_; }
   bool ColorBlindOnShown() const { return colorBlindOn_; }
@@ -67,6 +70,8 @@ class SettingsUI : public SingletonComponent<SettingsUI, Screen> {
   void Music();
   void Sound();
   void ColorBlind();
+  void UiScaleDown();
+  void UiScaleUp();
   // Reads every value from the controller.
   void Sync();
 
@@ -79,6 +84,7 @@ class SettingsUI : public SingletonComponent<SettingsUI, Screen> {
   std::string graphicQualityText;
   std::string frameRateText;
   std::string screenResolutionText;
+  std::string uiScaleText;
   bool musicOn_ = true;
   bool soundOn_ = true;
   bool colorBlindOn_ = false;

@@ -320,7 +320,8 @@ void DaySummaryUI::DrawSummary(ui::Ui& ui) {
 
   // The skip-the-night check box.
   {
-    const Place boxRow{Anchor::Top, {kFiguresX, y - 100.f}, {width, 72.f}};
+    // Far enough above the buttons at the bottom that the box's 48 dp touch area stays its own.
+    const Place boxRow{Anchor::Top, {kFiguresX, y - 64.f}, {width, 72.f}};
     auto g = ui.Group("SkipRow", boxRow);
     ButtonStyle box = ButtonStyle::Secondary();
     box.radius = 16.f;

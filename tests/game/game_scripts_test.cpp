@@ -1177,3 +1177,47 @@ TEST(RealGame, TwoStoresFromThePickerKeepTheirOwnCashAndStockAndADeletedOneGoesT
   EXPECT_EQ(trashed, 1);
   fs::remove_all(dir);
 }
+
+namespace {
+
+// The width of the HUD's settings button, as the widget listing gives it.
+float SettingsButtonWidth(const nlohmann::json& widgets) {
+  for (const auto& w : widgets)
+    if (w["kind"] == "button" && w["screen"] == "OverlayUI" && w["text"] == "Settings") return w["rect"][2].get<float>();
+  return 0.f;
+}
+
+}  // namespace
+
+TEST(RealGame, TheUiScaleFromTheSettingsScreenResizesEveryScreenAndIsKept) {
+  const std::string save = "ui-scale";
+  fs::remove_all(SaveDir(save));
+  Answers a = Play("ui_scale.script", {}, save);
+  ASSERT_EQ(a.code, 0);
+  const auto settings = a.All("settings");
+  ASSERT_EQ(settings.size(), 3u);
+  EXPECT_FLOAT_EQ(settings[0]["uiScale"].get<float>(), 1.f);
+  EXPECT_FLOAT_EQ(settings[1]["uiScale"].get<float>(), 1.5f);  // six steps up stop at 150 %
+  EXPECT_FLOAT_EQ(settings[2]["uiScale"].get<float>(), 1.2f);
+
+  // The settings screen shows the value, and the HUD behind it grew with it.
+  const auto widgets = a.All("widgets");
+  ASSERT_EQ(widgets.size(), 3u);
+  auto shows = [](const nlohmann::json& list, const std::string& text) {
+    return std::any_of(list.begin(), list.end(), [&](const auto& w) { return w["screen"] == "SettingsUI" && w["text"] == text; });
+  };
+  EXPECT_TRUE(shows(widgets[0], "100 %"));
+  EXPECT_TRUE(shows(widgets[1], "150 %"));
+  const float at100 = SettingsButtonWidth(widgets[0]);
+  ASSERT_GT(at100, 0.f);
+  EXPECT_NEAR(SettingsButtonWidth(widgets[1]), at100 * 1.5f, 1.f);
+  EXPECT_NEAR(SettingsButtonWidth(widgets[2]), at100 * 1.2f, 1.f);
+  for (const auto& check : a.All("layoutCheck")) EXPECT_TRUE(check["problems"].empty()) << check.dump(1);
+
+  // Saved with the settings, applied at the next start.
+  Answers again = Play("ui_scale_restart.script", {}, save);
+  ASSERT_EQ(again.code, 0);
+  EXPECT_FLOAT_EQ(again.All("settings").back()["uiScale"].get<float>(), 1.2f);
+  EXPECT_NEAR(SettingsButtonWidth(again.All("widgets").back()), at100 * 1.2f, 1.f);
+  fs::remove_all(SaveDir(save));
+}

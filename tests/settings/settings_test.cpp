@@ -1,5 +1,6 @@
 // The player's settings: what a first start applies, the cycles, the frame-rate switch, the links
 // and the settings screen.
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -280,6 +281,28 @@ TEST(SettingsScreen, EveryButtonPressClicksAndTheSliderDoesNot) {
   w.Press(SettingsUI::TERMS_LABEL);
   w.Press(SettingsUI::BACK_LABEL);
   EXPECT_EQ(clicks, 3);
+}
+
+// The UI scale as stored: odd values are applied as the nearest 10 % step within 80..150 %, and
+// the arrows stop at both ends.
+TEST(Settings, TheUiScaleIsHeldToItsStepsAndApplied) {
+  struct Case {
+    float stored;
+    float applied;
+  };
+  for (const Case c : {Case{1.f, 1.f}, Case{1.23f, 1.2f}, Case{7.f, 1.5f}, Case{0.f, 0.8f}, Case{-3.f, 0.8f},
+                       Case{std::numeric_limits<float>::quiet_NaN(), 1.f}}) {
+    SettingsWorld w({1280.f, 720.f}, [&](SettingsContainer& s) { s.UiScale = c.stored; });
+    EXPECT_FLOAT_EQ(w.settings->UiScale(), c.applied) << c.stored;
+    EXPECT_FLOAT_EQ(w.ui->UserScale(), c.applied) << c.stored;
+  }
+  SettingsWorld w({1280.f, 720.f});
+  EXPECT_EQ(w.settings->UiScaleText(), "100 %");
+  for (int i = 0; i < 9; ++i) w.settings->UiScaleUp();
+  EXPECT_EQ(w.settings->UiScaleText(), "150 %");
+  for (int i = 0; i < 9; ++i) w.settings->UiScaleDown();
+  EXPECT_EQ(w.settings->UiScaleText(), "80 %");
+  EXPECT_FLOAT_EQ(w.ui->UserScale(), 0.8f);
 }
 
 }  // namespace

@@ -258,27 +258,72 @@ std::vector<Line> LayOut(const std::vector<TextRun>& runs, ImFont* font, float p
 
 }  // namespace
 
-Vec2 DrawRichText(Context& ctx, std::string_view text, const Rect& r, const TextStyle& style, float alpha) {
-  if (text.empty() || alpha <= 0.f) return {0.f, 0.f};
-  const std::vector<TextRun> runs = ParseRichText(text, style.color);
-  const float wanted = std::max(1.f, style.size * ctx.scale);
-  float px = wanted;
+namespace {
+
+// The lines of `text` at the size it is drawn at in `r`: shrunk (down to half) until it fits when
+// the style asks for it.
+struct Fitted {
+  ImFont* font = nullptr;
+  float px = 0.f;
   std::vector<Line> lines;
   float widest = 0.f;
-  ImFont* font = nullptr;
+};
+
+std::vector<TextRun> Runs(std::string_view text, const TextStyle& style) { return ParseRichText(text, style.color); }
+
+bool FitText(Context& ctx, const std::vector<TextRun>& runs, const Rect& r, const TextStyle& style, Fitted& out) {
+  const float wanted = std::max(1.f, style.size * ctx.scale);
+  float px = wanted;
   for (int attempt = 0; attempt < 8; ++attempt) {
-    font = ctx.Font(style.bold, px);
-    if (!font) return {0.f, 0.f};
-    lines = LayOut(runs, font, px, style.wrap ? std::max(1.f, r.Width()) : FLT_MAX, widest);
-    const float height = px * 1.15f * float(lines.size());
+    out.font = ctx.Font(style.bold, px);
+    if (!out.font) return false;
+    out.lines = LayOut(runs, out.font, px, style.wrap ? std::max(1.f, r.Width()) : FLT_MAX, out.widest);
+    out.px = px;
+    const float height = px * 1.15f * float(out.lines.size());
     if (!style.fit) break;
-    const bool fitsW = widest <= r.Width() + 0.5f;
+    const bool fitsW = out.widest <= r.Width() + 0.5f;
     const bool fitsH = height <= r.Height() + 0.5f;
     if ((fitsW && fitsH) || px <= wanted * 0.5f) break;
     float k = 0.9f;
-    if (!style.wrap) k = std::min(fitsW ? 1.f : r.Width() / widest, fitsH ? 1.f : r.Height() / height);
+    if (!style.wrap) k = std::min(fitsW ? 1.f : r.Width() / out.widest, fitsH ? 1.f : r.Height() / height);
     px = std::max(wanted * 0.5f, px * std::min(k, 0.98f));
   }
+  return true;
+}
+
+}  // namespace
+
+std::optional<TextExtent> MeasureRichText(Context& ctx, std::string_view text, const Rect& r, const TextStyle& style) {
+  if (text.empty()) return std::nullopt;
+  Fitted f;
+  const std::vector<TextRun> runs = Runs(text, style);  // the lines point into these
+  if (!FitText(ctx, runs, r, style, f)) return std::nullopt;
+  const float lineHeight = f.px * 1.15f;
+  const float blockHeight = lineHeight * float(f.lines.size());
+  float y = r.min.y;
+  if (style.valign == VAlign::Middle) y = r.min.y + (r.Height() - blockHeight) * 0.5f;
+  if (style.valign == VAlign::Bottom) y = r.max.y - blockHeight;
+  float x = r.min.x;
+  if (style.align == Align::Center) x = r.min.x + (r.Width() - f.widest) * 0.5f;
+  if (style.align == Align::Right) x = r.max.x - f.widest;
+  TextExtent e;
+  e.px = f.px;
+  // The glyphs' own height (px) rather than the line spacing counts for the block's last line.
+  e.ink = {{x, y + (lineHeight - f.px) * 0.5f}, {x + f.widest, y + blockHeight - (lineHeight - f.px) * 0.5f}};
+  e.fits = f.widest <= r.Width() + 1.f && blockHeight - (lineHeight - f.px) <= r.Height() + 1.f;
+  return e;
+}
+
+Vec2 DrawRichText(Context& ctx, std::string_view text, const Rect& r, const TextStyle& style, float alpha) {
+  // Headless there is no draw list: the text is still measured, as layouts ask for its size.
+  if (text.empty() || alpha <= 0.f) return {0.f, 0.f};
+  Fitted fitted;
+  const std::vector<TextRun> runs = Runs(text, style);  // the lines point into these
+  if (!FitText(ctx, runs, r, style, fitted)) return {0.f, 0.f};
+  ImFont* font = fitted.font;
+  const float px = fitted.px;
+  const std::vector<Line>& lines = fitted.lines;
+  const float widest = fitted.widest;
 
   const float lineHeight = px * 1.15f;
   const float blockHeight = lineHeight * float(lines.size());

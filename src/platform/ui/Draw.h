@@ -1,6 +1,7 @@
 // Private to the ui module: the shapes, glyphs and texts the widgets are drawn from.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "platform/ui/UiContext.h"
@@ -13,6 +14,15 @@ void FillRound(ImDrawList* dl, const Rect& r, Color color, float alpha, float ra
 void SoftShadow(ImDrawList* dl, const Rect& r, float radius, float alpha, float spread, float offsetY);
 void DrawGlyph(ImDrawList* dl, Glyph glyph, Vec2 center, float size, Color color, float alpha);
 void DrawSprite(ImDrawList* dl, const Sprite& sprite, const Rect& r, Color tint, float alpha, bool preserveAspect, float radius = 0.f);
+
+// Where tagged text lands once fitted into `r`: the pixel size it is drawn at, the rectangle its
+// lines cover and whether they stay inside `r`. None for an empty text or when no font is loaded.
+struct TextExtent {
+  float px = 0.f;
+  Rect ink;
+  bool fits = true;
+};
+std::optional<TextExtent> MeasureRichText(Context& ctx, std::string_view text, const Rect& r, const TextStyle& style);
 
 // Lays out and draws tagged text in `r`; returns the size it took (pixels).
 Vec2 DrawRichText(Context& ctx, std::string_view text, const Rect& r, const TextStyle& style, float alpha);

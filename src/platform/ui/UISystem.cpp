@@ -132,6 +132,30 @@ void UISystem::ConnectInput(World& world) {
 }
 
 float UISystem::Scale() const { return ctx_->scale; }
+float UISystem::BaseScale() const { return ctx_->baseScale; }
+float UISystem::UserScale() const { return ctx_->userScale; }
+float UISystem::PixelsPerDp() const { return ctx_->baseScale * kUnitsPerDp; }
+
+void UISystem::SetUserScale(float factor) {
+  ctx_->userScale = std::isfinite(factor) ? std::clamp(factor, kMinUserScale, kMaxUserScale) : 1.f;
+  ctx_->scale = ctx_->baseScale * ctx_->userScale;
+}
+
+void UISystem::SetWidgetListing(bool on) {
+  ctx_->listWidgets = on;
+  if (!on) {
+    ctx_->widgets.clear();
+    ctx_->lastWidgets.clear();
+  }
+}
+
+const std::vector<WidgetInfo>& UISystem::Widgets() const { return ctx_->lastWidgets; }
+
+bool UISystem::IsTappable(const WidgetInfo& w) const {
+  if (!w.interactable || w.visible.Empty()) return false;
+  const ui::detail::Item* top = ctx_->TopmostAt(w.visible.Center());
+  return top && top->id == w.widgetId;
+}
 Vec2 UISystem::ScreenSize() const { return ctx_->screen; }
 bool UISystem::HasRenderer() const { return ctx_->renderer; }
 
@@ -161,7 +185,8 @@ void UISystem::UpdateScreenSize(World& world) {
   ctx_->screen = size;
   ctx_->framebufferScale = fbScale;
   const Vec2 ref = glm::max(options_.referenceSize, Vec2(1.f));
-  ctx_->scale = std::clamp(std::min(size.x / ref.x, size.y / ref.y), options_.minScale, options_.maxScale);
+  ctx_->baseScale = std::clamp(std::min(size.x / ref.x, size.y / ref.y), options_.minScale, options_.maxScale);
+  ctx_->scale = ctx_->baseScale * ctx_->userScale;
 }
 
 void UISystem::EnsureRenderer() {
@@ -264,6 +289,7 @@ void UISystem::FrameBegin(World& world) {
   ctx_->draw = drawing ? ImGui::GetBackgroundDrawList() : nullptr;
   ctx_->items.clear();
   ctx_->buttons.clear();
+  ctx_->widgets.clear();
 }
 
 void UISystem::FrameEnd(World& world) {
@@ -292,6 +318,7 @@ void UISystem::FrameEnd(World& world) {
 
   std::swap(ctx_->lastItems, ctx_->items);
   std::swap(ctx_->lastButtons, ctx_->buttons);
+  std::swap(ctx_->lastWidgets, ctx_->widgets);
   ui::detail::Pointer& p = ctx_->ptr;
   if (p.released) {
     p.finger = -1;

@@ -52,6 +52,24 @@ struct ButtonInfo {
   std::uint32_t widgetId = 0;
 };
 
+// A widget as laid out in the last frame, listed while widget listing is on (for scripts and
+// layout tests): panels and scrims, buttons and sliders, and every text drawn.
+struct WidgetInfo {
+  enum class Kind { Panel, Scrim, Button, Slider, Text };
+  Kind kind = Kind::Panel;
+  std::string screen;  // the name of the screen's object
+  std::string text;    // what it shows without colour tags (a button's label, an icon button's name)
+  ui::Rect rect;       // its box, window pixels (a control: where it takes touches, its face grown to 48 dp)
+  ui::Rect visible;    // the part not clipped away by a scroll list; empty when scrolled out or faded out
+  ui::Rect card;       // the nearest panel it is drawn in (empty when none)
+  ui::Rect ink;        // a text: where its fitted lines land (empty when there was no font to measure with)
+  bool fits = true;    // a text: its fitted lines stay inside its box
+  bool interactable = false;  // a button or slider: enabled and on a screen that takes touches
+  bool scrolled = false;      // inside a scroll list
+  int depth = 0;              // containers between it and its screen (0: drawn on the screen itself)
+  std::uint32_t widgetId = 0;
+};
+
 class UISystem : public WorldSystem {
  public:
   explicit UISystem(UISystemOptions options = {});
@@ -62,8 +80,23 @@ class UISystem : public WorldSystem {
   void FrameBegin(World& world) override;
   void FrameEnd(World& world) override;
 
-  // Pixels per reference unit, and the window in pixels.
+  // Pixels per reference unit (the player's UI scale included), and the window in pixels.
   float Scale() const;
+  // Pixels per reference unit at a UI scale of 100 %: what the window's size alone gives.
+  float BaseScale() const;
+  // The player's UI scale, a factor on every screen (clamped to kMinUserScale..kMaxUserScale).
+  static constexpr float kMinUserScale = 0.8f;
+  static constexpr float kMaxUserScale = 1.5f;
+  void SetUserScale(float factor);
+  float UserScale() const;
+  // Pixels per density-independent pixel (dp): a reference unit at 100 % is 1 / kUnitsPerDp dp, as
+  // on a 2400 x 1080 phone of 420 dpi (2.625 pixels per dp), whatever the window's size.
+  static constexpr float kUnitsPerDp = 2.625f;
+  float PixelsPerDp() const;
+  // Every button, key, tab and slider takes touches over at least this much each way, centred on
+  // its face (a smaller face gets an invisible margin); below 100 % UI scale, this much times the
+  // scale.
+  static constexpr float kMinTouchDp = 48.f;
   Vec2 ScreenSize() const;
   // True when the last frame was drawn with GL.
   bool HasRenderer() const;
@@ -81,6 +114,13 @@ class UISystem : public WorldSystem {
   // The points to tap, in order, to type `text` on the keypad on screen ("0".."9", "." keys, and
   // "OK" when `pressOk`). None when a key is missing; `missing` then names it.
   std::optional<std::vector<Vec2>> KeypadTapPoints(std::string_view text, bool pressOk = false, std::string* missing = nullptr) const;
+
+  // Listing of every widget laid out (off by default: it costs a measure of every text a frame).
+  void SetWidgetListing(bool on);
+  const std::vector<WidgetInfo>& Widgets() const;
+  // Whether a tap on the middle of this widget's visible part would reach it: interactable, not
+  // scrolled out, and on top there.
+  bool IsTappable(const WidgetInfo& widget) const;
 
   // Raised for every press of a button whose style asks for the click sound; the game's sound
   // controller plays its button click here.

@@ -47,13 +47,14 @@ Ui::Ui(detail::Context& context, std::string_view screenName, float alpha, bool 
     : ctx_(&context), screen_(screenName) {
   const Rect screen{{0.f, 0.f}, context.screen};
   const std::uint32_t seed = ImHashStr(screen_.data(), screen_.size());
-  stack_.push_back({seed, screen, screen, Clamp01(Finite(alpha, 0.f)), interactable, 0u, interactable});
+  stack_.push_back({seed, screen, screen, Clamp01(Finite(alpha, 0.f)), interactable, 0u, interactable, {}, context.scale});
 }
 
-Ui::~Ui() = default;
+Ui::~Ui() { ctx_->scale = stack_.front().scale; }
 
 void Ui::Pop() {
   if (stack_.size() > 1) stack_.pop_back();
+  ctx_->scale = Top().scale;
 }
 
 float Ui::Scale() const { return ctx_->scale; }
@@ -68,7 +69,7 @@ std::uint32_t Ui::MakeId(std::string_view key) const { return ImHashStr(key.data
 std::uint32_t Ui::MakeId(std::uint64_t key) const { return ImHashData(&key, sizeof key, Top().id); }
 
 Ui::Scope Ui::PushContainer(std::uint32_t id, const Rect& rect, const Rect& clip, float alpha, bool interactable, std::uint32_t scrollOwner) {
-  const Container next{id, rect, clip, Clamp01(Finite(alpha, 0.f)), interactable, scrollOwner, Top().blocks};
+  const Container next{id, rect, clip, Clamp01(Finite(alpha, 0.f)), interactable, scrollOwner, Top().blocks, Top().card, Top().scale};
   const bool visible = !rect.Intersect(clip).Empty() && next.alpha > 0.001f;
   stack_.push_back(next);
   return Scope(this, visible);
@@ -89,7 +90,44 @@ Ui::PressState Ui::Interact(std::uint32_t id, const Rect& rect, bool interactabl
   return st;
 }
 
-void Ui::RecordButton(std::string_view label, std::uint32_t id, const Rect& rect, bool interactable) {
+void Ui::ListWidget(int kind, std::string_view text, const Rect& rect, bool interactable, std::uint32_t id) {
+  if (!ctx_->listWidgets) return;
+  const Container& c = Top();
+  WidgetInfo w;
+  w.kind = static_cast<WidgetInfo::Kind>(kind);
+  w.screen = screen_;
+  w.text = StripRichText(text);
+  w.rect = rect;
+  w.visible = rect.Intersect(c.clip);
+  if (w.visible.Empty() || c.alpha <= 0.001f) w.visible = {};
+  w.card = c.card;
+  w.interactable = interactable && c.interactable && c.blocks;
+  w.scrolled = c.scrollOwner != 0;
+  w.depth = int(stack_.size()) - 1;
+  w.widgetId = id;
+  ctx_->widgets.push_back(std::move(w));
+}
+
+void Ui::TextIn(std::string_view text, const Rect& rect, const TextStyle& style, float alpha) {
+  if (ctx_->listWidgets && !text.empty()) {
+    ListWidget(int(WidgetInfo::Kind::Text), text, rect, false, 0);
+    if (auto extent = detail::MeasureRichText(*ctx_, text, rect, style)) {
+      ctx_->widgets.back().ink = extent->ink;
+      ctx_->widgets.back().fits = extent->fits;
+    }
+  }
+  DrawRichText(*ctx_, text, rect, style, alpha);
+}
+
+Rect Ui::TouchRect(const Rect& face) const {
+  // 48 dp, smaller only where the player chose a smaller UI scale (or a panel is drawn smaller to fit).
+  const float least = std::min(ctx_->scale, ctx_->baseScale) * UISystem::kUnitsPerDp * UISystem::kMinTouchDp;
+  const Vec2 grow = glm::max(Vec2(least) - face.Size(), Vec2(0.f)) * 0.5f;
+  return {face.min - grow, face.max + grow};
+}
+
+void Ui::RecordButton(std::string_view label, std::uint32_t id, const Rect& rect, const Rect& touch, bool interactable) {
+  ListWidget(int(WidgetInfo::Kind::Button), Shown(label), touch, interactable, id);
   const Container& c = Top();
   ButtonInfo info;
   info.label = StripRichText(Shown(label));
@@ -105,8 +143,37 @@ void Ui::RecordButton(std::string_view label, std::uint32_t id, const Rect& rect
 
 // --- Containers -------------------------------------------------------------------------------
 
+namespace {
+
+// The largest factor (at most 1) by which `rect` may be scaled about `anchor` and lie in `screen`.
+float FitFactor(const Rect& rect, Vec2 anchor, const Rect& screen) {
+  float k = 1.f;
+  auto side = [&](float edge, float limit, float a) {
+    // edge(k) = a + k * (edge - a) must stay on the inner side of limit.
+    const float reach = edge - a, room = limit - a;
+    if (std::abs(reach) > 1e-3f && reach * room > 0.f && std::abs(reach) > std::abs(room)) k = std::min(k, room / reach);
+    if (reach * room < 0.f) k = std::min(k, 0.f);
+  };
+  side(rect.min.x, screen.min.x, anchor.x);
+  side(rect.max.x, screen.max.x, anchor.x);
+  side(rect.min.y, screen.min.y, anchor.y);
+  side(rect.max.y, screen.max.y, anchor.y);
+  return k;
+}
+
+}  // namespace
+
 Ui::Scope Ui::Panel(std::string_view id, const Place& place, const PanelStyle& style) {
-  const Rect rect = Resolve(place);
+  Rect rect = Resolve(place);
+  if (stack_.size() == 1 && place.anchor != Anchor::Fill) {
+    const Rect screen = ScreenRect();
+    const Vec2 anchor = screen.min + AnchorPoint(place.anchor) * screen.Size();
+    const float k = FitFactor(rect, anchor, screen);
+    if (k < 1.f && k > 0.2f) {
+      ctx_->scale *= k;  // restored when the panel's scope ends
+      rect = Resolve(place);
+    }
+  }
   const std::uint32_t pid = MakeId(id);
   const Container& parent = Top();
   const float alpha = parent.alpha * Clamp01(Finite(style.alpha, 1.f));
@@ -124,8 +191,10 @@ Ui::Scope Ui::Panel(std::string_view id, const Place& place, const PanelStyle& s
       if (!clipped.Empty()) ctx_->items.push_back({pid, clipped, parent.scrollOwner, false});
     }
   }
+  const bool drawn = visible && (style.background.a > 0.f || style.borderWidth > 0.f);
+  if (drawn) ListWidget(int(WidgetInfo::Kind::Panel), id, rect, false, pid);
   const bool interactable = parent.interactable && style.interactable;
-  stack_.push_back({pid, rect, parent.clip, alpha, interactable, parent.scrollOwner, parent.blocks});
+  stack_.push_back({pid, rect, parent.clip, alpha, interactable, parent.scrollOwner, parent.blocks, drawn ? rect : parent.card, ctx_->scale});
   return Scope(this, visible);
 }
 
@@ -139,6 +208,7 @@ bool Ui::Scrim(Color color) {
   const Rect screen = ScreenRect();
   const std::uint32_t id = MakeId(std::string_view("##scrim"));
   const PressState st = Interact(id, screen, true);
+  if (Top().alpha > 0.001f) ListWidget(int(WidgetInfo::Kind::Scrim), "", screen, false, id);
   FillRound(ctx_->draw, screen, color, Top().alpha, 0.f);
   return st.clicked;
 }
@@ -162,8 +232,9 @@ bool Ui::IconButton(std::string_view name, const Sprite& icon, const Place& plac
 }
 
 bool Ui::ButtonAt(std::string_view label, std::uint32_t id, const Rect& rect, const ButtonStyle& style, bool iconOnly) {
-  const PressState st = Interact(id, rect, style.interactable);
-  RecordButton(label, id, rect, style.interactable);
+  const Rect touch = TouchRect(rect);
+  const PressState st = Interact(id, touch, style.interactable);
+  RecordButton(label, id, rect, touch, style.interactable);
 
   detail::WidgetAnim& anim = ctx_->Anim(id);
   anim.press = Approach(anim.press, st.held ? 1.f : 0.f, st.held ? 30.f : 14.f, ctx_->dt);
@@ -214,7 +285,7 @@ bool Ui::ButtonAt(std::string_view label, std::uint32_t id, const Rect& rect, co
         textRect = {{iconRect.max.x + gap, faceRect.min.y}, {iconRect.max.x + gap + tw + 1.f, faceRect.max.y}};
         ts.align = Align::Left;
       }
-      DrawRichText(*ctx_, text, textRect, ts, alpha);
+      TextIn(text, textRect, ts, alpha);
     }
   }
 
@@ -233,7 +304,9 @@ bool Ui::Slider(std::string_view id, float& value, float min, float max, const P
 
   const Rect rect = Resolve(place);
   const std::uint32_t wid = MakeId(id);
-  const PressState st = Interact(wid, rect, style.interactable);
+  const Rect touch = TouchRect(rect);
+  const PressState st = Interact(wid, touch, style.interactable);
+  ListWidget(int(WidgetInfo::Kind::Slider), id.substr(0, id.find("##")), touch, style.interactable, wid);
   const float knobR = rect.Height() * 0.42f;
   const float x0 = rect.min.x + knobR;
   const float x1 = rect.max.x - knobR;
@@ -305,8 +378,9 @@ int Ui::Tabs(std::string_view id, std::span<const std::string_view> labels, int 
   for (int i = 0; i < n; ++i) {
     const Rect seg = Rect::FromPosSize({inner.min.x + float(i) * segment, inner.min.y}, {segment, inner.Height()});
     const std::uint32_t sid = ImHashStr(labels[i].data(), labels[i].size(), base);
-    const PressState st = Interact(sid, seg, true);
-    RecordButton(labels[i], sid, seg, true);
+    const Rect touch = TouchRect(seg);
+    const PressState st = Interact(sid, touch, true);
+    RecordButton(labels[i], sid, seg, touch, true);
     if (drawn) {
       TextStyle ts;
       ts.size = std::min(seg.Height() * 0.44f, 48.f * s) / s;
@@ -314,7 +388,7 @@ int Ui::Tabs(std::string_view id, std::span<const std::string_view> labels, int 
       const float closeness = 1.f - std::min(1.f, std::abs(anim.value - float(i)));
       ts.color = detail::MixColor(Palette::InkMuted, Palette::InkLight, selected >= 0 ? closeness : 0.f);
       const Rect textRect = seg.Expanded(-pad).Translated({0.f, st.held ? 2.f * s : 0.f});
-      DrawRichText(*ctx_, Shown(labels[i]), textRect, ts, c.alpha);
+      TextIn(Shown(labels[i]), textRect, ts, c.alpha);
     }
     if (st.clicked) {
       tapped = i;
@@ -326,13 +400,14 @@ int Ui::Tabs(std::string_view id, std::span<const std::string_view> labels, int 
 
 // --- Keypad -----------------------------------------------------------------------------------
 
-KeyPress Ui::Keypad(std::string_view id, const Place& place, std::string_view display) {
+KeyPress Ui::Keypad(std::string_view id, const Place& place, std::string_view display, int columns) {
+  const bool wide = columns == 4;
   const Rect rect = Resolve(place);
   const float s = ctx_->scale;
   const Container& parent = Top();
   Scope scope = PushContainer(MakeId(id), rect, parent.clip, parent.alpha, parent.interactable, parent.scrollOwner);
   const bool hasDisplay = !display.empty();
-  const int rows = hasDisplay ? 6 : 5;
+  const int rows = (hasDisplay ? 1 : 0) + (wide ? 4 : 5);
   const int first = hasDisplay ? 1 : 0;
   const float gap = std::min(18.f * s, rect.Width() * 0.03f);
 
@@ -344,30 +419,32 @@ KeyPress Ui::Keypad(std::string_view id, const Place& place, std::string_view di
     ts.bold = true;
     ts.align = Align::Right;
     const float pad = std::min(28.f * s, field.Height() * 0.3f);
-    DrawRichText(*ctx_, display, {field.min + Vec2(pad, 0.f), field.max - Vec2(pad, 0.f)}, ts, Alpha());
+    TextIn(display, {field.min + Vec2(pad, 0.f), field.max - Vec2(pad, 0.f)}, ts, Alpha());
   }
 
   ButtonStyle digit = ButtonStyle::Secondary();
   digit.radius = 24.f;
   digit.face = Rgb(0xF7F8FA);
-  digit.textSize = std::min(GridCell(rect, 3, rows, 0, 0, gap).Height() * 0.5f, 72.f * s) / s;
+  const int cols = wide ? 4 : 3;
+  digit.textSize = std::min(GridCell(rect, cols, rows, 0, 0, gap).Height() * 0.5f, 72.f * s) / s;
   KeyPress result;
+  auto key = [&](std::string_view label, int col, int row, const ButtonStyle& style, bool iconOnly, int span = 1) {
+    return ButtonAt(label, MakeId(label), GridCell(rect, cols, rows, col, first + row, gap, span), style, iconOnly);
+  };
   static constexpr const char* kDigits[3][3] = {{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}};
   for (int r = 0; r < 3; ++r)
-    for (int col = 0; col < 3; ++col) {
-      const std::string_view key = kDigits[r][col];
-      if (ButtonAt(key, MakeId(key), GridCell(rect, 3, rows, col, first + r, gap), digit, false)) result = {KeyPress::Kind::Char, key[0]};
-    }
-  if (ButtonAt(".", MakeId(std::string_view(".")), GridCell(rect, 3, rows, 0, first + 3, gap), digit, false)) result = {KeyPress::Kind::Char, '.'};
-  if (ButtonAt("0", MakeId(std::string_view("0")), GridCell(rect, 3, rows, 1, first + 3, gap), digit, false)) result = {KeyPress::Kind::Char, '0'};
+    for (int col = 0; col < 3; ++col)
+      if (key(kDigits[r][col], col, r, digit, false)) result = {KeyPress::Kind::Char, kDigits[r][col][0]};
   ButtonStyle del = ButtonStyle::Accent();
   del.radius = 24.f;
   del.glyph = Glyph::Backspace;
-  if (ButtonAt("Del", MakeId(std::string_view("Del")), GridCell(rect, 3, rows, 2, first + 3, gap), del, true)) result = {KeyPress::Kind::Delete, 0};
   ButtonStyle ok = ButtonStyle::Primary();
   ok.radius = 24.f;
   ok.textSize = digit.textSize;
-  if (ButtonAt("OK", MakeId(std::string_view("OK")), GridCell(rect, 3, rows, 0, first + 4, gap, 3), ok, false)) result = {KeyPress::Kind::Ok, 0};
+  if (key(".", wide ? 3 : 0, wide ? 1 : 3, digit, false)) result = {KeyPress::Kind::Char, '.'};
+  if (key("0", wide ? 3 : 1, wide ? 2 : 3, digit, false)) result = {KeyPress::Kind::Char, '0'};
+  if (key("Del", wide ? 3 : 2, wide ? 0 : 3, del, true)) result = {KeyPress::Kind::Delete, 0};
+  if (key("OK", 0, wide ? 3 : 4, ok, false, cols)) result = {KeyPress::Kind::Ok, 0};
   return result;
 }
 
@@ -381,7 +458,7 @@ void Ui::Text(std::string_view text, const Place& place, const TextStyle& style)
   const Container& c = Top();
   const Rect rect = Resolve(place);
   if (c.alpha <= 0.001f || rect.Intersect(c.clip).Empty()) return;
-  DrawRichText(*ctx_, text, rect, style, c.alpha);
+  TextIn(text, rect, style, c.alpha);
 }
 
 void Ui::Image(const Sprite& sprite, const Place& place, Color tint, bool preserveAspect) {
@@ -395,7 +472,7 @@ void Ui::Icon(Glyph glyph, const Place& place, Color color) {
 
 Ui::Scope Ui::PassThrough() {
   const Container c = Top();  // a copy: the push below may move the stack
-  stack_.push_back({c.id, c.rect, c.clip, c.alpha, false, c.scrollOwner, false});
+  stack_.push_back({c.id, c.rect, c.clip, c.alpha, false, c.scrollOwner, false, c.card, c.scale});
   return Scope(this, c.alpha > 0.001f);
 }
 

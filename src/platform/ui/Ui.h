@@ -73,7 +73,9 @@ class Ui {
 
   // --- Containers -------------------------------------------------------------------------
   // A card: background, rounded corners, soft shadow; the parent of what is drawn inside it.
-  // A panel with a visible background keeps touches off the world.
+  // A panel with a visible background keeps touches off the world. A panel placed straight on
+  // the screen that would reach past its edges (a large UI scale on a small window) is drawn
+  // smaller, with all it holds, towards its anchor until it fits.
   Scope Panel(std::string_view id, const Place& place, const PanelStyle& style = {});
   // A transparent layout parent (touches pass through where nothing is drawn).
   Scope Group(std::string_view id, const Place& place, float alpha = 1.f);
@@ -95,8 +97,10 @@ class Ui {
     return Tabs(id, std::span<const std::string_view>(labels.begin(), labels.size()), selected, place);
   }
   // Digits, point, delete and OK. Keys are buttons labelled "0".."9", ".", "Del", "OK".
-  // `display`, when not empty, is shown in a field above the keys.
-  KeyPress Keypad(std::string_view id, const Place& place, std::string_view display = {});
+  // `display`, when not empty, is shown in a field above the keys. Three columns (1-9, then
+  // ". 0 Del", then OK across), or four, for a wide, low keypad ("1 2 3 Del", "4 5 6 .",
+  // "7 8 9 0", then OK across).
+  KeyPress Keypad(std::string_view id, const Place& place, std::string_view display = {}, int columns = 3);
   // A vertical list that draws only its visible rows (RecyclingScrollList.h).
   void ScrollList(RecyclingScrollList& list, const Place& place);
 
@@ -137,6 +141,8 @@ class Ui {
     bool interactable;
     std::uint32_t scrollOwner;
     bool blocks;  // what is drawn here keeps touches off the world
+    Rect card{};  // the nearest drawn panel this container is in (empty when none)
+    float scale = 0.f;  // pixels per reference unit inside it
   };
   friend class RecyclingScrollList;
   void Pop();
@@ -148,7 +154,14 @@ class Ui {
   };
   // Registers a touchable rectangle and reports what the touch does with it.
   PressState Interact(std::uint32_t id, const Rect& rect, bool interactable);
-  void RecordButton(std::string_view label, std::uint32_t id, const Rect& rect, bool interactable);
+  void RecordButton(std::string_view label, std::uint32_t id, const Rect& rect, const Rect& touch, bool interactable);
+  // Where a control with this face takes touches: the face, grown to 48 dp each way (times the
+  // UI scale below 100 %).
+  Rect TouchRect(const Rect& face) const;
+  // Lists a widget for automation while widget listing is on.
+  void ListWidget(int kind, std::string_view text, const Rect& rect, bool interactable, std::uint32_t id);
+  // Draws (and lists) a text in `rect`.
+  void TextIn(std::string_view text, const Rect& rect, const TextStyle& style, float alpha);
   bool ButtonAt(std::string_view label, std::uint32_t id, const Rect& rect, const ButtonStyle& style, bool iconOnly);
 
   detail::Context* ctx_;

@@ -67,6 +67,10 @@ struct Context {
   Pointer ptr;
   std::vector<Item> items, lastItems;
   std::vector<ButtonInfo> buttons, lastButtons;
+  bool listWidgets = false;
+  std::vector<WidgetInfo> widgets, lastWidgets;
+  float baseScale = 1.f;  // the window's own scale, before the player's factor
+  float userScale = 1.f;
   std::unordered_map<std::uint32_t, WidgetAnim> anims;
   std::function<void()> onClickSound;
   bool renderer = false;
