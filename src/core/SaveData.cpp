@@ -49,6 +49,11 @@ struct OmitEmpty {
 template <class T> struct IsOmitEmpty : std::false_type {};
 template <class R> struct IsOmitEmpty<OmitEmpty<R>> : std::true_type {};
 
+// A count stored only once it is known (not negative): newer than most saves, like OmitEmpty.
+struct OmitUnknown {
+  int& value;
+};
+
 // Each record's stored fields, in declaration order: the one place that names them.
 template <class V> void Fields(BoxData& r, V&& v) {
   v("productID", r.productID);
@@ -125,6 +130,7 @@ template <class V> void Fields(ProgressionContainer& r, V&& v) {
   v("StoreLevel", r.StoreLevel);
   v("StoreExperience", r.StoreExperience);
   v("DayHistory", OmitEmpty<DayRecord>{r.DayHistory});
+  v("GuidedSales", OmitUnknown{r.GuidedSales});
 }
 template <class V> void Fields(TutorialContainer& r, V&& v) {
   v("Step", r.Step);
@@ -192,6 +198,8 @@ void ReadValue(const Json& j, OmitEmpty<R> out) {
   ReadValue(j, out.list);
 }
 
+void ReadValue(const Json& j, OmitUnknown out) { ReadValue(j, out.value); }
+
 void ReadValue(const Json& j, Cells out) {
   if (!j.is_array()) return Problem();
   out.cells.assign(j.size(), 0);
@@ -238,6 +246,8 @@ void Write(Json& j, const R& in) {
     if constexpr (IsOmitEmpty<F>::value) {
       if (!field.list.empty()) savejson::Append(j, name, WriteValue(field.list));
       return;
+    } else if constexpr (std::is_same_v<F, OmitUnknown>) {
+      if (field.value >= 0) savejson::Append(j, name, WriteValue(field.value));
     } else {
       savejson::Append(j, name, WriteValue(field));
     }
