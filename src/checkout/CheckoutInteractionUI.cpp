@@ -38,10 +38,10 @@ const ui::Place kAutopayPlace{ui::Anchor::BottomRight, {-48.f - 640.f - 28.f, 24
 const ui::Place kLeavePlace{ui::Anchor::BottomLeft, {40.f, 40.f}, {300.f, 120.f}};
 // The till's running total while scanning, low in the view so the customer and its hands stay clear.
 const ui::Place kTillPlace{ui::Anchor::Bottom, {0.f, 56.f}, {560.f, 100.f}};
-// The hint over the panel in use: above the till's total, the cash drawer, or beside the terminal
-// and above the autopay button.
+// The hint over the panel in use: above the till's total, over the cash drawer's right part (clear
+// of the objective panel at the left), or beside the terminal and above the autopay button.
 const ui::Place kHintPlace{ui::Anchor::Bottom, {0.f, 176.f}, {1240.f, 84.f}};
-const ui::Place kCashHintPlace{ui::Anchor::Bottom, {0.f, 500.f}, {1240.f, 84.f}};
+const ui::Place kCashHintPlace{ui::Anchor::Bottom, {1640.f / 2.f - 500.f, 500.f}, {1000.f, 84.f}};
 const ui::Place kCardHintPlace{ui::Anchor::BottomRight, {-48.f - 640.f - 28.f, 170.f}, {1060.f, 84.f}};
 
 constexpr Color kNoteFace = ui::Rgb(0x4E9F5B);

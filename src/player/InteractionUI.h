@@ -47,6 +47,7 @@ class InteractionUI : public SingletonComponent<InteractionUI, Screen> {
     std::string beforeSlot;
   };
   void SetStepAction(std::optional<StepAction> action) { stepAction_ = std::move(action); }
+  const std::optional<StepAction>& GetStepAction() const { return stepAction_; }
   // The step's action shown beside the target's text now, "" when none.
   std::string StepActionText() const;
 
