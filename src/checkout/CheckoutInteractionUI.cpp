@@ -164,7 +164,9 @@ int CheckoutInteractionUI::GuidedSales() const {
   return SaveController::Instance ? std::max(SaveController::Instance->Progression.GuidedSales, 0) : 0;
 }
 
-bool CheckoutInteractionUI::HintsShown() const { return tutorialHints_ || GuidedSales() < checkout_guide::GUIDED_SALES; }
+bool CheckoutInteractionUI::HintsShown() const {
+  return tutorialHints_ || GuidedSales() < checkout_guide::GUIDED_SALES;
+}
 
 std::string CheckoutInteractionUI::HintText() const {
   const Checkout* checkout = checkoutInteraction ? checkoutInteraction->GetCheckout() : nullptr;
@@ -248,7 +250,8 @@ void CheckoutInteractionUI::DrawCashPanel(ui::Ui& ui) {
     // How far the change given is from the change due: short in the give text's red, over in amber.
     const std::string off = ChangeOffText();
     if (!off.empty()) {
-      const Color color = checkout->ShownGiveAmount() < checkout->ChangeAmount() ? checkout->CashGiveColor() : ui::Palette::Accent;
+      const Color color =
+          checkout->ShownGiveAmount() < checkout->ChangeAmount() ? checkout->CashGiveColor() : ui::Palette::Accent;
       ui.Text(off, {ui::Anchor::TopRight, {-28.f, -4.f * kReadoutRow}, {414.f, kReadoutRow}},
               ui::TextStyle::Of(ui::TextSize::Body, color, ui::Align::Right, true));
     }

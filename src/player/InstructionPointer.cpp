@@ -28,7 +28,8 @@ PointerPlacement PlacePointer(const CameraView& view, Vec2 screen, const Vec3& t
   Vec2 centre = (lo + hi) * 0.5f;
   Vec2 d{0.f};
   if (depth > view.nearClip) {
-    const Vec2 onScreen{(c.x / (depth * t * aspect) * 0.5f + 0.5f) * screen.x, (0.5f - c.y / (depth * t) * 0.5f) * screen.y};
+    const Vec2 onScreen{(c.x / (depth * t * aspect) * 0.5f + 0.5f) * screen.x,
+                        (0.5f - c.y / (depth * t) * 0.5f) * screen.y};
     if (onScreen.x >= 0.f && onScreen.x <= screen.x && onScreen.y >= 0.f && onScreen.y <= screen.y) return out;
     d = onScreen - centre;
   } else {
@@ -67,7 +68,8 @@ void InstructionPointerUI::Start() {
     script_.push_back(reg->RegisterQuery("instructionPointer", [this](const std::vector<std::string>&) {
       const PointerPlacement& p = placement_;
       if (!p.shown) return nlohmann::json();
-      return nlohmann::json{{"x", p.position.x}, {"y", p.position.y}, {"angle", glm::degrees(p.angle)}, {"edge", ScreenEdgeName(p.edge)}};
+      return nlohmann::json{
+          {"x", p.position.x}, {"y", p.position.y}, {"angle", glm::degrees(p.angle)}, {"edge", ScreenEdgeName(p.edge)}};
     }));
   }
 }
@@ -100,7 +102,8 @@ void InstructionPointerUI::Place(const ui::Ui& ui) {
   const ui::Rect screen = ui.ScreenRect();
   const float scale = ui.Scale() > 0.f ? ui.Scale() : 1.f;
   const PointerInsets insets{(RADIUS + EDGE_GAP) * scale, (TOP_ROW + RADIUS + EDGE_GAP) * scale};
-  placement_ = PlacePointer(render->CurrentView(), screen.Size(), arrows.front()->transform().Position(), insets, BEHIND_HEIGHT);
+  placement_ =
+      PlacePointer(render->CurrentView(), screen.Size(), arrows.front()->transform().Position(), insets, BEHIND_HEIGHT);
   placement_.position += screen.min;
 }
 
@@ -108,7 +111,8 @@ void InstructionPointerUI::Draw(ui::Ui& ui) const {
   if (!placement_.shown) return;
   const ui::Rect screen = ui.ScreenRect();
   const float scale = ui.Scale() > 0.f ? ui.Scale() : 1.f;
-  const Vec2 fromBottomLeft{(placement_.position.x - screen.min.x) / scale, (screen.max.y - placement_.position.y) / scale};
+  const Vec2 fromBottomLeft{(placement_.position.x - screen.min.x) / scale,
+                            (screen.max.y - placement_.position.y) / scale};
   const ui::Place disc{ui::Anchor::BottomLeft, fromBottomLeft, {2.f * RADIUS, 2.f * RADIUS}, {0.5f, 0.5f}};
   ui.Solid(disc.Moved({0.f, -5.f}), Color(0.f, 0.f, 0.f, 0.35f), -1.f);  // a soft drop under it
   ui.Solid(disc, ui::Palette::Accent, -1.f);
@@ -117,7 +121,8 @@ void InstructionPointerUI::Draw(ui::Ui& ui) const {
   const Vec2 f{std::cos(placement_.angle), std::sin(placement_.angle)};
   const Vec2 side{-f.y, f.x};
   const float r = RADIUS * scale;
-  const std::array<Vec2, 3> chevron = {at - f * (r * 0.2f) + side * (r * 0.45f), at + f * (r * 0.38f), at - f * (r * 0.2f) - side * (r * 0.45f)};
+  const std::array<Vec2, 3> chevron = {at - f * (r * 0.2f) + side * (r * 0.45f), at + f * (r * 0.38f),
+                                       at - f * (r * 0.2f) - side * (r * 0.45f)};
   ui.Polyline(chevron, ui::Palette::InkLight, 12.f);
 }
 

@@ -26,8 +26,8 @@ enum class ScreenEdge { Left, Right, Top, Bottom };
 
 struct PointerPlacement {
   bool shown = false;
-  Vec2 position{0.f};  // window pixels, y down
-  float angle = 0.f;   // radians, the way it points on the screen: 0 right, pi/2 down
+  Vec2 position{0.f};                   // window pixels, y down
+  float angle = 0.f;                    // radians, the way it points on the screen: 0 right, pi/2 down
   ScreenEdge edge = ScreenEdge::Right;  // the border it stands on (left or right in a corner)
 };
 
@@ -35,8 +35,8 @@ const char* ScreenEdgeName(ScreenEdge edge);
 
 // How far inside the screen's border the pointer's centre stays, pixels.
 struct PointerInsets {
-  float side = 0.f;    // left, right and bottom
-  float top = 0.f;     // below the HUD's top row
+  float side = 0.f;  // left, right and bottom
+  float top = 0.f;   // below the HUD's top row
 };
 
 // Where the pointer toward `target` stands on a screen of `screen` pixels seen through `view`;
@@ -49,7 +49,7 @@ PointerPlacement PlacePointer(const CameraView& view, Vec2 screen, const Vec3& t
 class InstructionPointerUI : public SingletonComponent<InstructionPointerUI, Screen> {
  public:
   // Over the HUD and the tutorial's panels, under the screens that take the view.
-  static constexpr int SORT_ORDER = 160;
+  static constexpr int SORT_ORDER = 155;
   // The pointer's radius and its gap to the screen's edge, reference units; the HUD's top row it
   // keeps below; how far down it stands for an arrow behind the player.
   static constexpr float RADIUS = 58.f;

@@ -34,7 +34,8 @@ void InteractionUI::Start() {
     script_.push_back(reg->RegisterQuery("prompt", [this](const std::vector<std::string>&) {
       if (!interactionMessageObject || interactionMessageText.empty()) return nlohmann::json();
       const std::string action = StepActionText();
-      return nlohmann::json{{"text", interactionMessageText}, {"action", action.empty() ? nlohmann::json() : nlohmann::json(action)}};
+      return nlohmann::json{{"text", interactionMessageText},
+                            {"action", action.empty() ? nlohmann::json() : nlohmann::json(action)}};
     }));
   }
   InteractionController* c = InteractionController::Instance;
@@ -89,7 +90,8 @@ void InteractionUI::SyncAnimationButtons() {
 std::string InteractionUI::StepActionText() const {
   const InteractionController* c = InteractionController::Instance;
   const IInteractable* target = c ? c->GetInteractableObject() : nullptr;
-  if (!stepAction_ || !target || !interactionMessageObject || target->GetInteractionType() != stepAction_->kind) return {};
+  if (!stepAction_ || !target || !interactionMessageObject || target->GetInteractionType() != stepAction_->kind)
+    return {};
   if (!stepAction_->beforeSlot.empty() && !setPriceButton) return stepAction_->beforeSlot;
   return stepAction_->action;
 }

@@ -74,9 +74,12 @@ std::optional<InteractionUI::StepAction> TutorialManager::StepActionFor(int step
   using Action = InteractionUI::StepAction;
   switch (static_cast<TutorialStep>(step)) {
     case TutorialStep::PickUpBox: return Action{InteractionType::Box, "Press INTERACT to pick up the box", {}};
-    case TutorialStep::SetPrice: return Action{InteractionType::Furniture, "Press SET PRICE", "Look at the products on the shelf"};
-    case TutorialStep::OpenStore: return Action{InteractionType::StoreStatusSign, "Press INTERACT to open the store", {}};
-    case TutorialStep::StartCheckout: return Action{InteractionType::Checkout, "Press INTERACT to start checking out", {}};
+    case TutorialStep::SetPrice:
+      return Action{InteractionType::Furniture, "Press SET PRICE", "Look at the products on the shelf"};
+    case TutorialStep::OpenStore:
+      return Action{InteractionType::StoreStatusSign, "Press INTERACT to open the store", {}};
+    case TutorialStep::StartCheckout:
+      return Action{InteractionType::Checkout, "Press INTERACT to start checking out", {}};
     case TutorialStep::UseComputer: return Action{InteractionType::Computer, "Press INTERACT to open the PC", {}};
     default: return std::nullopt;
   }

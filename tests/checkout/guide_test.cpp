@@ -25,7 +25,8 @@ TEST(CheckoutGuideText, TheChangeGivenIsShortOverOrExactToTheCent) {
       {16.549999f, 16.55f, ""},                             // a hair off is not a cent off
       {100.f, 0.05f, "Short by $99.95"},
   };
-  for (const Case& c : cases) EXPECT_EQ(checkout_guide::ChangeOffText(c.due, c.given), c.text) << c.due << " / " << c.given;
+  for (const Case& c : cases)
+    EXPECT_EQ(checkout_guide::ChangeOffText(c.due, c.given), c.text) << c.due << " / " << c.given;
 }
 
 class CheckoutGuideTest : public StoreWorld {
@@ -60,8 +61,10 @@ class CheckoutGuideTest : public StoreWorld {
 
   // Counts out `cents` of change in the fewest pieces.
   void GiveChange(long long cents) {
-    const std::pair<int, Cash> notes[] = {{5000, Cash::Fifty}, {2000, Cash::Twenty}, {1000, Cash::Ten}, {500, Cash::Five}, {100, Cash::One}};
-    const std::pair<int, Coin> coins[] = {{50, Coin::Fifty}, {25, Coin::TwentyFive}, {10, Coin::Ten}, {5, Coin::Five}, {1, Coin::One}};
+    const std::pair<int, Cash> notes[] = {
+        {5000, Cash::Fifty}, {2000, Cash::Twenty}, {1000, Cash::Ten}, {500, Cash::Five}, {100, Cash::One}};
+    const std::pair<int, Coin> coins[] = {
+        {50, Coin::Fifty}, {25, Coin::TwentyFive}, {10, Coin::Ten}, {5, Coin::Five}, {1, Coin::One}};
     for (const auto& [value, cash] : notes)
       for (; cents >= value; cents -= value) checkoutInteraction->GiveCashChange(cash);
     for (const auto& [value, coin] : coins)

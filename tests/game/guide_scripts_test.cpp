@@ -50,8 +50,8 @@ WindowedRun PlayWindowed(const std::string& size) {
   std::ofstream(run.dir / "run.script") << script;
   const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(TILLBROOK_EXE) +
                           "' --size " + size + " --fixed-dt 0.05 --seed 1 --save-dir '" + (run.dir / "save").string() +
-                          "' --script '" + (run.dir / "run.script").string() + "' > '" + (run.dir / "out.txt").string() +
-                          "' 2>&1";
+                          "' --script '" + (run.dir / "run.script").string() + "' > '" +
+                          (run.dir / "out.txt").string() + "' 2>&1";
   const int status = std::system(cmd.c_str());
   run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::ifstream out(run.dir / "out.txt");
@@ -158,7 +158,11 @@ void CheckRun(const WindowedRun& run, float width, float height) {
 
   // The window drew every picture the script asked for.
   for (const char* shot : {"prompt", "pointer", "hint_payment", "over", "hint_change", "short"})
-    EXPECT_GT(fs::exists(run.dir / (std::string(shot) + "_" + run.size + ".png")) ? fs::file_size(run.dir / (std::string(shot) + "_" + run.size + ".png")) : 0u, 1000u) << shot;
+    EXPECT_GT(fs::exists(run.dir / (std::string(shot) + "_" + run.size + ".png"))
+                  ? fs::file_size(run.dir / (std::string(shot) + "_" + run.size + ".png"))
+                  : 0u,
+              1000u)
+        << shot;
 }
 
 }  // namespace

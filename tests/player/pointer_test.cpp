@@ -90,9 +90,11 @@ TEST_F(StepActionTest, TheStepsActionShowsBesideThePromptOfATargetOfItsKindOnly)
   Start();
   ASSERT_TRUE(screen->MessageShown());
   EXPECT_EQ(screen->StepActionText(), "") << "no step running";
-  screen->SetStepAction(InteractionUI::StepAction{InteractionType::StoreStatusSign, "Press INTERACT to open the store", {}});
+  screen->SetStepAction(
+      InteractionUI::StepAction{InteractionType::StoreStatusSign, "Press INTERACT to open the store", {}});
   EXPECT_EQ(screen->StepActionText(), "Press INTERACT to open the store");
-  screen->SetStepAction(InteractionUI::StepAction{InteractionType::Furniture, "Press SET PRICE", "Look at the products on the shelf"});
+  screen->SetStepAction(
+      InteractionUI::StepAction{InteractionType::Furniture, "Press SET PRICE", "Look at the products on the shelf"});
   EXPECT_EQ(screen->StepActionText(), "") << "the sign is not what the step is done with";
   // At the shelf: until a stocked slot is aimed at (no SET PRICE button) the step says where to look.
   Face(90.f);
