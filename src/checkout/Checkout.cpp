@@ -282,6 +282,7 @@ void Checkout::ProcessPayment() {
     SetText(cashTotalAmountText, cashTotalText_);
     SetText(cashChangeAmountText, cashChangeText_);
     cashGiveText_ = "$0";
+    shownGiveAmount_ = 0.f;
     cashGiveColor_ = giveAmount >= ChangeAmount() ? Colors::Green : Colors::Red;
     SetText(cashGiveAmountText, cashGiveText_, &cashGiveColor_);
     ShowCashPanel(true);
@@ -357,6 +358,7 @@ void Checkout::ResetCashChange() {
 }
 
 void Checkout::RefreshGiveText(float amount) {
+  shownGiveAmount_ = amount;
   cashGiveText_ = money::Fixed(amount);
   cashGiveColor_ = amount >= ChangeAmount() ? Colors::Green : Colors::Red;
   SetText(cashGiveAmountText, cashGiveText_, &cashGiveColor_);

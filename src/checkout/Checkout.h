@@ -159,6 +159,8 @@ class Checkout : public Component, public IInteractable, public ICheckoutCounter
   const std::string& CashChangeText() const { return cashChangeText_; }
   const std::string& CashGiveText() const { return cashGiveText_; }
   const Color& CashGiveColor() const { return cashGiveColor_; }
+  // The change the give text shows now (a piece taken back counts once it is back in the drawer).
+  float ShownGiveAmount() const { return shownGiveAmount_; }
   const std::string& CardTotalText() const { return cardTotalText_; }
   // The counter view is active (the player is at this counter).
   bool InView() const;
@@ -214,6 +216,7 @@ class Checkout : public Component, public IInteractable, public ICheckoutCounter
   bool cardPanelShown_ = false;
   std::string totalText_, cashReceivedText_, cashTotalText_, cashChangeText_, cashGiveText_, cardTotalText_;
   Color cashGiveColor_ = Colors::Green;
+  float shownGiveAmount_ = 0.f;
 };
 
 }  // namespace tb

@@ -1,9 +1,14 @@
 #include "checkout/CheckoutInteractionUI.h"
 
+#include <algorithm>
+
 #include "checkout/Checkout.h"
+#include "checkout/CheckoutGuide.h"
 #include "checkout/CheckoutInteraction.h"
 #include "checkout/CheckoutScript.h"
 #include "checkout/MoneyAmountUI.h"
+#include "core/SaveController.h"
+#include "kit/HudStyle.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/script/ScriptRegistry.h"
@@ -18,7 +23,7 @@ namespace {
 // the coins and the three actions on the right.
 const ui::Place kCashPanelPlace{ui::Anchor::Bottom, {0.f, 24.f}, {1640.f, 452.f}};
 const ui::Place kReadoutPlace{ui::Anchor::Left, {28.f, 0.f}, {470.f, 396.f}};
-constexpr float kReadoutRow = 99.f;
+constexpr float kReadoutRow = 396.f / 5.f;  // received, total, change, give, and how far off
 const ui::Place kNotesPlace{ui::Anchor::TopRight, {-28.f, -28.f}, {1090.f, 120.f}};
 const ui::Place kCoinsPlace{ui::Anchor::TopRight, {-28.f, -166.f}, {1090.f, 120.f}};
 const ui::Place kActionsPlace{ui::Anchor::BottomRight, {-28.f, 28.f}, {1090.f, 112.f}};
@@ -36,6 +41,11 @@ const ui::Place kAutopayPlace{ui::Anchor::BottomRight, {-48.f - 640.f - 28.f, 24
 const ui::Place kLeavePlace{ui::Anchor::BottomLeft, {40.f, 40.f}, {300.f, 120.f}};
 // The till's running total while scanning, low in the view so the customer and its hands stay clear.
 const ui::Place kTillPlace{ui::Anchor::Bottom, {0.f, 56.f}, {560.f, 100.f}};
+// The hint over the panel in use: above the till's total, over the cash drawer's right part (clear
+// of the objective panel at the left), or beside the terminal and above the autopay button.
+const ui::Place kHintPlace{ui::Anchor::Bottom, {0.f, 176.f}, {1240.f, 84.f}};
+const ui::Place kCashHintPlace{ui::Anchor::Bottom, {1640.f / 2.f - 500.f, 500.f}, {1000.f, 84.f}};
+const ui::Place kCardHintPlace{ui::Anchor::BottomRight, {-48.f - 640.f - 28.f, 170.f}, {1060.f, 84.f}};
 
 constexpr Color kNoteFace = ui::Rgb(0x4E9F5B);
 constexpr Color kCoinFace = ui::Rgb(0xB8BEC6);
@@ -65,6 +75,7 @@ void CheckoutInteractionUI::Start() {
     subscriptions_.push_back(c->OnStateChanged.Scoped([this] { OnStateChanged(); }));
     subscriptions_.push_back(c->OnCardError.Scoped([this] { OnCardError(); }));
     subscriptions_.push_back(c->OnProductScanned.Scoped([this](const OnProductScannedEventArgs& e) { OnProductScanned(e); }));
+    subscriptions_.push_back(c->OnSaleSucceeded.Scoped([this] { OnSaleSucceeded(); }));
   }
   if (ScriptRegistry* reg = ScriptRegistry::Of(world())) {
     script_ = checkout_script::Register(*reg, *this);
@@ -151,6 +162,36 @@ std::vector<MoneyAmountUI*> CheckoutInteractionUI::FloatingPrices() const {
   return floatingRoot_->GetComponentsInChildren<MoneyAmountUI>();
 }
 
+// --- Guidance -----------------------------------------------------------------------------------
+
+int CheckoutInteractionUI::GuidedSales() const {
+  return SaveController::Instance ? std::max(SaveController::Instance->Progression.GuidedSales, 0) : 0;
+}
+
+bool CheckoutInteractionUI::HintsShown() const {
+  return tutorialHints_ || GuidedSales() < checkout_guide::GUIDED_SALES;
+}
+
+std::string CheckoutInteractionUI::HintText() const {
+  const Checkout* checkout = checkoutInteraction ? checkoutInteraction->GetCheckout() : nullptr;
+  if (!checkout || !IsShown() || !HintsShown()) return {};
+  return checkout_guide::HintFor(*checkout);
+}
+
+std::string CheckoutInteractionUI::ChangeOffText() const {
+  const Checkout* checkout = checkoutInteraction ? checkoutInteraction->GetCheckout() : nullptr;
+  if (!checkout || !cashPanel || !checkout->CashPanelShown()) return {};
+  return checkout_guide::ChangeOffText(checkout->ChangeAmount(), checkout->ShownGiveAmount());
+}
+
+void CheckoutInteractionUI::OnSaleSucceeded() {
+  // A sale made with the hints counts towards the few the player is guided through.
+  if (!SaveController::Instance || !HintsShown()) return;
+  int& sales = SaveController::Instance->Progression.GuidedSales;
+  if (sales < 0) sales = 0;
+  if (sales < checkout_guide::GUIDED_SALES) sales += 1;
+}
+
 // --- The terminal -------------------------------------------------------------------------------
 
 void CheckoutInteractionUI::AppendTerminalText(char c) { totalAmount += c; }
@@ -174,7 +215,20 @@ void CheckoutInteractionUI::OnGUI(ui::Ui& ui) {
   }
   if (cashPanel) DrawCashPanel(ui);
   if (cardPanel) DrawCardPanel(ui);
+  DrawHint(ui);
   DrawFloatingPrices(ui);
+}
+
+void CheckoutInteractionUI::DrawHint(ui::Ui& ui) {
+  const std::string hint = HintText();
+  if (hint.empty()) return;
+  const ui::Place& place = cashPanel ? kCashHintPlace : cardPanel ? kCardHintPlace : kHintPlace;
+  // Over the view the player taps: touches go through to the items and the customer.
+  auto through = ui.PassThrough();
+  auto chip = hud::Chip(ui, "CheckoutHint", place.Moved({0.f, cashPanel || cardPanel ? panelY : 0.f}));
+  ui.Icon(ui::Glyph::Right, {ui::Anchor::Left, {24.f, 0.f}, {44.f, 44.f}}, ui::Palette::Accent);
+  ui.Text(hint, {ui::Anchor::Left, {84.f, 0.f}, {place.size.x - 112.f, place.size.y - 16.f}},
+          ui::TextStyle::Of(ui::TextSize::Body, ui::Palette::InkLight, ui::Align::Left, true));
 }
 
 void CheckoutInteractionUI::DrawCashPanel(ui::Ui& ui) {
@@ -196,6 +250,14 @@ void CheckoutInteractionUI::DrawCashPanel(ui::Ui& ui) {
       const Color color = i == 3 ? checkout->CashGiveColor() : ui::Palette::InkLight;
       ui.Text(*values[i], {ui::Anchor::TopRight, {-28.f, y}, {240.f, kReadoutRow}},
               ui::TextStyle::Of(i == 3 ? ui::TextSize::Large : ui::TextSize::Body, color, ui::Align::Right, true));
+    }
+    // How far the change given is from the change due: short in the give text's red, over in amber.
+    const std::string off = ChangeOffText();
+    if (!off.empty()) {
+      const Color color =
+          checkout->ShownGiveAmount() < checkout->ChangeAmount() ? checkout->CashGiveColor() : ui::Palette::Accent;
+      ui.Text(off, {ui::Anchor::TopRight, {-28.f, -4.f * kReadoutRow}, {414.f, kReadoutRow}},
+              ui::TextStyle::Of(ui::TextSize::Body, color, ui::Align::Right, true));
     }
   }
 

@@ -6,6 +6,9 @@
 // "0.50", with "Undo", "Reset" and "OK") or the card terminal (keys "0"-"9", ".", "Del", "OK",
 // and "Autopay" after three wrong entries, counted across sales) slides up from below. Every price
 // scanned floats up from its unit.
+//
+// While the tutorial runs and for the player's first few sales (CheckoutGuide) a hint above the
+// panels says what to do next; a wrong amount of change shows how far off it is beside the change.
 #pragma once
 
 #include <string>
@@ -23,7 +26,7 @@ class MoneyAmountUI;
 class MovementUI;
 struct OnProductScannedEventArgs;
 
-class CheckoutInteractionUI : public Screen {
+class CheckoutInteractionUI : public SingletonComponent<CheckoutInteractionUI, Screen> {
  public:
   static constexpr int InputErrorCountToShowAutopayButton = 3;
   static constexpr float PANEL_SLIDE_TIME = 0.3f;
@@ -63,6 +66,18 @@ class CheckoutInteractionUI : public Screen {
   // The floating prices on screen now.
   std::vector<MoneyAmountUI*> FloatingPrices() const;
 
+  // --- Guidance ----------------------------------------------------------------------------------
+  // Set by the tutorial while it runs: the hints show whatever the count of guided sales.
+  void SetTutorialHints(bool shown) { tutorialHints_ = shown; }
+  // The hints show: during the tutorial and until the player has made GUIDED_SALES sales.
+  bool HintsShown() const;
+  // The player's sales made with the hints (Progression.GuidedSales, 0 while unknown).
+  int GuidedSales() const;
+  // The hint on screen now, "" when none.
+  std::string HintText() const;
+  // "Short by $0.40" / "Over by $40.00" beside the change while the drawer is up; "" when exact.
+  std::string ChangeOffText() const;
+
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
@@ -78,11 +93,14 @@ class CheckoutInteractionUI : public Screen {
   void DrawCashPanel(ui::Ui& ui);
   void DrawCardPanel(ui::Ui& ui);
   void DrawFloatingPrices(ui::Ui& ui);
+  void DrawHint(ui::Ui& ui);
+  void OnSaleSucceeded();
 
   bool leaveButton = false;
   bool cashPanel = false;
   bool cardPanel = false;
   bool autopayButton = false;
+  bool tutorialHints_ = false;
   int inputErrorCount = 0;
   std::string totalAmount;
   float panelY = 0.f;

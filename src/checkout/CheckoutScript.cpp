@@ -191,11 +191,16 @@ std::vector<Subscription> Register(ScriptRegistry& registry, CheckoutInteraction
                      {"terminal", ui->TerminalText()},
                      {"inputErrors", ui->InputErrorCount()},
                      {"panelY", ui->PanelY()},
-                     {"floating", floating}};
+                     {"floating", floating},
+                     {"hints", ui->HintsShown()},
+                     {"guidedSales", ui->GuidedSales()}};
+    const std::string hint = ui->HintText();
+    j["hint"] = hint.empty() ? nlohmann::json() : nlohmann::json(hint);
     j["checkout"] = checkout ? nlohmann::json(IndexOf(checkout)) : nlohmann::json();
     if (checkout && ui->CashPanelShown()) {
       j["give"] = checkout->CashGiveText();
       j["giveColor"] = ColorJson(checkout->CashGiveColor());
+      j["changeOff"] = ui->ChangeOffText();
     }
     return j;
   }));

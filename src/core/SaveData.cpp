@@ -59,6 +59,11 @@ struct OmitOne {
   float& value;
 };
 
+// A count stored only once it is known (not negative): newer than most saves, like OmitEmpty.
+struct OmitUnknown {
+  int& value;
+};
+
 // Each record's stored fields, in declaration order: the one place that names them.
 template <class V> void Fields(BoxData& r, V&& v) {
   v("productID", r.productID);
@@ -135,6 +140,7 @@ template <class V> void Fields(ProgressionContainer& r, V&& v) {
   v("StoreLevel", r.StoreLevel);
   v("StoreExperience", r.StoreExperience);
   v("DayHistory", OmitEmpty<DayRecord>{r.DayHistory});
+  v("GuidedSales", OmitUnknown{r.GuidedSales});
 }
 template <class V> void Fields(TutorialContainer& r, V&& v) {
   v("Step", r.Step);
@@ -206,6 +212,7 @@ void ReadValue(const Json& j, OmitEmpty<R> out) {
 
 void ReadValue(const Json& j, OmitOff out) { ReadValue(j, out.on); }
 void ReadValue(const Json& j, OmitOne out) { ReadValue(j, out.value); }
+void ReadValue(const Json& j, OmitUnknown out) { ReadValue(j, out.value); }
 
 void ReadValue(const Json& j, Cells out) {
   if (!j.is_array()) return Problem();
@@ -258,6 +265,8 @@ void Write(Json& j, const R& in) {
       return;
     } else if constexpr (std::is_same_v<F, OmitOne>) {
       if (field.value != 1.f) savejson::Append(j, name, WriteValue(field.value));
+    } else if constexpr (std::is_same_v<F, OmitUnknown>) {
+      if (field.value >= 0) savejson::Append(j, name, WriteValue(field.value));
     } else {
       savejson::Append(j, name, WriteValue(field));
     }

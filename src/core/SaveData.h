@@ -130,6 +130,9 @@ struct ProgressionContainer {
   int StoreLevel = 1;
   int StoreExperience = 0;
   std::vector<DayRecord> DayHistory;  // the last finished days, oldest first (at most 365)
+  // The player's sales at the till made while its hints showed; -1 until known (a save from
+  // before the hints: the tutorial decides at start). Stored only once known.
+  int GuidedSales = -1;
 };
 
 struct TutorialContainer {

@@ -6,7 +6,27 @@
 
 namespace tb {
 
+namespace {
+// Every enabled arrow, of every world (tests run several one after another).
+std::vector<InstructionArrow*>& Enabled() {
+  static std::vector<InstructionArrow*> arrows;
+  return arrows;
+}
+void Forget(InstructionArrow* arrow) { std::erase(Enabled(), arrow); }
+}  // namespace
+
+std::vector<InstructionArrow*> InstructionArrow::Shown(const World& world) {
+  std::vector<InstructionArrow*> out;
+  for (InstructionArrow* arrow : Enabled())
+    if (&arrow->world() == &world) out.push_back(arrow);
+  return out;
+}
+
+void InstructionArrow::OnDestroy() { Forget(this); }
+
 void InstructionArrow::OnEnable() {
+  Forget(this);
+  Enabled().push_back(this);
   TweenScheduler& tweens = world().tweens();
   if (moveLTUniqueId >= 0) tweens.Cancel(moveLTUniqueId);
   Transform& t = transform();
@@ -15,6 +35,7 @@ void InstructionArrow::OnEnable() {
 }
 
 void InstructionArrow::OnDisable() {
+  Forget(this);
   if (moveLTUniqueId >= 0) world().tweens().Cancel(moveLTUniqueId);
   moveLTUniqueId = -1;
 }

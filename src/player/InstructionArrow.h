@@ -1,7 +1,10 @@
 // InstructionArrow: the tutorial's bobbing marker over the object to use next. It bobs 0.35 up and
 // back over 0.85 s each way for as long as it is enabled, and always shows the same face to the
-// player (its forward is the view's horizontal forward).
+// player (its forward is the view's horizontal forward). The arrows shown are listed (Shown) for the
+// edge-of-screen pointer that leads to one out of view (InstructionPointer).
 #pragma once
+
+#include <vector>
 
 #include "platform/core/Component.h"
 
@@ -14,8 +17,12 @@ class InstructionArrow : public Component {
 
   int MoveTweenId() const { return moveLTUniqueId; }
 
+  // The arrows enabled in `world`, oldest first.
+  static std::vector<InstructionArrow*> Shown(const World& world);
+
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
   void Update() override;
 
  private:

@@ -1,7 +1,10 @@
 #include "player/InteractionUI.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
+#include "platform/script/ScriptRegistry.h"
 #include "platform/ui/Ui.h"
 #include "player/InteractionController.h"
 
@@ -12,6 +15,10 @@ namespace {
 const ui::Place kCrosshair{ui::Anchor::Center, {0.f, 0.f}, {14.f, 14.f}};
 const ui::Place kHoldRing{ui::Anchor::Center, {0.f, 0.f}, {120.f, 120.f}};
 const ui::Place kMessage{ui::Anchor::Center, {0.f, -120.f}, {1100.f, 70.f}};
+// With a step's action: the action where the text was, the text under it.
+const ui::Place kMessageUnderAction{ui::Anchor::Center, {0.f, -206.f}, {1100.f, 62.f}};
+// The backings: dark behind the target's text, the accent behind a step's action.
+constexpr Color kMessageBacking{0.06f, 0.08f, 0.10f, 0.66f};
 const ui::Place kInteract{ui::Anchor::BottomRight, {-110.f, 250.f}, {230.f, 230.f}};
 const ui::Place kInteractRing{ui::Anchor::BottomRight, {-95.f, 235.f}, {260.f, 260.f}};
 // In the bottom right corner under INTERACT, off the shelf the player is looking at.
@@ -22,6 +29,16 @@ const ui::Place kOpen{ui::Anchor::BottomRight, {-390.f, 290.f}, {300.f, 110.f}};
 
 void InteractionUI::Start() {
   HideAll();
+  if (!InstructionPointerUI::Instance)
+    world().CreateObject("InstructionPointerUI", transform().Parent())->AddComponent<InstructionPointerUI>();
+  if (ScriptRegistry* reg = ScriptRegistry::Of(world())) {
+    script_.push_back(reg->RegisterQuery("prompt", [this](const std::vector<std::string>&) {
+      if (!interactionMessageObject || interactionMessageText.empty()) return nlohmann::json();
+      const std::string action = StepActionText();
+      return nlohmann::json{{"text", interactionMessageText},
+                            {"action", action.empty() ? nlohmann::json() : nlohmann::json(action)}};
+    }));
+  }
   InteractionController* c = InteractionController::Instance;
   if (!c) return;
   subscriptions_.push_back(c->OnInteractionStarted.Scoped([this, c] {
@@ -52,6 +69,7 @@ void InteractionUI::Start() {
 
 void InteractionUI::OnDestroy() {
   subscriptions_.clear();
+  script_.clear();
   Screen::OnDestroy();
 }
 
@@ -73,6 +91,15 @@ void InteractionUI::SyncAnimationButtons() {
   }
 }
 
+std::string InteractionUI::StepActionText() const {
+  const InteractionController* c = InteractionController::Instance;
+  const IInteractable* target = c ? c->GetInteractableObject() : nullptr;
+  if (!stepAction_ || !target || !interactionMessageObject || target->GetInteractionType() != stepAction_->kind)
+    return {};
+  if (!stepAction_->beforeSlot.empty() && !setPriceButton) return stepAction_->beforeSlot;
+  return stepAction_->action;
+}
+
 void InteractionUI::OnGUI(ui::Ui& ui) {
   InteractionController* c = InteractionController::Instance;
   const bool targeting = c && !c->InInteraction();
@@ -84,8 +111,18 @@ void InteractionUI::OnGUI(ui::Ui& ui) {
     ring.back = Color(0.f, 0.f, 0.f, 0.3f);
     ui.RadialFill(holdToInteractFillImage, kHoldRing, ring);
   }
-  if (interactionMessageObject && !interactionMessageText.empty())
-    ui.Text(interactionMessageText, kMessage, ui::TextStyle::Hud(ui::TextSize::Large, ui::Align::Center));
+  if (interactionMessageObject && !interactionMessageText.empty()) {
+    const std::string action = StepActionText();
+    ui::TextStyle text = ui::TextStyle::Hud(ui::TextSize::Large, ui::Align::Center);
+    text.backing = kMessageBacking;
+    if (!action.empty()) {
+      ui::TextStyle step = ui::TextStyle::Of(ui::TextSize::Large, ui::Palette::Ink, ui::Align::Center, true);
+      step.backing = ui::Palette::Accent;
+      ui.Text(action, kMessage, step);
+      text.size = ui::TextSize::Body;
+    }
+    ui.Text(interactionMessageText, action.empty() ? kMessage : kMessageUnderAction, text);
+  }
 
   if (interactObject) {
     if (holdToInteractFillImage > 0.f) {

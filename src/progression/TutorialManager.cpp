@@ -9,6 +9,7 @@
 #include "platform/core/ObjectPool.h"
 #include "platform/core/World.h"
 #include "platform/script/ScriptRegistry.h"
+#include "checkout/CheckoutGuide.h"
 #include "checkout/CheckoutInteraction.h"
 #include "checkout/CheckoutManager.h"
 #include "day/StoreStatus.h"
@@ -66,6 +67,21 @@ TutorialManager::PanelTexts TutorialManager::PanelFor(int step, int checkouts) {
     case TutorialStep::UseComputer: return {"Tutorial #9", "Open PC to order more products", "+5"};
     case TutorialStep::OrderProduct: return {"Tutorial #10", "Order a product", "+5"};
     default: return {};
+  }
+}
+
+std::optional<InteractionUI::StepAction> TutorialManager::StepActionFor(int step) {
+  using Action = InteractionUI::StepAction;
+  switch (static_cast<TutorialStep>(step)) {
+    case TutorialStep::PickUpBox: return Action{InteractionType::Box, "Press INTERACT to pick up the box", {}};
+    case TutorialStep::SetPrice:
+      return Action{InteractionType::Furniture, "Press SET PRICE", "Look at the products on the shelf"};
+    case TutorialStep::OpenStore:
+      return Action{InteractionType::StoreStatusSign, "Press INTERACT to open the store", {}};
+    case TutorialStep::StartCheckout:
+      return Action{InteractionType::Checkout, "Press INTERACT to start checking out", {}};
+    case TutorialStep::UseComputer: return Action{InteractionType::Computer, "Press INTERACT to open the PC", {}};
+    default: return std::nullopt;
   }
 }
 
@@ -152,6 +168,8 @@ void TutorialManager::Start() {
   TutorialContainer& t = Container();
   if (t.Step < 0) t.Step = 0;
   if (t.Checkouts < 0) t.Checkouts = 0;
+  if (SaveController* save = SaveController::Instance; save && save->Progression.GuidedSales < 0)
+    save->Progression.GuidedSales = IsFinished() ? checkout_guide::GUIDED_SALES : 0;
 
   if (ScriptRegistry* reg = ScriptRegistry::Of(world())) {
     auto arrowJson = [this]() -> nlohmann::json {

@@ -10,14 +10,18 @@
 //   12 an ordered product box delivered (ordering)
 // Completing pays a little energy (50 for step 2, 5 for steps 3 to 11, none for 12), moves the
 // instruction arrow to the next target and announces the new step. Step 12 starts the objectives.
+// At start it also settles the count of the till's guided sales for a save from before the count
+// (Progression.GuidedSales): a finished tutorial has had its guided sales, a running one has not.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
+#include "player/InteractionUI.h"
 #include "progression/TutorialStep.h"
 
 namespace tb {
@@ -79,6 +83,9 @@ class TutorialManager : public SingletonComponent<TutorialManager> {
     std::string reward;
   };
   static PanelTexts PanelFor(int step, int checkouts);
+  // The action shown beside the prompt of the object `step` is done with ("Press SET PRICE" at the
+  // shelf); none for the steps done in a screen or with a box in hand.
+  static std::optional<InteractionUI::StepAction> StepActionFor(int step);
 
   void Start() override;
   void OnDestroy() override;

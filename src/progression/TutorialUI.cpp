@@ -1,6 +1,8 @@
 #include "progression/TutorialUI.h"
 
+#include "checkout/CheckoutInteractionUI.h"
 #include "platform/core/World.h"
+#include "player/InteractionUI.h"
 #include "platform/ui/Ui.h"
 #include "progression/ObjectiveUI.h"
 #include "progression/TutorialManager.h"
@@ -23,6 +25,8 @@ TutorialUI::TutorialUI() {
 
 void TutorialUI::Start() {
   if (!objectiveUI) objectiveUI = ObjectiveUI::Instance;
+  if (!interactionUI) interactionUI = InteractionUI::Instance;
+  if (!checkoutUI) checkoutUI = CheckoutInteractionUI::Instance;
   if (TutorialManager* tutorial = TutorialManager::Instance) {
     subscriptions_.push_back(tutorial->OnTutorialStep.Scoped([this] { OnTutorialStep(); }));
     // The saved step's guidance, in case the manager announced it before this screen listened.
@@ -43,6 +47,8 @@ void TutorialUI::OnTutorialStep() {
   openBoxShown = step == 4;
   if (step == 3) followInstructionsShown = true;
   if (step >= TutorialManager::FINISHED_STEP) followInstructionsShown = false;
+  if (interactionUI) interactionUI->SetStepAction(TutorialManager::StepActionFor(step));
+  if (checkoutUI) checkoutUI->SetTutorialHints(step < TutorialManager::FINISHED_STEP);
   if (!objectiveUI) return;
   if (step >= TutorialManager::FINISHED_STEP) return;  // the objectives take the panel over
   if (step == 1 || step == 2) {

@@ -1,7 +1,8 @@
 // TutorialUI: the tutorial's guidance on screen: the introduction panel of step 0 with its confirm
 // button, the look-around and move-around hints of steps 1 and 2, the follow-the-instructions
 // panel of step 3 (closed by its button) and the open-box hint of step 4; the step texts go to the
-// objective panel.
+// objective panel. It gives the prompt its step's action and keeps the checkout's hints on while
+// the tutorial runs.
 //
 // Buttons for scripts: "Start##tutorial" (confirm the introduction), "Close##tutorial".
 #pragma once
@@ -13,6 +14,8 @@
 
 namespace tb {
 
+class CheckoutInteractionUI;
+class InteractionUI;
 class ObjectiveUI;
 
 class TutorialUI : public SingletonComponent<TutorialUI, Screen> {
@@ -24,6 +27,10 @@ class TutorialUI : public SingletonComponent<TutorialUI, Screen> {
 
   // The objective panel the step texts go to; ObjectiveUI::Instance when left unset.
   ObjectiveUI* objectiveUI = nullptr;
+  // The screens told of the step: the prompt's step action and the checkout's hints (their
+  // Instance when left unset).
+  InteractionUI* interactionUI = nullptr;
+  CheckoutInteractionUI* checkoutUI = nullptr;
 
   bool IntroductionShown() const { return introductionShown; }
   bool LookAroundShown() const { return lookAroundShown; }

@@ -333,6 +333,23 @@ TEST_F(SaveControllerTest, ASaveWithoutTheDayHistoryLoadsUnchangedWithAnEmptyHis
   EXPECT_EQ(SaveText(), original);
 }
 
+TEST_F(SaveControllerTest, TheGuidedSalesCountIsStoredOnlyOnceKnown) {
+  {
+    SaveController& save = Boot();
+    EXPECT_EQ(save.Progression.GuidedSales, -1);  // a new game: not known until the tutorial says
+    ASSERT_TRUE(save.Save());
+  }
+  EXPECT_FALSE(nlohmann::json::parse(SaveText())["Progression"].contains("GuidedSales"));
+  {
+    SaveController& save = Boot();
+    EXPECT_EQ(save.Progression.GuidedSales, -1);
+    save.Progression.GuidedSales = 3;
+    ASSERT_TRUE(save.Save());
+  }
+  EXPECT_EQ(nlohmann::json::parse(SaveText())["Progression"]["GuidedSales"], 3);
+  EXPECT_EQ(Boot().Progression.GuidedSales, 3);
+}
+
 TEST_F(SaveControllerTest, TheDayHistoryRoundTripsAndALongerOneKeepsTheNewestDays) {
   {
     SaveController& save = Boot();

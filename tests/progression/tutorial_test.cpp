@@ -1,16 +1,23 @@
 // The tutorial: its steps, what each pays, where the arrow goes and what the screens show.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "StoreFixture.h"
+#include "checkout/CheckoutGuide.h"
+#include "checkout/CheckoutInteractionUI.h"
 #include "platform/core/ObjectPool.h"
+#include "player/InteractionUI.h"
 
 namespace tb::storetest {
 namespace {
 
 class TutorialTest : public StoreTest {
  protected:
-  StoreGame& Begin() {
+  // `beforeStart` adds to the world before its start step.
+  StoreGame& Begin(const std::function<void(StoreGame&)>& beforeStart = {}) {
     StoreGame& g = NewGame({.screens = true, .tutorialDone = false});
+    if (beforeStart) beforeStart(g);
     auto point = [&](const char* name, Vec3 p) {
       GameObject* go = g.world.CreateObject(name);
       go->transform.localPosition = p;
@@ -149,6 +156,72 @@ TEST_F(TutorialTest, AFinishedTutorialShowsNothingAndIgnoresFurtherSteps) {
   EXPECT_EQ(g.tutorial->Step(), 13);
   EXPECT_EQ(g.money->Energy(), energy);
   EXPECT_EQ(g.objectives->Step(), 0);
+}
+
+TEST_F(TutorialTest, EachStepGivesThePromptItsActionAndTheCheckoutsHintsStayOnToTheEnd) {
+  InteractionUI* prompt = nullptr;
+  CheckoutInteractionUI* till = nullptr;
+  StoreGame& g = Begin([&](StoreGame& game) {
+    prompt = game.world.CreateObject("InteractionUI")->AddComponent<InteractionUI>();
+    till = game.world.CreateObject("CheckoutInteractionUI")->AddComponent<CheckoutInteractionUI>();
+  });
+  // The count is spent: only the tutorial keeps the hints on.
+  g.save->Progression.GuidedSales = checkout_guide::GUIDED_SALES;
+  struct Case {
+    int step;
+    std::optional<InteractionType> kind;
+    const char* action;
+  };
+  const Case cases[] = {
+      {0, {}, ""},
+      {1, {}, ""},
+      {2, {}, ""},
+      {3, InteractionType::Box, "Press INTERACT to pick up the box"},
+      {4, {}, ""},  // the box in hand: no target, no prompt
+      {5, {}, ""},
+      {6, {}, ""},
+      {7, InteractionType::Furniture, "Press SET PRICE"},
+      {8, InteractionType::StoreStatusSign, "Press INTERACT to open the store"},
+      {9, InteractionType::Checkout, "Press INTERACT to start checking out"},
+      {10, {}, ""},  // at the till
+      {11, InteractionType::Computer, "Press INTERACT to open the PC"},
+      {12, {}, ""},  // at the computer
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("step " + std::to_string(c.step));
+    ASSERT_EQ(g.tutorial->Step(), c.step);
+    const auto& action = prompt->GetStepAction();
+    ASSERT_EQ(action.has_value(), c.kind.has_value());
+    if (action) {
+      EXPECT_EQ(action->kind, *c.kind);
+      EXPECT_EQ(action->action, c.action);
+    }
+    EXPECT_TRUE(till->HintsShown());
+    g.tutorial->NextStep();
+    if (c.step == 10) g.tutorial->NextStep();  // two checkouts
+  }
+  ASSERT_TRUE(g.tutorial->IsFinished());
+  EXPECT_FALSE(prompt->GetStepAction().has_value());
+  EXPECT_FALSE(till->HintsShown());
+  EXPECT_EQ(TutorialManager::StepActionFor(7)->beforeSlot, "Look at the products on the shelf");
+}
+
+TEST_F(TutorialTest, ASaveFromBeforeTheGuidedSalesCountGetsItFromTheTutorial) {
+  // A new game: none yet. A save whose tutorial is done has had its guided sales.
+  StoreGame& fresh = Begin();
+  EXPECT_EQ(fresh.save->Progression.GuidedSales, 0);
+  fresh.save->Progression.GuidedSales = -1;  // as read from a save without the count
+  fresh.save->Tutorial.Step = 13;
+  StoreGame& finished = Restart({.screens = true, .tutorialDone = false});
+  EXPECT_EQ(finished.save->Progression.GuidedSales, checkout_guide::GUIDED_SALES);
+  // A known count is kept whatever the tutorial's step.
+  finished.save->Progression.GuidedSales = 2;
+  StoreGame& again = Restart({.screens = true, .tutorialDone = false});
+  EXPECT_EQ(again.save->Progression.GuidedSales, 2);
+  again.save->Progression.GuidedSales = -1;
+  again.save->Tutorial.Step = 6;
+  StoreGame& midway = Restart({.screens = true, .tutorialDone = false});
+  EXPECT_EQ(midway.save->Progression.GuidedSales, 0);
 }
 
 }  // namespace

@@ -332,6 +332,22 @@ Vec2 DrawRichText(Context& ctx, std::string_view text, const Rect& r, const Text
   if (style.valign == VAlign::Bottom) y = r.max.y - blockHeight;
   y += (lineHeight - px) * 0.5f;
 
+  if (style.backing.a > 0.f && !lines.empty()) {
+    // As wide as the widest line, whatever the alignment, with a margin of about half a letter.
+    float left = r.max.x, right = r.min.x;
+    for (const Line& line : lines) {
+      float x = r.min.x;
+      if (style.align == Align::Center) x = r.min.x + (r.Width() - line.width) * 0.5f;
+      if (style.align == Align::Right) x = r.max.x - line.width;
+      left = std::min(left, x);
+      right = std::max(right, x + line.width);
+    }
+    const float padX = px * 0.5f, padY = px * 0.18f;
+    const float top = y - (lineHeight - px) * 0.5f;
+    const Rect back{{left - padX, top - padY}, {right + padX, top + blockHeight + padY}};
+    FillRound(ctx.draw, back, style.backing, alpha, (blockHeight + 2.f * padY) * 0.5f);
+  }
+
   const float shadowOffset = std::max(1.f, px * 0.06f);
   for (int pass = style.shadow ? 0 : 1; pass < 2 && ctx.draw; ++pass) {
     float ly = y;

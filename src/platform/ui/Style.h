@@ -64,6 +64,7 @@ struct TextStyle {
   bool wrap = false;    // break lines at spaces to fit the width
   bool fit = true;      // shrink (down to half size) rather than overflow the rectangle
   bool shadow = false;  // a soft drop shadow, for text straight over the 3D view
+  Color backing{0.f};   // a rounded panel just behind the laid-out text (alpha 0: none)
 
   static TextStyle Of(float size, Color color = Palette::Ink, Align align = Align::Center, bool bold = false) {
     TextStyle s;
