@@ -142,8 +142,9 @@ void Cashier::TakeMoneyDone() {
 void Cashier::GiveMoneyDone() {
   HideProps();
   if (checkout) {
-    // The whole sum handed over is credited: the drawn cash (change included), or the card total.
-    if (MoneyController::Instance) MoneyController::Instance->UpdateMoney(checkout->ReceivedAmount());
+    // The store keeps the sale's total: the cash handed over less the change handed back, or the
+    // card total. The change goes back to the customer, so it is no takings.
+    if (MoneyController::Instance) MoneyController::Instance->UpdateMoney(checkout->TotalAmount());
     if (CashierGenerator::Instance) CashierGenerator::Instance->OnCashierSale.Raise();
     checkout->CheckoutCustomer();
   }
@@ -206,7 +207,10 @@ void Cashier::TryFire() {
 }
 
 void Cashier::Fire() {
-  gameObject().SetLayer(0);
+  // Off every layer the player's rays look at: it can no longer be targeted, and on its way out
+  // it never makes a throw of the player's fail.
+  const int layer = world().layers().NameToLayer(LayerNames::IgnoreRaycast);
+  gameObject().SetLayer(layer >= 0 ? layer : 0);
   if (outline) outline->SetEnabled(false);
   if (CheckoutManager::Instance) CheckoutManager::Instance->RemoveCashier(this, checkout);
   checkout = nullptr;

@@ -1,6 +1,6 @@
 // Cashier: a hired worker who runs one counter. It scans the head customer's units one by one,
-// takes the payment, hands the card or the change back, credits the store with the whole sum it
-// was handed and bows. Held tap: it finishes the sale in progress, then walks out; its counter is
+// takes the payment, hands the card or the change back, credits the store with the sale's total
+// (what it keeps once the change is back with the customer) and bows. Held tap: it finishes the sale in progress, then walks out; its counter is
 // the player's again at once.
 //
 //   WaitingForCustomers -> ScanProducts <-> None (Scan 0.81 s) -> TakeMoney -> None (Give 1.23 s)
