@@ -41,10 +41,9 @@ constexpr float kHeadReach = 1.5f;  // a head customer held up this close to its
 // The store's counters (set by the checkout), or null.
 ICheckoutCounters* Counters() { return CustomerController::Instance ? CustomerController::Instance->checkoutCounters : nullptr; }
 
-float HorizontalDistance(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
+using walker::HorizontalDistance;
 
-// The rotation whose forward (-Z) points along (x, z).
-Quat LookRotation(float x, float z) { return QuatFromYaw(glm::degrees(std::atan2(-x, -z))); }
+using walker::LookRotation;
 
 }  // namespace
 
@@ -129,7 +128,7 @@ void Customer::TrackApproach() {
 // --- Every frame --------------------------------------------------------------------------------
 
 void Customer::Update() {
-  TurnTowardsVelocity();
+  WalkerFigure::TurnTowardsVelocity(transform(), Agent(), animator, world().time().deltaTime);
   TrackApproach();
   switch (currentState) {
     case State::None: break;
@@ -139,17 +138,6 @@ void Customer::Update() {
     case State::MoveToCheckout: StepMoveToCheckout(); break;
     case State::MoveToExit: StepMoveToExit(); break;
   }
-}
-
-void Customer::TurnTowardsVelocity() {
-  const NavMeshAgent* a = Agent();
-  if (!a) return;
-  const Vec3 v = a->velocity();
-  const float speed = glm::length(Vec2(v.x, v.z));
-  if (animator) animator->SetFloat("Speed", speed);
-  if (a->isStopped || speed <= 1e-3f) return;
-  const float t = std::clamp(TURN_SPEED * world().time().deltaTime, 0.f, 1.f);
-  transform().SetRotation(glm::slerp(transform().Rotation(), LookRotation(v.x, v.z), t));
 }
 
 void Customer::StepIdle() {
@@ -543,12 +531,9 @@ void Customer::EndMessage() { speech_.End(world()); }
 
 // --- Helpers ------------------------------------------------------------------------------------
 
-void Customer::Trigger(const char* name) {
-  lastTrigger_ = name;
-  if (animator) animator->SetTrigger(name);
-}
+void Customer::Trigger(const char* name) { figure_.Trigger(animator, name); }
 
-void Customer::TriggerIdle() { Trigger(world().random().Range(0, 2) == 0 ? "Idle1" : "Idle2"); }
+void Customer::TriggerIdle() { figure_.TriggerIdle(animator, world().random()); }
 
 int Customer::Delay(float seconds, std::function<void()> fn) {
   TweenScheduler& tweens = world().tweens();

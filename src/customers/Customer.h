@@ -15,6 +15,7 @@
 #include "core/Enums.h"
 #include "core/SaveData.h"
 #include "customers/CustomerMessageGenerator.h"
+#include "customers/Walker.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -46,7 +47,7 @@ class Customer : public Component {
   static constexpr float TURN_TO_PRODUCT_TIME = 0.25f;
   static constexpr float TAKE_PRODUCT_DELAY = 0.35f;   // from facing the unit to holding it
   static constexpr float TURN_TO_CHECKOUT_TIME = 0.5f;
-  static constexpr float TURN_SPEED = 5.f;             // slerp factor per second towards the walk
+  static constexpr float TURN_SPEED = WalkerFigure::TURN_SPEED;             // slerp factor per second towards the walk
   // Where a taken unit sits in the hand.
   static constexpr Vec3 HAND_POSITION{0.03f, 0.015f, 0.f};
   static constexpr Vec3 HAND_EULER{-117.f, -90.f, 180.f};
@@ -110,7 +111,7 @@ class Customer : public Component {
   bool HasArrived() const;
   bool PaymentShown() const;
   // The last animation trigger set (for tests and scripts).
-  const std::string& LastTrigger() const { return lastTrigger_; }
+  const std::string& LastTrigger() const { return figure_.LastTrigger(); }
 
   void Awake() override;
   void OnEnable() override;
@@ -120,7 +121,6 @@ class Customer : public Component {
  private:
   void Trigger(const char* name);
   void TriggerIdle();
-  void TurnTowardsVelocity();
   void StepMoveToStore();
   void StepMoveToDisplaySlot();
   void StepMoveToCheckout();
@@ -161,7 +161,7 @@ class Customer : public Component {
   bool leftUnpaid_ = false;  // turned away with a bag (every queue full)
   Product* heldUnit_ = nullptr;  // the unit in the hand during a pick
   std::vector<int> pending_;     // delayed calls and turns of this visit
-  std::string lastTrigger_;
+  WalkerFigure figure_;  // its turning and animation triggers
   // How the walk towards the agent's destination is going: the closest it has come and how long
   // (game seconds) since it last came closer.
   Vec3 approachGoal_{0.f};

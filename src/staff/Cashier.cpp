@@ -18,8 +18,8 @@ namespace tb {
 
 namespace {
 constexpr float kArrivalSlack = 0.05f;
-float HorizontalDistance(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
-Quat LookRotation(float x, float z) { return QuatFromYaw(glm::degrees(std::atan2(-x, -z))); }
+using walker::HorizontalDistance;
+using walker::LookRotation;
 }  // namespace
 
 void Cashier::Awake() {
@@ -67,7 +67,7 @@ bool Cashier::Interact() {
 // --- Every frame --------------------------------------------------------------------------------
 
 void Cashier::Update() {
-  TurnTowardsVelocity();
+  WalkerFigure::TurnTowardsVelocity(transform(), Agent(), animator, world().time().deltaTime);
   const float dt = world().time().deltaTime;
   switch (currentState) {
     case State::None: break;
@@ -142,8 +142,9 @@ void Cashier::TakeMoneyDone() {
 void Cashier::GiveMoneyDone() {
   HideProps();
   if (checkout) {
-    // The whole sum handed over is credited: the drawn cash (change included), or the card total.
-    if (MoneyController::Instance) MoneyController::Instance->UpdateMoney(checkout->ReceivedAmount());
+    // The store keeps the sale's total: the cash handed over less the change handed back, or the
+    // card total. The change goes back to the customer, so it is no takings.
+    if (MoneyController::Instance) MoneyController::Instance->UpdateMoney(checkout->TotalAmount());
     if (CashierGenerator::Instance) CashierGenerator::Instance->OnCashierSale.Raise();
     checkout->CheckoutCustomer();
   }
@@ -206,7 +207,10 @@ void Cashier::TryFire() {
 }
 
 void Cashier::Fire() {
-  gameObject().SetLayer(0);
+  // Off every layer the player's rays look at: it can no longer be targeted, and on its way out
+  // it never makes a throw of the player's fail.
+  const int layer = world().layers().NameToLayer(LayerNames::IgnoreRaycast);
+  gameObject().SetLayer(layer >= 0 ? layer : 0);
   if (outline) outline->SetEnabled(false);
   if (CheckoutManager::Instance) CheckoutManager::Instance->RemoveCashier(this, checkout);
   checkout = nullptr;
@@ -234,27 +238,13 @@ bool Cashier::HasArrived() const {
   return HorizontalDistance(transform().Position(), a->destination()) <= a->stoppingDistance + kArrivalSlack;
 }
 
-void Cashier::TurnTowardsVelocity() {
-  const NavMeshAgent* a = Agent();
-  if (!a) return;
-  const Vec3 v = a->velocity();
-  const float speed = glm::length(Vec2(v.x, v.z));
-  if (animator) animator->SetFloat("Speed", speed);
-  if (a->isStopped || speed <= 1e-3f) return;
-  const float t = std::clamp(TURN_SPEED * world().time().deltaTime, 0.f, 1.f);
-  transform().SetRotation(glm::slerp(transform().Rotation(), LookRotation(v.x, v.z), t));
-}
-
 void Cashier::DisplayMessage(const std::string& text) { speech_.Say(*this, text, MESSAGE_TIME); }
 
 void Cashier::EndMessage() { speech_.End(world()); }
 
-void Cashier::Trigger(const char* name) {
-  lastTrigger_ = name;
-  if (animator) animator->SetTrigger(name);
-}
+void Cashier::Trigger(const char* name) { figure_.Trigger(animator, name); }
 
-void Cashier::TriggerIdle() { Trigger(world().random().Range(0, 2) == 0 ? "Idle1" : "Idle2"); }
+void Cashier::TriggerIdle() { figure_.TriggerIdle(animator, world().random()); }
 
 void Cashier::Delay(float seconds, void (Cashier::*step)()) {
   TweenScheduler& tweens = world().tweens();

@@ -1,6 +1,6 @@
 // Cashier: a hired worker who runs one counter. It scans the head customer's units one by one,
-// takes the payment, hands the card or the change back, credits the store with the whole sum it
-// was handed and bows. Held tap: it finishes the sale in progress, then walks out; its counter is
+// takes the payment, hands the card or the change back, credits the store with the sale's total
+// (what it keeps once the change is back with the customer) and bows. Held tap: it finishes the sale in progress, then walks out; its counter is
 // the player's again at once.
 //
 //   WaitingForCustomers -> ScanProducts <-> None (Scan 0.81 s) -> TakeMoney -> None (Give 1.23 s)
@@ -13,6 +13,7 @@
 
 #include "checkout/CheckoutManager.h"
 #include "customers/CustomerMessageGenerator.h"
+#include "customers/Walker.h"
 #include "platform/core/Component.h"
 #include "interaction/Interaction.h"
 
@@ -36,7 +37,7 @@ class Cashier : public Component, public IInteractable, public CheckoutCashier {
   static constexpr float GIVE_TIME = 1.23f;
   static constexpr float BOW_TIME = 2.74f;
   static constexpr float MESSAGE_TIME = 4.f;
-  static constexpr float TURN_SPEED = 5.f;
+  static constexpr float TURN_SPEED = WalkerFigure::TURN_SPEED;
   static constexpr int SALE_EXPERIENCE = 100;
 
   // --- Set by the template (CashierGenerator fills what is left unset) -----------------------------
@@ -69,7 +70,7 @@ class Cashier : public Component, public IInteractable, public CheckoutCashier {
   bool IsFired() const { return isFired; }
   Checkout* GetCheckout() const { return checkout; }
   std::string MessageText() const;
-  const std::string& LastTrigger() const { return lastTrigger_; }
+  const std::string& LastTrigger() const { return figure_.LastTrigger(); }
   bool CashShown() const;
   bool CardShown() const;
 
@@ -93,7 +94,6 @@ class Cashier : public Component, public IInteractable, public CheckoutCashier {
   void HideProps();
   bool HasArrived() const;
   bool IsPartial() const;
-  void TurnTowardsVelocity();
   void Trigger(const char* name);
   void TriggerIdle();
   void Delay(float seconds, void (Cashier::*step)());
@@ -111,7 +111,7 @@ class Cashier : public Component, public IInteractable, public CheckoutCashier {
   bool isFired = false;
   SpeechBubble speech_;  // its speech bubble
   std::vector<int> pending_;
-  std::string lastTrigger_;
+  WalkerFigure figure_;  // its turning and animation triggers
 };
 
 }  // namespace tb

@@ -31,8 +31,8 @@ constexpr float kArrivalSlack = 0.05f;
 constexpr float kJostleReach = 0.75f;
 constexpr float kJostleSeconds = 2.f;
 
-float HorizontalDistance(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
-Quat LookRotation(float x, float z) { return QuatFromYaw(glm::degrees(std::atan2(-x, -z))); }
+using walker::HorizontalDistance;
+using walker::LookRotation;
 
 void Play3D(AudioName name, const Vec3& at) {
   if (SoundController::Instance) SoundController::Instance->PlayAudioClip3D(name, at);
@@ -102,7 +102,7 @@ bool Restocker::Interact() {
 // --- Every frame --------------------------------------------------------------------------------
 
 void Restocker::Update() {
-  TurnTowardsVelocity();
+  WalkerFigure::TurnTowardsVelocity(transform(), Agent(), animator, world().time().deltaTime);
   TrackApproach();
   // The box was taken away for good (the garbage collection discards empty boxes wherever they
   // are): forget it and start over.
@@ -636,29 +636,15 @@ void Restocker::CancelGiveWay() {
   stallAnchor_ = transform().Position();
 }
 
-void Restocker::TurnTowardsVelocity() {
-  const NavMeshAgent* a = Agent();
-  if (!a) return;
-  const Vec3 v = a->velocity();
-  const float speed = glm::length(Vec2(v.x, v.z));
-  if (animator) animator->SetFloat("Speed", speed);
-  if (a->isStopped || speed <= 1e-3f) return;
-  const float t = std::clamp(TURN_SPEED * world().time().deltaTime, 0.f, 1.f);
-  transform().SetRotation(glm::slerp(transform().Rotation(), LookRotation(v.x, v.z), t));
-}
-
 // --- Speech and helpers -------------------------------------------------------------------------
 
 void Restocker::DisplayMessage(const std::string& text) { speech_.Say(*this, text, MESSAGE_TIME); }
 
 void Restocker::EndMessage() { speech_.End(world()); }
 
-void Restocker::Trigger(const char* name) {
-  lastTrigger_ = name;
-  if (animator) animator->SetTrigger(name);
-}
+void Restocker::Trigger(const char* name) { figure_.Trigger(animator, name); }
 
-void Restocker::TriggerIdle() { Trigger(world().random().Range(0, 2) == 0 ? ANIMATOR_IDLE_1 : ANIMATOR_IDLE_2); }
+void Restocker::TriggerIdle() { figure_.TriggerIdle(animator, world().random()); }
 
 int Restocker::Delay(float seconds, void (Restocker::*step)()) {
   TweenScheduler& tweens = world().tweens();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "customers/CustomerMessageGenerator.h"
+#include "customers/Walker.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "interaction/Interaction.h"
@@ -67,7 +68,7 @@ class Restocker : public Component, public IInteractable {
   static constexpr float STOCKING_START_WAIT = 1.f;
   static constexpr float STOCKING_INTERVAL = 0.15f;
   static constexpr float MESSAGE_TIME = 4.f;
-  static constexpr float TURN_SPEED = 5.f;
+  static constexpr float TURN_SPEED = WalkerFigure::TURN_SPEED;
   static constexpr float BOX_REACH = 1.f;           // a box farther than this from it has moved away
   static constexpr float SPAWN_REACH = 1.f;
   // Giving way: standing (moving less than GIVE_WAY_STILL metres) for GIVE_WAY_AFTER seconds on
@@ -114,7 +115,7 @@ class Restocker : public Component, public IInteractable {
   DisplaySlot* TargetDisplaySlot() const { return targetDisplaySlot; }
   Transform* SpawnTransform() const { return spawnTransform; }
   std::string MessageText() const;
-  const std::string& LastTrigger() const { return lastTrigger_; }
+  const std::string& LastTrigger() const { return figure_.LastTrigger(); }
   // Box searches run so far (each walks the box list once).
   int SearchCount() const { return searchCount_; }
   // Stepping back out of someone's way; how many times it has done so.
@@ -159,7 +160,6 @@ class Restocker : public Component, public IInteractable {
   void Stop();
   bool HasArrived() const;
   bool IsPartial() const;
-  void TurnTowardsVelocity();
   void Trigger(const char* name);
   void TriggerIdle();
   int Delay(float seconds, void (Restocker::*step)());
@@ -186,7 +186,7 @@ class Restocker : public Component, public IInteractable {
   bool isFired = false;
   SpeechBubble speech_;  // its speech bubble
   std::vector<int> pending_;
-  std::string lastTrigger_;
+  WalkerFigure figure_;  // its turning and animation triggers
   int searchCount_ = 0;
   // How the walk is going: the closest it has come to its goal and for how long it has not come closer.
   Vec3 approachGoal_{0.f};

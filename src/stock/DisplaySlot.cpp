@@ -144,7 +144,7 @@ Product* DisplaySlot::RemoveAt(int index) {
   } else {
     if (DisplayManager::Instance) DisplayManager::Instance->RemoveDisplaySlot(record.productID, this);
     record.productID = -1;
-    if (priceTag) priceTag->HideProductInfo();
+    ShowEmptyTag();
   }
   return unit;
 }
@@ -175,7 +175,14 @@ void DisplaySlot::Clear() {
   if (record.productID != -1 && DisplayManager::Instance) DisplayManager::Instance->RemoveDisplaySlot(record.productID, this);
   record.displayProductArray.clear();
   record.productID = -1;
-  if (priceTag) priceTag->HideProductInfo();
+  ShowEmptyTag();
+}
+
+// The empty face, and a count that says so: the last unit gone leaves no "1" behind on the tag.
+void DisplaySlot::ShowEmptyTag() {
+  if (!priceTag) return;
+  priceTag->SetProductCount(0);
+  priceTag->HideProductInfo();
 }
 
 void DisplaySlot::ReturnUnits() {
@@ -196,7 +203,7 @@ void DisplaySlot::Restore() {
   DisplayProductQuantity& record = Contents();
   if (record.Quantity() == 0) {
     if (record.productID != -1 && record.displayProductArray.empty()) record.productID = -1;
-    if (priceTag) priceTag->HideProductInfo();
+    ShowEmptyTag();
     return;
   }
   const ProductSO* product = record.Product();
@@ -211,7 +218,7 @@ void DisplaySlot::Restore() {
   for (int& cell : record.displayProductArray) cell = cell != 0 ? 1 : 0;
   if (record.Quantity() == 0) {
     record.productID = -1;
-    if (priceTag) priceTag->HideProductInfo();
+    ShowEmptyTag();
     return;
   }
   productArray.assign(cells, nullptr);

@@ -107,6 +107,7 @@ class DisplaySlot : public Component, public IPriceSlot {
   // Builds the unit objects for the record just restored.
   void Restore();
   void RefreshPrice();
+  void ShowEmptyTag();
   void ShowUnits(bool visible);
   void ReturnUnits();
 

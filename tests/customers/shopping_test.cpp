@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "customers/StoreFixture.h"
+#include "stock/PriceTag.h"
 
 namespace tb::test {
 namespace {
@@ -118,6 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ShoppingTest, AnEntryBiggerThanTheSlotTakesWhatIsThereThenGivesTheRestUp) {
   OpenStore(*milk, 2, DisplayHeight::LOW);
+  slot->priceTag = slot->gameObject().AddComponent<PriceTag>();  // to read the count as units go
   Build();
   customers->maxProductPurchaseCount = 3;
   world.random().Seed(kSeedForThreeUnits);
@@ -136,6 +138,8 @@ TEST_F(ShoppingTest, AnEntryBiggerThanTheSlotTakesWhatIsThereThenGivesTheRestUp)
   EXPECT_EQ(picks, (std::vector<std::string>{"EnterLow", "RepeatLow", "ExitLow"}));
   EXPECT_EQ(customer->PurchasedUnits(), 2);
   EXPECT_TRUE(slot->IsEmpty());
+  EXPECT_FALSE(slot->priceTag->ProductInfoShown());
+  EXPECT_EQ(slot->priceTag->CountText(), "0") << "the last unit taken, the tag still counted one";
   EXPECT_TRUE(customer->ShoppingList().empty());
   EXPECT_EQ(customer->MessageText(), "");
 }

@@ -850,8 +850,8 @@ TEST(RealGame, AHiredRestockerStocksAndBinsDeliveredBoxesByItselfAndFiredMidRest
   }
 }
 
-TEST(RealGame, AHiredCashierServesCustomersCreditingTheWholeSumHandedOverAndFiredMidSaleFinishesFirst) {
-  bool changeCredited = false;  // some cash customer handed over more than the total
+TEST(RealGame, AHiredCashierServesCustomersCreditingTheSalesTotalAndFiredMidSaleFinishesFirst) {
+  bool changeHandedBack = false;  // some cash customer handed over more than the total
   // The script holds the tap on the cashier at a fixed moment; on these seeds a sale is under way
   // then (seeds whose queue is empty at that moment see the leave-at-once case instead).
   for (const char* seed : {"2", "3", "4"}) {
@@ -864,8 +864,8 @@ TEST(RealGame, AHiredCashierServesCustomersCreditingTheWholeSumHandedOverAndFire
     ASSERT_EQ(staff[0]["cashiers"].size(), 1u);
     EXPECT_EQ(staff[0]["cashiers"][0]["checkout"], 0);
     EXPECT_TRUE(staff[0]["hasCashier"].get<bool>());
-    // Every rise of the cash is a sale at the staffed counter and credits what the customer handed
-    // over (change included), as the counter shows it during the payment.
+    // Every rise of the cash is a sale at the staffed counter and credits the sale's total, as the
+    // counter shows it during the payment: the change handed back is never kept.
     const auto cash = a.All("cash");
     const auto counter = a.All("checkout");
     ASSERT_EQ(cash.size(), counter.size());
@@ -875,9 +875,9 @@ TEST(RealGame, AHiredCashierServesCustomersCreditingTheWholeSumHandedOverAndFire
       if (std::abs(rise) < 1e-6) continue;
       const nlohmann::json& paying = counter[i - 1];
       EXPECT_EQ(paying["state"], "Payment");
-      EXPECT_NEAR(rise, paying["received"].get<double>(), 0.005);
+      EXPECT_NEAR(rise, paying["total"].get<double>(), 0.005);
       EXPECT_GE(paying["received"].get<double>(), paying["total"].get<double>());
-      changeCredited = changeCredited || paying["received"].get<double>() > paying["total"].get<double>() + 0.005;
+      changeHandedBack = changeHandedBack || paying["received"].get<double>() > paying["total"].get<double>() + 0.005;
       EXPECT_TRUE(paying["hasCashier"].get<bool>());
       ++sales;
       if (i < 93) ++salesBeforeFiring;
@@ -901,7 +901,7 @@ TEST(RealGame, AHiredCashierServesCustomersCreditingTheWholeSumHandedOverAndFire
     EXPECT_EQ(a.All("interaction").back(), "Checkout");
     fs::remove_all(SaveDir("cashier"));
   }
-  EXPECT_TRUE(changeCredited);
+  EXPECT_TRUE(changeHandedBack);
 }
 
 TEST(RealGame, HiredStaffAreBackAfterARestartAndTheGarbageCollectionCompletesItsObjective) {

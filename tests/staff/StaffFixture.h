@@ -16,7 +16,10 @@
 #include "customers/CustomerController.h"
 #include "customers/CustomerMessageGenerator.h"
 #include "customers/NavmeshManager.h"
+#include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshSurfaceSource.h"
+#include "platform/physics/Collider.h"
+#include "stock/BoxInteraction.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "staff/CashierGenerator.h"
 #include "staff/Restocker.h"
@@ -116,6 +119,35 @@ struct StaffGame {
   Color LastColor() const { return g.messages.empty() ? Color(0.f) : g.messages.back().color; }
 
   const ProductSO* Product(int id) const { return g.ids->GetProductFromID(id); }
+
+  // Puts a staff figure right in front of the player (at the origin, looking along -z) and holds
+  // it there, its body made solid (a template may bring its own collider; the bare figure's is a
+  // trigger, which no throw check sees anyway).
+  void StandInFrontOfThePlayer(Component& figure, NavMeshAgent& agent) {
+    for (Collider* body : figure.gameObject().GetComponents<Collider>()) body->SetTrigger(false);
+    agent.speed = 0.f;
+    const Vec3 there(0.f, 0.f, -0.9f);
+    if (agent.IsActiveAndEnabled())
+      agent.Warp(there);
+    else
+      figure.transform().SetPosition(there);
+    Frames(2);
+  }
+  // The player takes a box up and throws it past the (fired) figure in front: the figure is never
+  // the target and never stops the throw.
+  void ExpectAThrowPast(Component& figure, const IInteractable* asTarget) {
+    g.Look(-10.f);
+    Box* box = g.NewBox(Product(MILK), BoxSize::_20x20x10, Vec3(2.f, 0.2f, 0.f));
+    g.PickUp(box);
+    Frames(2);
+    ASSERT_TRUE(figure.gameObject().activeInHierarchy());
+    EXPECT_NE(g.interaction->GetInteractableObject(), asTarget);
+    g.messages.clear();
+    g.boxInteraction->ThrowBox();
+    Frames(1);
+    EXPECT_FALSE(g.hold->IsHolding()) << "the fired figure stopped the throw";
+    EXPECT_TRUE(g.messages.empty() || g.messages.back().message != "Can't throw here!");
+  }
   Restocker* Hire() {
     const std::size_t before = restockers->restockerList.size();
     restockers->SpawnNewRestocker();

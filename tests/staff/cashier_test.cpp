@@ -1,9 +1,10 @@
 // A hired cashier at a counter of a small store: it serves a customer with the set timings and
-// credits the whole sum handed over; fired while waiting it leaves at once, fired mid-sale it
-// finishes first; its counter is the player's again as soon as it quits.
+// credits the sale's total (never the change it hands back); fired while waiting it leaves at
+// once, fired mid-sale it finishes first; its counter is the player's again as soon as it quits.
 #include <gtest/gtest.h>
 
 #include "customers/StoreFixture.h"
+#include "platform/core/Random.h"
 #include "progression/StoreLevelController.h"
 #include "staff/Cashier.h"
 #include "staff/CashierGenerator.h"
@@ -43,7 +44,7 @@ class CashierTest : public StoreWorld, public ::testing::WithParamInterface<Paym
   Cashier* cashier = nullptr;
 };
 
-TEST_P(CashierTest, ServesTheQueueByItselfAndCreditsTheWholeSumHandedOverAndTheExperience) {
+TEST_P(CashierTest, ServesTheQueueByItselfAndCreditsTheSalesTotalAndTheExperience) {
   EXPECT_TRUE(checkoutManager->HasCashier());
   EXPECT_TRUE(counter->HasCashier());
   EXPECT_FALSE(CounterTargetable());
@@ -65,7 +66,8 @@ TEST_P(CashierTest, ServesTheQueueByItselfAndCreditsTheWholeSumHandedOverAndTheE
   // Then 1.5 + 1.23 s until the sale completes.
   ASSERT_TRUE(RunUntil([&] { return customer->CurrentState() == Customer::State::MoveToExit; }, 10.f));
   EXPECT_NEAR(world.time().time - scanStart, paid + 1.5 + 1.23, 0.1);
-  EXPECT_NEAR(money->Money() - cashBefore, received, 0.005);
+  EXPECT_GE(received, counter->TotalAmount());
+  EXPECT_NEAR(money->Money() - cashBefore, counter->TotalAmount(), 0.005) << "received " << received;
   EXPECT_EQ(save->Progression.StoreExperience, experienceBefore + Cashier::SALE_EXPERIENCE);
   EXPECT_EQ(counter->GiveAmount(), 0.f);
   EXPECT_EQ(cashier->LastTrigger(), "Bow");
@@ -97,6 +99,46 @@ TEST_P(CashierTest, FiredWhileWaitingItLeavesOnTheNextFrame) {
   EXPECT_EQ(cashier->CurrentState(), CState::MoveToExit);
   EXPECT_EQ(cashier->MessageText(), Cashier::FIRED_MESSAGE);
   EXPECT_TRUE(CounterTargetable());
+}
+
+// A cash customer who hands over a $20 note for a $3.40 sale: the cashier hands $16.60 back and
+// the store keeps $3.40.
+class CashierChangeTest : public StoreWorld {
+ protected:
+  void SetUp() override {
+    customerTemplates = {&frozenFigure};
+    SetPrice(*milk, 1.70f);
+    counter = MakeCounter({2.f, 0.f, -2.f});
+    Build();
+    game->AddComponent<CashierGenerator>();
+    Start();
+    customers->RemoveCustomer();  // the customer spawned at start plays no part
+  }
+  Checkout* counter = nullptr;
+};
+
+TEST_F(CashierChangeTest, ACashCustomerPayingTwentyForThreeFortyRaisesCashByThreeForty) {
+  Customer* customer = generator->SpawnCustomer({0.f, 0.f, 6.f}, Quat(1.f, 0.f, 0.f, 0.f));
+  customer->SetPaymentType(PaymentType::Cash);
+  counter->AddCustomer(customer);
+  counter->AddProducts({{milk->ID, 2, CartProduct::PRODUCT}}, customer->bagTransform);
+  checkoutManager->SpawnCashier();
+  Cashier* cashier = world.FindAll<Cashier>().front();
+  ASSERT_TRUE(RunUntil([&] { return cashier->CurrentState() == CState::TakeMoney; }, 30.f));
+  ASSERT_FLOAT_EQ(counter->TotalAmount(), 3.40f);
+  // The customer's draw (its idle trigger, then the payment) comes out as one $20 note.
+  std::uint64_t seed = 1;
+  for (;; ++seed) {
+    Random draw(seed);
+    draw.Range(0, 2);
+    if (PaymentUtility::Round(PaymentUtility::GenerateRandomPayment(3.40f, draw)) == 20.f) break;
+  }
+  world.random().Seed(seed);
+  ASSERT_TRUE(RunUntil([&] { return counter->CurrentState() == Checkout::State::Payment; }, 10.f));
+  ASSERT_FLOAT_EQ(counter->ReceivedAmount(), 20.f);
+  const float cashBefore = money->Money();
+  ASSERT_TRUE(RunUntil([&] { return customer->CurrentState() == Customer::State::MoveToExit; }, 10.f));
+  EXPECT_NEAR(money->Money() - cashBefore, 3.40f, 0.005f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Payments, CashierTest, ::testing::Values(PaymentType::Cash, PaymentType::Card),

@@ -181,28 +181,11 @@ TEST(Restocker, FiredItCanNoLongerBeTargetedAndNeverStopsTheThrowOfAPlayerItPass
   s.Start();
   Restocker* r = s.Hire();
   ASSERT_NE(r, nullptr);
-  // A figure whose body is solid (a template may bring its own collider; the bare figure's is a
-  // trigger, which no throw check sees anyway).
-  for (Collider* body : r->gameObject().GetComponents<Collider>()) body->SetTrigger(false);
-  // It stands right in front of the player (at the origin, looking along -z), who has a box in
-  // hand; fired, it turns to walk out from there.
-  r->agent->speed = 0.f;
-  r->agent->Warp(Vec3(0.f, 0.f, -0.9f));
-  s.Frames(2);
+  s.StandInFrontOfThePlayer(*r, *r->agent);
   r->Interact();  // the player's held tap
   ASSERT_TRUE(r->IsFired());
   ASSERT_EQ(r->CurrentState(), State::MoveToExit);
-  s.g.Look(-10.f);
-  Box* box = s.g.NewBox(s.Product(MILK), BoxSize::_20x20x10, Vec3(2.f, 0.2f, 0.f));
-  s.g.PickUp(box);
-  s.Frames(2);
-  ASSERT_TRUE(r->gameObject().activeInHierarchy());
-  EXPECT_NE(s.g.interaction->GetInteractableObject(), static_cast<IInteractable*>(r));
-  s.g.messages.clear();
-  s.g.boxInteraction->ThrowBox();
-  s.Frames(1);
-  EXPECT_FALSE(s.g.hold->IsHolding()) << "the fired restocker stopped the throw";
-  EXPECT_TRUE(s.g.messages.empty() || s.g.messages.back().message != "Can't throw here!");
+  s.ExpectAThrowPast(*r, r);
 }
 
 // An aisle too narrow for two: walls from the front to the back of the floor, open only along a

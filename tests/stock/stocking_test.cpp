@@ -2,6 +2,7 @@
 // throwing, the trash bin, and the box's screens.
 #include <cmath>
 
+#include "platform/render/TextMesh.h"
 #include "stock/BoxInfoUI.h"
 #include "stock/BoxInteractionUI.h"
 #include "stock/StockFixture.h"
@@ -185,6 +186,12 @@ TEST_F(StockingTest, TakingIntoABoxAndItsRefusals) {
   EXPECT_EQ(box->ProductID(), FLAKES);
   EXPECT_EQ(box->GetProductCount(), 3);
   EXPECT_TRUE(slot->IsEmpty());
+  // The sold-out tag shows its empty face and counts no unit left.
+  EXPECT_FALSE(slot->priceTag->ProductInfoShown());
+  EXPECT_EQ(slot->priceTag->CountText(), "0");
+  if (slot->priceTag->countText) {
+    EXPECT_EQ(slot->priceTag->countText->text, "0");
+  }
   EXPECT_TRUE(slot->OutlineEnabled()) << "the emptied slot outlines itself";
   EXPECT_FALSE(game.boxInteraction->HoldingToTake());
   EXPECT_THAT(game.messages, IsEmpty());
