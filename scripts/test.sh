@@ -17,7 +17,9 @@ ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --parallel "${JOBS:-$
 
 if [ "${SANITIZE:-1}" != 0 ]; then
   BUILD_DIR=${ASAN_BUILD_DIR:-build-asan} bash scripts/build.sh -DTB_SANITIZE=ON -DTB_BUILD_BENCH=OFF
-  ctest --test-dir "${ASAN_BUILD_DIR:-build-asan}" --output-on-failure --parallel "${JOBS:-$(nproc)}"
+  # Tests labelled "window" play whole roads in a software-rendered window: their time goes to the
+  # renderer's own code, which the sanitizers do not see, so they run in the plain build only.
+  ctest --test-dir "${ASAN_BUILD_DIR:-build-asan}" --output-on-failure --parallel "${JOBS:-$(nproc)}" -LE window
 fi
 
 if [ "${FUZZ_SECONDS:-60}" != 0 ]; then
