@@ -152,7 +152,9 @@ void CheckRun(const WindowedRun& run, float width, float height) {
     SCOPED_TRACE("checkout screen " + std::to_string(i) + ": " + till[i].dump());
     EXPECT_EQ(Text(till[i], "hint"), hints[i].hint);
     EXPECT_EQ(till[i].contains("changeOff"), hints[i].off != nullptr);
-    if (hints[i].off) EXPECT_EQ(Text(till[i], "changeOff"), hints[i].off);
+    if (hints[i].off) {
+      EXPECT_EQ(Text(till[i], "changeOff"), hints[i].off);
+    }
   }
   EXPECT_EQ(till[6]["guidedSales"], 1);
 
