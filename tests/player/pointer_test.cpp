@@ -47,16 +47,16 @@ TEST(InstructionPointerPlacement, ShownOnlyOffScreenOnTheBorderTowardTheTarget) 
     ASSERT_EQ(p.shown, c.shown);
     if (!c.shown) continue;
     EXPECT_EQ(p.edge, c.edge);
-    if (c.at.x >= 0.f) EXPECT_NEAR(p.position.x, c.at.x, 1.f);
-    if (c.at.y >= 0.f) EXPECT_NEAR(p.position.y, c.at.y, 1.f);
+    if (c.at.x >= 0.f) { EXPECT_NEAR(p.position.x, c.at.x, 1.f); }
+    if (c.at.y >= 0.f) { EXPECT_NEAR(p.position.y, c.at.y, 1.f); }
     EXPECT_GE(p.position.y, 200.f - 0.01f);
     EXPECT_LE(p.position.y, 1000.f + 0.01f);
     // It points the way it stands from the centre of its band.
     const Vec2 way{std::cos(p.angle), std::sin(p.angle)};
-    if (c.edge == ScreenEdge::Right) EXPECT_GT(way.x, 0.7f);
-    if (c.edge == ScreenEdge::Left) EXPECT_LT(way.x, -0.7f);
-    if (c.edge == ScreenEdge::Top) EXPECT_LT(way.y, -0.7f);
-    if (c.edge == ScreenEdge::Bottom) EXPECT_GT(way.y, 0.7f);
+    if (c.edge == ScreenEdge::Right) { EXPECT_GT(way.x, 0.7f); }
+    if (c.edge == ScreenEdge::Left) { EXPECT_LT(way.x, -0.7f); }
+    if (c.edge == ScreenEdge::Top) { EXPECT_LT(way.y, -0.7f); }
+    if (c.edge == ScreenEdge::Bottom) { EXPECT_GT(way.y, 0.7f); }
   }
 }
 

@@ -146,8 +146,9 @@ TEST(QueryHierarchy, ColliderDeepInAHierarchyIsFoundWhereItIsAfterAnyMove) {
     const auto hit = p->Raycast(c.expected + Vec3(0.f, 5.f, 0.f), Vec3(0.f, -1.f, 0.f), 10.f);
     ASSERT_TRUE(hit) << c.what;
     EXPECT_EQ(hit->gameObject, leaf) << c.what;
-    if (glm::distance(c.expected, Vec3(4.f, 0.f, 0.f)) > 1.f)
+    if (glm::distance(c.expected, Vec3(4.f, 0.f, 0.f)) > 1.f) {
       EXPECT_FALSE(p->Raycast(Vec3(4.f, 5.f, 0.f), Vec3(0.f, -1.f, 0.f), 10.f)) << c.what << ": gone from where it was";
+    }
   }
 }
 
