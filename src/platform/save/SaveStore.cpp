@@ -187,15 +187,6 @@ void SyncDirectory(const fs::path& dir) {
   ::close(fd);
 }
 
-std::string TimeStamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buffer[32];
-  std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
-  return buffer;
-}
-
 }  // namespace
 
 struct SaveStore::Impl {
@@ -285,7 +276,7 @@ struct SaveStore::Impl {
   }
 
   std::string StampedName(const fs::path& path) const {
-    const std::string base = path.string() + ".damaged-" + TimeStamp();
+    const std::string base = path.string() + ".damaged-" + SaveStore::TimeStamp();
     std::string target = base;
     for (int n = 2; Exists(target) && n < 1000; ++n) target = base + "-" + std::to_string(n);
     return target;
@@ -445,6 +436,15 @@ SaveStore::SaveStore(fs::path directory, std::string fileName) : impl_(std::make
 }
 
 SaveStore::~SaveStore() = default;
+
+std::string SaveStore::TimeStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buffer[32];
+  std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
+  return buffer;
+}
 
 fs::path SaveStore::DefaultDirectory() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())

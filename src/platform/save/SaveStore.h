@@ -78,6 +78,8 @@ class SaveStore {
 
   // $XDG_DATA_HOME/tillbrook, else $HOME/.local/share/tillbrook, else ./tillbrook-save.
   static std::filesystem::path DefaultDirectory();
+  // The local time as "20261226-013000": the stamp on files set aside or moved to the trash.
+  static std::string TimeStamp();
 
   // Creates the folder if needed and reads the save file. Runs once; later calls return the
   // first result. Never throws.

@@ -75,15 +75,6 @@ std::optional<std::time_t> WrittenAt(const fs::path& p) {
   return st.st_mtime;
 }
 
-std::string Stamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buffer[32];
-  std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
-  return buffer;
-}
-
 }  // namespace
 
 StoreList::StoreList(fs::path directory) : directory_(directory.empty() ? SaveStore::DefaultDirectory() : std::move(directory)) {}
@@ -312,8 +303,8 @@ bool StoreList::Delete(std::string_view file, std::string& error) {
   std::sort(files.begin(), files.end());
   if (!files.empty()) {
     const std::string slug = entry.file.substr(0, entry.file.size() - 5);
-    fs::path bin = TrashFolder() / (slug + "-" + Stamp());
-    for (int n = 2; Exists(bin) && n < 1000; ++n) bin = TrashFolder() / (slug + "-" + Stamp() + "-" + std::to_string(n));
+    fs::path bin = TrashFolder() / (slug + "-" + SaveStore::TimeStamp());
+    for (int n = 2; Exists(bin) && n < 1000; ++n) bin = TrashFolder() / (slug + "-" + SaveStore::TimeStamp() + "-" + std::to_string(n));
     if ((::mkdir(TrashFolder().c_str(), 0700) != 0 && errno != EEXIST) || ::mkdir(bin.c_str(), 0700) != 0) {
       error = "Can't make the trash folder: " + std::string(std::strerror(errno));
       return false;
