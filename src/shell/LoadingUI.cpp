@@ -127,11 +127,17 @@ void LoadingUI::OnGUI(ui::Ui& ui) {
   ui.Text("Tillbrook", {Anchor::Center, {0.f, 80.f}, {1200.f, 130.f}}, TextStyle::Of(110.f, Palette::InkLight, Align::Center, true));
   ui.Text("Your corner grocery", {Anchor::Center, {0.f, -10.f}, {1000.f, 56.f}},
           TextStyle::Of(TextSize::Body, Rgb(0xCFE8D6), Align::Center));
-  BarStyle bar;
-  bar.fill = Palette::Accent;
-  bar.back = Rgb(0xFFFFFF, 0.16f);
-  ui.FillBar(fill_, {Anchor::Bottom, {0.f, 230.f}, {900.f, 36.f}}, bar);
-  ui.Text(loadingText, {Anchor::Bottom, {0.f, 150.f}, {900.f, 60.f}}, TextStyle::Of(TextSize::Body, Palette::InkLight, Align::Center, true));
+  // Loading is over once the consent question stands over the cover: its bar would only peek out
+  // from under the question on tall screens.
+  const bool asking = privacyUI && privacyUI->IsShown();
+  if (!asking) {
+    BarStyle bar;
+    bar.fill = Palette::Accent;
+    bar.back = Rgb(0xFFFFFF, 0.16f);
+    ui.FillBar(fill_, {Anchor::Bottom, {0.f, 230.f}, {900.f, 36.f}}, bar);
+    ui.Text(loadingText, {Anchor::Bottom, {0.f, 150.f}, {900.f, 60.f}},
+            TextStyle::Of(TextSize::Body, Palette::InkLight, Align::Center, true));
+  }
   ui.Text(versionText, {Anchor::BottomRight, {-40.f, 30.f}, {600.f, 44.f}},
           TextStyle::Of(TextSize::Small, Rgb(0xCFE8D6), Align::Right));
 }
