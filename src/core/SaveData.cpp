@@ -40,29 +40,20 @@ struct Cells {
   std::vector<int>& cells;
 };
 
-// A list stored only when it has entries (a field newer than most saves: a game that has none
-// writes the file as before it existed).
-template <class R>
-struct OmitEmpty {
-  std::vector<R>& list;
+// A field newer than most saves, left out of the file while `leftOut` holds for its value (the value
+// every game had before the field existed), so that such a game writes the file as it did before.
+template <class T>
+struct OmitWhen {
+  T& value;
+  bool (*leftOut)(const T&);
 };
-template <class T> struct IsOmitEmpty : std::false_type {};
-template <class R> struct IsOmitEmpty<OmitEmpty<R>> : std::true_type {};
-// A switch added later, written only when on (a save with it off reads and writes as before).
-struct OmitOff {
-  bool& on;
-};
+template <class T> struct IsOmitWhen : std::false_type {};
+template <class T> struct IsOmitWhen<OmitWhen<T>> : std::true_type {};
 
-// A number stored only when it is not 1 (the UI scale: a game at 100 % writes the file as before
-// the setting existed).
-struct OmitOne {
-  float& value;
-};
-
-// A count stored only once it is known (not negative): newer than most saves, like OmitEmpty.
-struct OmitUnknown {
-  int& value;
-};
+template <class R> bool Empty(const std::vector<R>& list) { return list.empty(); }
+bool Off(const bool& on) { return !on; }
+bool One(const float& value) { return value == 1.f; }  // the UI scale at 100 %
+bool Unknown(const int& count) { return count < 0; }  // a count not known yet
 
 // Each record's stored fields, in declaration order: the one place that names them.
 template <class V> void Fields(BoxData& r, V&& v) {
@@ -139,8 +130,8 @@ template <class V> void Fields(ProgressionContainer& r, V&& v) {
   v("CurrentDay", r.CurrentDay);
   v("StoreLevel", r.StoreLevel);
   v("StoreExperience", r.StoreExperience);
-  v("DayHistory", OmitEmpty<DayRecord>{r.DayHistory});
-  v("GuidedSales", OmitUnknown{r.GuidedSales});
+  v("DayHistory", OmitWhen<std::vector<DayRecord>>{r.DayHistory, Empty<DayRecord>});
+  v("GuidedSales", OmitWhen<int>{r.GuidedSales, Unknown});
 }
 template <class V> void Fields(TutorialContainer& r, V&& v) {
   v("Step", r.Step);
@@ -162,8 +153,8 @@ template <class V> void Fields(SettingsContainer& r, V&& v) {
   v("GraphicQuality", r.GraphicQuality);
   v("TargetFrameRate", r.TargetFrameRate);
   v("ScreenResolution", r.ScreenResolution);
-  v("ColorBlindPriceBand", OmitOff{r.ColorBlindPriceBand});
-  v("UiScale", OmitOne{r.UiScale});
+  v("ColorBlindPriceBand", OmitWhen<bool>{r.ColorBlindPriceBand, Off});
+  v("UiScale", OmitWhen<float>{r.UiScale, One});
 }
 template <class V> void Fields(PermissionsContainer& r, V&& v) {
   v("AllowAnalytics", r.AllowAnalytics);
@@ -205,14 +196,10 @@ void ReadValue(const Json& j, std::vector<int>& out) {
   if (!savejson::Read(j, out) || out.size() != j.size()) Problem();
 }
 
-template <class R>
-void ReadValue(const Json& j, OmitEmpty<R> out) {
-  ReadValue(j, out.list);
+template <class T>
+void ReadValue(const Json& j, OmitWhen<T> out) {
+  ReadValue(j, out.value);
 }
-
-void ReadValue(const Json& j, OmitOff out) { ReadValue(j, out.on); }
-void ReadValue(const Json& j, OmitOne out) { ReadValue(j, out.value); }
-void ReadValue(const Json& j, OmitUnknown out) { ReadValue(j, out.value); }
 
 void ReadValue(const Json& j, Cells out) {
   if (!j.is_array()) return Problem();
@@ -257,16 +244,8 @@ void Write(Json& j, const R& in) {
   // Fields() only reads through the reference when writing.
   Fields(const_cast<R&>(in), [&j](const char* name, const auto& field) {
     using F = std::decay_t<decltype(field)>;
-    if constexpr (IsOmitEmpty<F>::value) {
-      if (!field.list.empty()) savejson::Append(j, name, WriteValue(field.list));
-      return;
-    } else if constexpr (std::is_same_v<F, OmitOff>) {
-      if (field.on) savejson::Append(j, name, WriteValue(field.on));
-      return;
-    } else if constexpr (std::is_same_v<F, OmitOne>) {
-      if (field.value != 1.f) savejson::Append(j, name, WriteValue(field.value));
-    } else if constexpr (std::is_same_v<F, OmitUnknown>) {
-      if (field.value >= 0) savejson::Append(j, name, WriteValue(field.value));
+    if constexpr (IsOmitWhen<F>::value) {
+      if (!field.leftOut(field.value)) savejson::Append(j, name, WriteValue(field.value));
     } else {
       savejson::Append(j, name, WriteValue(field));
     }

@@ -6,41 +6,26 @@
 #include <string>
 
 #include "core/Enums.h"
+#include "portal/PurchaseRowUI.h"
 
 namespace tb {
 
-namespace ui {
-class Ui;
-}
-
-class BoxPurchaseSingleUI {
+class BoxPurchaseSingleUI : public PurchaseRowUI {
  public:
-  explicit BoxPurchaseSingleUI(BoxSize boxSize = BoxSize::_15x15x15) : boxSize(boxSize) {}
+  explicit BoxPurchaseSingleUI(BoxSize boxSize = BoxSize::_15x15x15);
 
   BoxSize boxSize;
 
-  void Start();
-  void Increase();
-  void Decrease();
-  void AddToCart();
-  void ResetAmount();
-  void Draw(ui::Ui& ui);
-
-  int BoxAmount() const { return boxAmount; }
-  float UnitPrice() const { return unitPrice; }
-  const std::string& UnitPriceCostText() const { return unitPriceCostText; }
-  const std::string& AmountText() const { return amountText; }
-  const std::string& TotalCostText() const { return totalCostText; }
+  int BoxAmount() const { return Amount(); }
 
   static std::string Key(BoxSize boxSize);
   // "Zmazon _20x20x10".
   static std::string BoxName(BoxSize boxSize);
 
  private:
-  void Refresh();
-  int boxAmount = 1;
-  float unitPrice = 1.f;
-  std::string unitPriceCostText, amountText = "1", totalCostText;
+  float Price() const override;
+  std::optional<CartProductQuantity> CartLine(int amount) const override;
+  std::optional<Face> Look() const override;
 };
 
 }  // namespace tb

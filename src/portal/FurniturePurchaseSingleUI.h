@@ -5,40 +5,26 @@
 
 #include <string>
 
+#include "portal/PurchaseRowUI.h"
+
 namespace tb {
 
 struct FurnitureSO;
-namespace ui {
-class Ui;
-}
 
-class FurniturePurchaseSingleUI {
+class FurniturePurchaseSingleUI : public PurchaseRowUI {
  public:
   explicit FurniturePurchaseSingleUI(const FurnitureSO* furniture = nullptr);
 
   const FurnitureSO* furniture = nullptr;
 
-  // Unit-price and total texts (after every object exists).
-  void Start();
-  void Increase();
-  void Decrease();
-  void AddToCart();
-  void ResetAmount();
-  void Draw(ui::Ui& ui);
-
-  int FurnitureAmount() const { return furnitureAmount; }
-  float UnitPrice() const { return unitPrice; }
-  const std::string& UnitPriceCostText() const { return unitPriceCostText; }
-  const std::string& AmountText() const { return amountText; }
-  const std::string& TotalCostText() const { return totalCostText; }
+  int FurnitureAmount() const { return Amount(); }
 
   static std::string Key(int furnitureID);
 
  private:
-  void Refresh();
-  int furnitureAmount = 1;
-  float unitPrice = 0.f;
-  std::string unitPriceCostText, amountText = "1", totalCostText;
+  float Price() const override;
+  std::optional<CartProductQuantity> CartLine(int amount) const override;
+  std::optional<Face> Look() const override;
 };
 
 }  // namespace tb

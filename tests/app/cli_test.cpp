@@ -1,54 +1,23 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
+#include <vector>
+
+#include "RunGame.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-struct RunResult {
-  int code = -1;
-  std::string out;
-};
-
-// Runs tillbrook with the arguments (each quoted for /bin/sh) and collects its standard output.
-RunResult RunGame(const std::vector<std::string>& args, bool withErrors = false) {
-  std::string cmd = std::string("'") + TILLBROOK_EXE + "'";
-  for (const auto& a : args) cmd += " '" + a + "'";
-  cmd += withErrors ? " 2>&1" : " 2>/dev/null";
-  RunResult r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  std::size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-
-fs::path FreshDir(const std::string& name) {
-  fs::path d = fs::temp_directory_path() / ("tillbrook-cli-" + name + "-" + std::to_string(::getpid()));
-  fs::remove_all(d);
-  return d;
-}
-
-}  // namespace
+using namespace tb::apptest;
 
 TEST(Executable, HeadlessFramesLeaveASaveWithTheSixKeysAndDefaults) {
   const fs::path dir = FreshDir("frames");
-  RunResult r = RunGame({"--headless", "--frames", "300", "--save-dir", dir.string(), "--seed", "1"});
+  const fs::path saves = dir / "save";  // not there yet: the game makes it
+  RunResult r = RunGame({"--headless", "--frames", "300", "--save-dir", saves.string(), "--seed", "1"});
   ASSERT_EQ(r.code, 0);
-  std::ifstream in(dir / "save.json");
+  std::ifstream in(saves / "save.json");
   ASSERT_TRUE(in.good());
   nlohmann::json save = nlohmann::json::parse(in);
   for (const char* key : {"Progression", "Tutorial", "Objective", "Price", "Settings", "Permissions"})
@@ -69,7 +38,6 @@ TEST(Executable, BadOptionsExitWithCodeTwo) {
 
 TEST(Executable, ABrokenCatalogueIsRefusedWithANonZeroExit) {
   const fs::path dir = FreshDir("catalogue");
-  fs::create_directories(dir);
   std::ofstream(dir / "broken.json") << R"({"products": [{"ID": 2}]})";
   RunResult r = RunGame({"--headless", "--frames", "5", "--save-dir", dir.string(), "--catalogue",
                      (dir / "broken.json").string()});
@@ -80,7 +48,6 @@ TEST(Executable, ABrokenCatalogueIsRefusedWithANonZeroExit) {
 
 TEST(Executable, ACatalogueWithoutTheStoresOwnFittingsIsRefusedNamingTheFitting) {
   const fs::path dir = FreshDir("fittings");
-  fs::create_directories(dir);
   nlohmann::json full;
   std::ifstream(TB_CATALOGUE) >> full;
   struct Case {
@@ -110,7 +77,7 @@ TEST(Executable, ACatalogueWithoutTheStoresOwnFittingsIsRefusedNamingTheFitting)
     const fs::path file = dir / (std::string(c.name) + ".json");
     std::ofstream(file) << edited.dump();
     RunResult r = RunGame({"--headless", "--frames", "5", "--save-dir", (dir / "save").string(), "--catalogue", file.string()},
-                          true);
+                          Errors::Kept);
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.out.find("tillbrook: " + file.string() + ": furniture"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
@@ -121,15 +88,11 @@ TEST(Executable, ACatalogueWithoutTheStoresOwnFittingsIsRefusedNamingTheFitting)
 
 TEST(Executable, ScriptQueriesPrintJsonAndAMisspeltLineFailsWithItsNumber) {
   const fs::path dir = FreshDir("script");
-  fs::create_directories(dir);
   std::ofstream(dir / "ok.txt") << "# a comment\nwait 0.5\nquery cash\nquery energy\nquit\n";
   RunResult ok = RunGame({"--headless", "--save-dir", dir.string(), "--script", (dir / "ok.txt").string()});
   ASSERT_EQ(ok.code, 0);
-  std::istringstream lines(ok.out);
-  std::string line;
   std::vector<nlohmann::json> answers;
-  while (std::getline(lines, line))
-    if (!line.empty() && line[0] == '{') answers.push_back(nlohmann::json::parse(line));
+  for (const std::string& line : ok.QueryLines()) answers.push_back(nlohmann::json::parse(line));
   ASSERT_EQ(answers.size(), 2u);
   EXPECT_EQ(answers[0]["query"], "cash");
   EXPECT_FLOAT_EQ(answers[0]["value"].get<float>(), 40.f);
@@ -150,18 +113,12 @@ TEST(Executable, ScriptLinesThatAreNotUtf8StopAtTheirLineAndTheQuitStillSaves) {
   for (const char* bad : lines) {
     SCOPED_TRACE(n);
     const fs::path dir = FreshDir("utf8-" + std::to_string(n++));
-    fs::create_directories(dir);
     std::ofstream(dir / "bad.txt") << "wait 0.2\n" << bad << "\nquery energy\n";
-    const std::string cmd = std::string("'") + TILLBROOK_EXE + "' --headless --seed 1 --save-dir '" + dir.string() +
-                            "' --script '" + (dir / "bad.txt").string() + "' 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    std::array<char, 4096> buf{};
-    for (std::size_t got; (got = fread(buf.data(), 1, buf.size(), p)) > 0;) out.append(buf.data(), got);
-    const int status = pclose(p);
-    ASSERT_TRUE(WIFEXITED(status)) << out;
-    EXPECT_EQ(WEXITSTATUS(status), 2) << out;
+    const RunResult r = RunGame({"--headless", "--seed", "1", "--save-dir", dir.string(), "--script", (dir / "bad.txt").string()},
+                                Errors::Kept);
+    const std::string& out = r.out;
+    ASSERT_NE(r.code, -1) << out;  // run, and exited
+    EXPECT_EQ(r.code, 2) << out;
     EXPECT_NE(out.find("bad.txt:2: "), std::string::npos) << out;
     EXPECT_NE(out.find("is not UTF-8 text"), std::string::npos) << out;
     EXPECT_EQ(out.find("\"energy\""), std::string::npos) << "a line after the failure ran";

@@ -2,79 +2,21 @@
 // player or a balancing run reaches them.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <array>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "RunGame.h"
 
 namespace fs = std::filesystem;
+using namespace tb::apptest;
 
 namespace {
-
-struct RunResult {
-  int code = -1;
-  std::string out;
-};
-
-RunResult RunGame(const std::vector<std::string>& args) {
-  std::string cmd = std::string("'") + TILLBROOK_EXE + "'";
-  for (const auto& a : args) cmd += " '" + a + "'";
-  cmd += " 2>/dev/null";
-  RunResult r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  std::size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-
-fs::path FreshDir(const std::string& name) {
-  fs::path d = fs::temp_directory_path() / ("tillbrook-reports-" + name + "-" + std::to_string(::getpid()));
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
-}
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<nlohmann::json> Answers(const std::string& out, const std::string& query) {
-  std::vector<nlohmann::json> found;
-  std::istringstream lines(out);
-  std::string line;
-  while (std::getline(lines, line))
-    if (!line.empty() && line[0] == '{') {
-      auto j = nlohmann::json::parse(line);
-      if (j["query"] == query) found.push_back(j["value"]);
-    }
-  return found;
-}
-
-std::vector<std::string> QueryLines(const std::string& out) {
-  std::vector<std::string> found;
-  std::istringstream lines(out);
-  std::string line;
-  while (std::getline(lines, line))
-    if (!line.empty() && line[0] == '{') found.push_back(line);
-  return found;
-}
 
 long Cents(double v) { return std::lround(v * 100.0); }
 
@@ -127,10 +69,10 @@ TEST(Reports, FiveAutoplayedDaysShowOnTheReportsPageAndInTheCsvAsTheAutopilotPri
   RunResult look = RunGame({"--headless", "--seed", "2", "--save-dir", (dir / "save").string(), "--script",
                             (dir / "look.script").string()});
   ASSERT_EQ(look.code, 0) << look.out;
-  const auto portal = Answers(look.out, "portal");
+  const auto portal = look.Answers("portal");
   ASSERT_EQ(portal.size(), 1u);
   EXPECT_EQ(portal[0]["tab"], "Reports");
-  const auto reports = Answers(look.out, "reports");
+  const auto reports = look.Answers("reports");
   ASSERT_EQ(reports.size(), 2u);
   EXPECT_EQ(reports[0]["range"], "7 days");
   EXPECT_EQ(reports[1]["range"], "All days");
@@ -237,9 +179,9 @@ TEST(Recording, AHandPlayedScriptReplaysWithTheSameSaveAndTheSameAnswers) {
   std::ofstream(rec, std::ios::app) << answers;
   RunResult replayed = RunGame({"--headless", "--save-dir", (dir / "b").string(), "--script", rec.string()});
   ASSERT_EQ(replayed.code, 0) << replayed.out;
-  EXPECT_EQ(QueryLines(replayed.out), QueryLines(played.out));
-  ASSERT_EQ(QueryLines(played.out).size(), 6u);
-  EXPECT_LT(Answers(played.out, "cash")[0].get<double>(), 40.0) << "the order was paid";
+  EXPECT_EQ(replayed.QueryLines(), played.QueryLines());
+  ASSERT_EQ(played.QueryLines().size(), 6u);
+  EXPECT_LT(played.Answers("cash")[0].get<double>(), 40.0) << "the order was paid";
   const std::string a = ReadAll(dir / "a" / "save.json");
   ASSERT_FALSE(a.empty());
   EXPECT_TRUE(a == ReadAll(dir / "b" / "save.json"));
@@ -268,11 +210,11 @@ TEST(Recording, TheTutorialRoadWithItsShortcutsReplaysToTheSameSaveAndAnswers) {
   std::ofstream(rec, std::ios::app) << answers;
   RunResult replayed = RunGame({"--headless", "--save-dir", (dir / "b").string(), "--script", rec.string()});
   ASSERT_EQ(replayed.code, 0) << replayed.out;
-  const auto a = QueryLines(played.out), b = QueryLines(replayed.out);
+  const auto a = played.QueryLines(), b = replayed.QueryLines();
   ASSERT_EQ(b.size(), 6u);
   ASSERT_GE(a.size(), 6u);
   EXPECT_EQ(std::vector<std::string>(a.end() - 6, a.end()), b);
-  EXPECT_EQ(Answers(replayed.out, "tutorial")[0]["step"], 13) << "the tutorial was finished";
+  EXPECT_EQ(replayed.Answers("tutorial")[0]["step"], 13) << "the tutorial was finished";
   const std::string saved = ReadAll(dir / "a" / "save.json");
   ASSERT_FALSE(saved.empty());
   EXPECT_TRUE(saved == ReadAll(dir / "b" / "save.json"));

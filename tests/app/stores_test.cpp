@@ -1,86 +1,41 @@
 // Several stores through the real executable: --store, the store files, the list, the trash.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "RunGame.h"
+
 namespace fs = std::filesystem;
+using namespace tb::apptest;
 
 namespace {
-
-struct RunResult {
-  int code = -1;
-  std::string out;  // standard output and error
-  std::vector<std::pair<std::string, nlohmann::json>> answers;
-  nlohmann::json Answer(const std::string& name) const {
-    for (const auto& [n, v] : answers)
-      if (n == name) return v;
-    return nullptr;
-  }
-};
-
-RunResult RunGame(const std::vector<std::string>& args) {
-  std::string cmd = std::string("'") + TILLBROOK_EXE + "'";
-  for (const auto& a : args) cmd += " '" + a + "'";
-  cmd += " 2>&1";
-  RunResult r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  std::size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::istringstream lines(r.out);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (line.empty() || line[0] != '{') continue;
-    auto j = nlohmann::json::parse(line, nullptr, false);
-    if (j.is_object() && j.contains("query")) r.answers.emplace_back(j["query"].get<std::string>(), j["value"]);
-  }
-  return r;
-}
 
 class Stores : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("tillbrook-stores-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    script_ = dir_.string() + ".script";
+    root_ = FreshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = root_ / "saves";  // not there until the game makes it
+    script_ = (root_ / "look.script").string();
     // Past the loading and privacy screens, then what the store holds.
     std::ofstream(script_) << "wait 3.2\npress \"Not now\"\nwait 2.8\nstore\nclock\ncash\n";
   }
-  void TearDown() override {
-    fs::remove_all(dir_);
-    fs::remove(script_);
-  }
+  void TearDown() override { fs::remove_all(root_); }
   std::vector<std::string> Base() const { return {"--headless", "--seed", "1", "--save-dir", dir_.string()}; }
   RunResult Run(std::vector<std::string> extra) const {
     std::vector<std::string> args = Base();
     args.insert(args.end(), extra.begin(), extra.end());
-    return RunGame(args);
+    return RunGame(args, Errors::Kept);
   }
   RunResult Look(const std::string& store) const {
     std::vector<std::string> args = {"--script", script_};
     if (!store.empty()) args.insert(args.end(), {"--store", store});
     return Run(args);
   }
-  std::string Bytes(const std::string& file) const {
-    std::ifstream in(dir_ / file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string Bytes(const std::string& file) const { return ReadAll(dir_ / file); }
   nlohmann::json Saved(const std::string& file) const { return nlohmann::json::parse(Bytes(file), nullptr, false); }
   // What stands on the shelves: each display's slots (positions are left out: a rebuilt store may
   // round its rotations differently in the last digit).
@@ -90,7 +45,7 @@ class Stores : public ::testing::Test {
     return out;
   }
 
-  fs::path dir_;
+  fs::path root_, dir_;
   std::string script_;
 };
 
@@ -119,14 +74,14 @@ TEST_F(Stores, TwoStoresPlayedInTurnKeepTheirOwnCashStockAndDay) {
 
   // With no --store the last played store opens; --report reads the store it is given.
   EXPECT_EQ(Look("").Answer("store")["name"], "Alpha");
-  const std::string csv = dir_.string() + "-beta.csv";
-  ASSERT_EQ(RunGame({"--save-dir", dir_.string(), "--store", "Beta", "--report", csv}).code, 0);
+  const std::string csv = (root_ / "beta.csv").string();
+  ASSERT_EQ(RunGame({"--save-dir", dir_.string(), "--store", "Beta", "--report", csv}, Errors::Kept).code, 0);
   std::ifstream in(csv);
   int rows = 0;
   for (std::string line; std::getline(in, line);) ++rows;
   EXPECT_EQ(rows, 3);  // the header and Beta's two days
   fs::remove(csv);
-  EXPECT_NE(RunGame({"--save-dir", dir_.string(), "--store", "Gamma", "--report", csv}).code, 0);
+  EXPECT_NE(RunGame({"--save-dir", dir_.string(), "--store", "Gamma", "--report", csv}, Errors::Kept).code, 0);
 }
 
 TEST_F(Stores, BadStoreNamesAreRefusedWithAMessageAndNothingIsMade) {

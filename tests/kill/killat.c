@@ -74,14 +74,21 @@ static int TrackedFd(int fd) { return fd >= 0 && fd < (int)sizeof g_tracked && g
   static __typeof__(&name) real_##name; \
   if (!real_##name) real_##name = (__typeof__(&name))dlsym(RTLD_NEXT, #name)
 
-FILE* fopen(const char* path, const char* mode) {
-  REAL(fopen);
-  if (Inside(path)) Count();
-  FILE* f = real_fopen(path, mode);
-  if (f) TrackFd(fileno(f), path);
-  return f;
-}
-FILE* fopen64(const char* path, const char* mode) { return fopen(path, mode); }
+/* A call that opens `path`: counted when the path is under the folder, then run; `fd`, worked out
+ * from its `result`, is the descriptor it made, marked as under the folder or not. */
+#define OPENS(ret, name, params, path, args, fd) \
+  ret name params {                                \
+    REAL(name);                                    \
+    if (Inside(path)) Count();                     \
+    ret result = real_##name args;                 \
+    TrackFd(fd, path);                             \
+    return result;                                 \
+  }
+
+OPENS(FILE*, fopen, (const char* path, const char* mode), path, (path, mode), result ? fileno(result) : -1)
+OPENS(int, mkstemp, (char* tmpl), tmpl, (tmpl), result)
+OPENS(int, mkostemp, (char* tmpl, int flags), tmpl, (tmpl, flags), result)
+FILE* fopen64(const char* path, const char* mode) __attribute__((alias("fopen")));
 
 static int OpenCommon(int dirfd, const char* path, int flags, mode_t mode, int at) {
   if (Inside(path)) Count();
@@ -97,77 +104,47 @@ static int OpenCommon(int dirfd, const char* path, int flags, mode_t mode, int a
   return fd;
 }
 
+/* The mode of an open that may create a file: its variadic third argument. */
+#define CREATE_MODE(flags)                   \
+  mode_t mode = 0;                           \
+  if ((flags) & (O_CREAT | O_TMPFILE)) {     \
+    va_list ap;                              \
+    va_start(ap, flags);                     \
+    mode = va_arg(ap, mode_t);               \
+    va_end(ap);                              \
+  }
+
 int open(const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list ap;
-    va_start(ap, flags);
-    mode = va_arg(ap, mode_t);
-    va_end(ap);
-  }
-  return OpenCommon(AT_FDCWD, path, flags, mode, 0);
-}
-int open64(const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list ap;
-    va_start(ap, flags);
-    mode = va_arg(ap, mode_t);
-    va_end(ap);
-  }
+  CREATE_MODE(flags);
   return OpenCommon(AT_FDCWD, path, flags, mode, 0);
 }
 int openat(int dirfd, const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list ap;
-    va_start(ap, flags);
-    mode = va_arg(ap, mode_t);
-    va_end(ap);
-  }
-  return OpenCommon(dirfd, path, flags, mode, 1);
-}
-int openat64(int dirfd, const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list ap;
-    va_start(ap, flags);
-    mode = va_arg(ap, mode_t);
-    va_end(ap);
-  }
+  CREATE_MODE(flags);
   return OpenCommon(dirfd, path, flags, mode, 1);
 }
 int __open_2(const char* path, int flags) { return OpenCommon(AT_FDCWD, path, flags, 0, 0); }
-int __open64_2(const char* path, int flags) { return OpenCommon(AT_FDCWD, path, flags, 0, 0); }
+/* The large-file names are the same calls here. */
+int open64(const char* path, int flags, ...) __attribute__((alias("open")));
+int openat64(int dirfd, const char* path, int flags, ...) __attribute__((alias("openat")));
+int __open64_2(const char* path, int flags) __attribute__((alias("__open_2")));
 int creat(const char* path, mode_t mode) { return OpenCommon(AT_FDCWD, path, O_CREAT | O_WRONLY | O_TRUNC, mode, 0); }
 
-int mkstemp(char* tmpl) {
-  REAL(mkstemp);
-  if (Inside(tmpl)) Count();
-  int fd = real_mkstemp(tmpl);
-  TrackFd(fd, tmpl);
-  return fd;
-}
-int mkostemp(char* tmpl, int flags) {
-  REAL(mkostemp);
-  if (Inside(tmpl)) Count();
-  int fd = real_mkostemp(tmpl, flags);
-  TrackFd(fd, tmpl);
-  return fd;
-}
+/* A call that is counted when `counted` holds, then run. */
+#define COUNTED(ret, name, params, counted, args) \
+  ret name params {                                 \
+    REAL(name);                                     \
+    Init();                                         \
+    if (counted) Count();                           \
+    return real_##name args;                        \
+  }
 
-size_t fwrite(const void* data, size_t size, size_t n, FILE* f) {
-  REAL(fwrite);
-  Init();
-  if (TrackedFd(fileno(f))) Count();
-  return real_fwrite(data, size, n, f);
-}
-int fflush(FILE* f) {
-  REAL(fflush);
-  Init();
-  if (f && TrackedFd(fileno(f))) Count();
-  return real_fflush(f);
-}
+/* Writing and syncing a file opened under the folder. */
+COUNTED(size_t, fwrite, (const void* data, size_t size, size_t n, FILE* f), TrackedFd(fileno(f)), (data, size, n, f))
+COUNTED(int, fflush, (FILE* f), f && TrackedFd(fileno(f)), (f))
+COUNTED(ssize_t, write, (int fd, const void* data, size_t n), TrackedFd(fd), (fd, data, n))
+COUNTED(int, fsync, (int fd), TrackedFd(fd), (fd))
+COUNTED(int, fdatasync, (int fd), TrackedFd(fd), (fd))
+
 int fclose(FILE* f) {
   REAL(fclose);
   Init();
@@ -179,24 +156,6 @@ int fclose(FILE* f) {
     }
   }
   return real_fclose(f);
-}
-ssize_t write(int fd, const void* data, size_t n) {
-  REAL(write);
-  Init();
-  if (TrackedFd(fd)) Count();
-  return real_write(fd, data, n);
-}
-int fsync(int fd) {
-  REAL(fsync);
-  Init();
-  if (TrackedFd(fd)) Count();
-  return real_fsync(fd);
-}
-int fdatasync(int fd) {
-  REAL(fdatasync);
-  Init();
-  if (TrackedFd(fd)) Count();
-  return real_fdatasync(fd);
 }
 int close(int fd) {
   REAL(close);
@@ -257,28 +216,10 @@ int renameat2(int od, const char* from, int nd, const char* to, unsigned flags) 
   return RenameCommon(od, from, nd, to, flags, 1);
 }
 
-int link(const char* from, const char* to) {
-  REAL(link);
-  if (Inside(from) || Inside(to)) Count();
-  return real_link(from, to);
-}
-int linkat(int od, const char* from, int nd, const char* to, int flags) {
-  REAL(linkat);
-  if (Inside(from) || Inside(to)) Count();
-  return real_linkat(od, from, nd, to, flags);
-}
-int unlink(const char* path) {
-  REAL(unlink);
-  if (Inside(path)) Count();
-  return real_unlink(path);
-}
-int unlinkat(int dirfd, const char* path, int flags) {
-  REAL(unlinkat);
-  if (Inside(path)) Count();
-  return real_unlinkat(dirfd, path, flags);
-}
-int remove(const char* path) {
-  REAL(remove);
-  if (Inside(path)) Count();
-  return real_remove(path);
-}
+/* Linking and removing under the folder. */
+COUNTED(int, link, (const char* from, const char* to), Inside(from) || Inside(to), (from, to))
+COUNTED(int, linkat, (int od, const char* from, int nd, const char* to, int flags), Inside(from) || Inside(to),
+        (od, from, nd, to, flags))
+COUNTED(int, unlink, (const char* path), Inside(path), (path))
+COUNTED(int, unlinkat, (int dirfd, const char* path, int flags), Inside(path), (dirfd, path, flags))
+COUNTED(int, remove, (const char* path), Inside(path), (path))
