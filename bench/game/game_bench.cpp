@@ -13,9 +13,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -26,14 +27,17 @@
 #include "customers/CustomerController.h"
 #include "day/DayNightManager.h"
 #include "day/StoreStatus.h"
+#include "kit/SoundController.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Font.h"
-#include "kit/SoundController.h"
+#include "staff/RestockerManager.h"
+#include "stock/Box.h"
+#include "stock/BoxGenerator.h"
 #include "stock/Display.h"
 #include "stock/DisplaySlot.h"
-#include "staff/RestockerManager.h"
 
 namespace tb::bench {
 namespace {
@@ -47,7 +51,8 @@ double PeakMegabytes() {
   return 0.0;
 }
 
-// A large saved game as the game writes it: 500 closed boxes in the back, 40 displays with every
+// A large saved game as the game writes it: 500 closed boxes standing at rest in stacks two or
+// three high on the paved ground by the door (each on the ground or on a box of its size), 40 displays with every
 // cell of every slot stocked with a product of the display's kind, every section and licence
 // bought, every product priced, a queue of deliveries and the tutorial over. Made in two plays: the
 // first gathers the records a long game has (the displays still empty), the second loads them,
@@ -76,15 +81,32 @@ const std::filesystem::path& LargeSave() {
     for (const ProductSO& p : products)
       if (std::none_of(prices.begin(), prices.end(), [&](const ProductPrice& q) { return q.productID == p.ID; }))
         prices.emplace_back(p.ID, p.marketPrice > 0.f ? p.marketPrice : p.basePrice);
+    // The boxes stand as a player stacks them: 200 places in rows, two or three boxes of one
+    // product on each, every one resting on the ground or on the box below (a saved box lies where
+    // it came to rest).
     auto& boxes = save.Progression.BoxDataList;
     boxes.clear();
+    std::map<BoxSize, float> heights;
+    if (BoxGenerator* generator = BoxGenerator::Instance)
+      for (const ProductSO& p : products)
+        if (!heights.count(p.boxSize))
+          if (Box* probe = generator->SpawnBox(p.boxSize, Vec3(0.f, -40.f, 0.f), Quat(1.f, 0.f, 0.f, 0.f))) {
+            heights[p.boxSize] = probe->boxCollider ? probe->boxCollider->size().y : 0.2f;
+            rig.world->Destroy(&probe->gameObject());
+          }
+    rig.Frames(1);
     for (int i = 0; i < 500 && !products.empty(); ++i) {
       BoxData b;
-      const ProductSO& p = products[std::size_t(i) % products.size()];
+      const int place = i % 200, layer = i / 200;
+      const ProductSO& p = products[std::size_t(place) % products.size()];
       b.productID = p.ID;
       b.productCount = std::max(1, p.gridLayoutInBox.productCount);
       b.boxSize = p.boxSize;
-      b.pos = Vec3(-6.f + float(i % 20) * 0.35f, 0.2f + float(i / 200) * 0.4f, 6.f + float((i / 20) % 10) * 0.35f);
+      const float x = -6.f + float(place % 20) * 0.35f, z = 6.f + float(place / 20) * 0.35f;
+      const auto ground =
+          Physics::Raycast(Vec3(x, 5.f, z), Vec3(0.f, -1.f, 0.f), 10.f, kAllLayers, QueryTriggers::Ignore);
+      const float h = heights.count(p.boxSize) ? heights[p.boxSize] : 0.2f;
+      b.pos = Vec3(x, (ground ? ground->point.y : 0.f) + h * (float(layer) + 0.5f), z);
       b.rot = Quat(1.f, 0.f, 0.f, 0.f);
       boxes.push_back(b);
     }
@@ -209,6 +231,39 @@ void BodyCounters(benchmark::State& state, World& world) {
   }
 }
 
+// The frame loop of the frame benchmarks: one headless frame at 60 Hz per iteration, exactly
+// `customers` customers held in the store, the staff counted when there is a manager to ask.
+void RunFrames(benchmark::State& state, GameRig& rig, int customers, const RestockerManager* staff) {
+  std::vector<double> ms;
+  int least = customers, most = 0;
+  int leastStaff = staff ? int(staff->restockerList.size()) : 0, mostStaff = 0;
+  for (auto _ : state) {
+    HoldCustomers(customers);
+    const auto t0 = Clock::now();
+    rig.world->Step(1.f / 60.f);
+    ms.push_back(MsSince(t0));
+    const int now = CustomerController::Instance ? CustomerController::Instance->CustomerCount() : 0;
+    least = std::min(least, now);
+    most = std::max(most, now);
+    if (staff) {
+      const int working = int(staff->restockerList.size());
+      leastStaff = std::min(leastStaff, working);
+      mostStaff = std::max(mostStaff, working);
+    }
+  }
+  FrameCounters(state, ms);
+  state.counters["customers_min"] = least;
+  state.counters["customers_max"] = most;
+  if (staff) {
+    state.counters["staff_min"] = leastStaff;
+    state.counters["staff_max"] = mostStaff;
+  }
+  state.counters["walkers"] = rig.navigation->GetStats().agents;
+  state.counters["units_on_displays"] = UnitsOnDisplays();
+  state.counters["objects"] = double(rig.world->ObjectCount());
+  BodyCounters(state, *rig.world);
+}
+
 void BM_FrameLogic(benchmark::State& state) {
   SaveCopy save;
   RigOptions o;
@@ -218,24 +273,7 @@ void BM_FrameLogic(benchmark::State& state) {
   std::string why;
   const int customers = int(state.range(0));
   if (!FillStore(rig, customers, why)) return state.SkipWithError(why.c_str());
-  std::vector<double> ms;
-  int least = customers, most = 0;
-  for (auto _ : state) {
-    HoldCustomers(customers);
-    const auto t0 = Clock::now();
-    rig.world->Step(1.f / 60.f);
-    ms.push_back(MsSince(t0));
-    const int now = CustomerController::Instance ? CustomerController::Instance->CustomerCount() : 0;
-    least = std::min(least, now);
-    most = std::max(most, now);
-  }
-  FrameCounters(state, ms);
-  state.counters["customers_min"] = least;
-  state.counters["customers_max"] = most;
-  state.counters["walkers"] = rig.navigation->GetStats().agents;
-  state.counters["units_on_displays"] = UnitsOnDisplays();
-  state.counters["objects"] = double(rig.world->ObjectCount());
-  BodyCounters(state, *rig.world);
+  RunFrames(state, rig, customers, nullptr);
 }
 BENCHMARK(BM_FrameLogic)->Arg(0)->Arg(5)->Arg(20)->Unit(benchmark::kMicrosecond);
 
@@ -256,28 +294,7 @@ void BM_FrameLogicWithStaff(benchmark::State& state) {
   for (int i = 0; i < staff * 4 && int(restockers.restockerList.size()) < staff; ++i) restockers.SpawnNewRestocker();
   if (int(restockers.restockerList.size()) != staff) return state.SkipWithError("could not hire the restockers");
   rig.Frames(60 * 5);  // they set off to their first shelves
-  std::vector<double> ms;
-  int least = customers, most = 0, leastStaff = staff, mostStaff = 0;
-  for (auto _ : state) {
-    HoldCustomers(customers);
-    const auto t0 = Clock::now();
-    rig.world->Step(1.f / 60.f);
-    ms.push_back(MsSince(t0));
-    const int now = CustomerController::Instance ? CustomerController::Instance->CustomerCount() : 0;
-    least = std::min(least, now);
-    most = std::max(most, now);
-    const int working = int(restockers.restockerList.size());
-    leastStaff = std::min(leastStaff, working);
-    mostStaff = std::max(mostStaff, working);
-  }
-  FrameCounters(state, ms);
-  state.counters["customers_min"] = least;
-  state.counters["customers_max"] = most;
-  state.counters["staff_min"] = leastStaff;
-  state.counters["staff_max"] = mostStaff;
-  state.counters["walkers"] = rig.navigation->GetStats().agents;
-  state.counters["objects"] = double(rig.world->ObjectCount());
-  BodyCounters(state, *rig.world);
+  RunFrames(state, rig, customers, &restockers);
 }
 BENCHMARK(BM_FrameLogicWithStaff)->Args({20, 8})->Unit(benchmark::kMicrosecond);
 

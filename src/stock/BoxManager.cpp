@@ -10,6 +10,7 @@
 
 #include "core/SaveController.h"
 #include "platform/core/World.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/script/ScriptRegistry.h"
 #include "stock/Box.h"
 #include "stock/BoxGenerator.h"
@@ -115,6 +116,9 @@ void BoxManager::Awake() {
     if (!box) continue;
     list[i].pos = pos;
     box->SetBoxData(list[i]);
+    // Saved where it lay: a box resting on something sleeps until it is touched or loses its
+    // support, so a stack comes back as it was left; one saved in mid-air falls.
+    if (box->boxRb) box->boxRb->SleepIfSupported();
     if (restored.insert(box).second) boxList.push_back(box);
   }
 }

@@ -214,6 +214,47 @@ TEST_F(BoxTest, BoxesComeBackWhereTheyWereWithTheirContentsAndLids) {
   EXPECT_EQ(game.save->Progression.BoxDataList[0].productCount, 4);
 }
 
+// A stack the player left comes back asleep and exactly as it was; a box saved in mid-air (saved
+// while it fell) falls; taking the bottom box of the stack brings the one above down.
+TEST_F(BoxTest, ASavedStackComesBackAsleepAndStaysPutUntilItsSupportGoes) {
+  std::vector<Vec3> stack;
+  {
+    StockGame& game = NewGame();
+    game.AddFloor();
+    game.Start();
+    for (int i = 0; i < 3; ++i) game.NewBox(&P(PEAS), BoxSize::_15x15x15, Vec3(1.f, 0.1f + 0.2f * float(i), -2.f));
+    game.Seconds(5.f);
+    for (const Box* box : game.boxes->GetBoxList()) stack.push_back(box->transform().Position());
+    ASSERT_EQ(stack.size(), 3u);
+    ASSERT_LT(stack[0].y, stack[1].y);
+    ASSERT_LT(stack[1].y, stack[2].y);
+  }
+  BoxData airborne = g->save->Progression.BoxDataList.back();
+  airborne.pos = Vec3(-1.f, 1.5f, -2.f);
+  g->save->Progression.BoxDataList.push_back(airborne);
+
+  StockGame& game = Restart();
+  game.AddFloor();
+  game.Start();
+  game.Frames(2);  // the first physics step
+  const std::vector<Box*> boxes = game.boxes->GetBoxList();
+  ASSERT_EQ(boxes.size(), 4u);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(boxes[std::size_t(i)]->boxRb->IsSleeping()) << "box " << i << " of the stack";
+  EXPECT_FALSE(boxes[3]->boxRb->IsSleeping()) << "nothing holds it up";
+  game.Seconds(5.f);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_LT(glm::distance(boxes[std::size_t(i)]->transform().Position(), stack[std::size_t(i)]), 1e-3f) << i;
+    EXPECT_TRUE(boxes[std::size_t(i)]->boxRb->IsSleeping()) << i;
+  }
+  EXPECT_LT(boxes[3]->transform().Position().y, 0.2f) << "it fell to the floor";
+
+  // The player takes the bottom box away: the two above come down onto the floor.
+  game.PickUp(boxes[0]);
+  game.Seconds(3.f);
+  EXPECT_LT(boxes[1]->transform().Position().y, stack[1].y - 0.1f);
+  EXPECT_LT(boxes[2]->transform().Position().y, stack[2].y - 0.1f);
+}
+
 TEST_F(BoxTest, DamagedBoxRecordsAreMadeSafeOrKept) {
   {
     StockGame& game = Game();

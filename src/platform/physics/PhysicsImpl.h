@@ -166,6 +166,7 @@ struct BodyRec {
   bool hasRest = false;
   int rescues = 0;
   double rescueWindowStart = -1e9;
+  bool restCheck = false;  // asked to sleep at the next step if something holds it up
   bool Dynamic() const { return !rb->isKinematic(); }
 };
 
@@ -223,6 +224,7 @@ struct PhysicsImpl {
   std::unordered_map<std::uint64_t, PairState> pairs;
   std::vector<PendingEvent> events;
   std::vector<std::uint32_t> rescued;  // body ids
+  std::vector<std::uint32_t> restChecks;  // body ids to put to sleep if supported at the next step
   std::uint64_t stepCount = 0;
   bool posesDirty = true;
   double accumulator = 0.0;  // mirrors the world's fixed-step accumulator for interpolation
@@ -285,6 +287,9 @@ struct PhysicsImpl {
   void PostStep();
   void Interpolate();
   void WakeAround(const btVector3& min, const btVector3& max);
+  void RequestRestCheck(BodyRec* body);
+  void RunRestChecks();           // before a step: the bodies asked for that rest on something sleep
+  bool Supported(BodyRec* body);  // something under it holds it up (a contact pushing it upwards)
 
   // Contacts and callbacks.
   bool PairAllowed(const Node& a, const Node& b) const;

@@ -1,6 +1,7 @@
 // The physics step: reading poses from transforms, advancing Bullet by one fixed step, writing
 // dynamic bodies back, the kill plane and interpolation.
 #include <algorithm>
+#include <cmath>
 
 #include "platform/physics/PhysicsImpl.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -223,6 +224,82 @@ void PhysicsImpl::Rescue(BodyRec* body) {
   rescued.push_back(body->id);
 }
 
+namespace {
+
+// A body this close above a surface rests on it.
+constexpr float kRestGap = 0.01f;
+// A contact holds a body up when its push is within about 45 degrees of straight up.
+constexpr float kSupportUp = 0.7f;
+
+struct SupportTest : btCollisionWorld::ContactResultCallback {
+  SupportTest(const PhysicsImpl& impl, const btCollisionObject* self) : impl(impl), self(self) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!ContactResultCallback::needsCollision(proxy)) return false;
+    const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (other == self || !other->hasContactResponse()) return false;
+    const Node* a = PhysicsImpl::NodeOf(self);
+    const Node* b = PhysicsImpl::NodeOf(other);
+    return a && b && !b->trigger && impl.PairAllowed(*a, *b);
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (cp.getDistance() > 0.f) return 0;
+    // Which side the normal is given for depends on how Bullet paired the shapes, so the contact's
+    // place decides: a near-vertical push below the body's centre holds it up.
+    const float below = self->getWorldTransform().getOrigin().y() -
+                        0.5f * (cp.getPositionWorldOnA().y() + cp.getPositionWorldOnB().y());
+    if (std::abs(cp.m_normalWorldOnB.y()) > kSupportUp && below > 0.f) supported = true;
+    return 0;
+  }
+  const PhysicsImpl& impl;
+  const btCollisionObject* self;
+  bool supported = false;
+};
+
+}  // namespace
+
+void PhysicsImpl::RequestRestCheck(BodyRec* body) {
+  if (!body || body->restCheck) return;
+  body->restCheck = true;
+  restChecks.push_back(body->id);
+}
+
+bool PhysicsImpl::Supported(BodyRec* body) {
+  // Tested a little lower than it lies, so what it rests on overlaps it (a contact test finds
+  // shapes that only touch unreliably) and what rests on it does not.
+  btRigidBody* rigid = body->rigid.get();
+  const btTransform pose = rigid->getWorldTransform();
+  btTransform lowered = pose;
+  lowered.getOrigin() -= btVector3(0, kRestGap, 0);
+  rigid->setWorldTransform(lowered);
+  SupportTest test(*this, rigid);
+  dynamics->contactTest(rigid, test);
+  rigid->setWorldTransform(pose);
+  return test.supported;
+}
+
+void PhysicsImpl::RunRestChecks() {
+  if (restChecks.empty()) return;
+  std::vector<std::uint32_t> ids;
+  ids.swap(restChecks);
+  // Judged all at once before any falls asleep, so the order of the list changes nothing.
+  std::vector<BodyRec*> resting;
+  for (std::uint32_t id : ids) {
+    BodyRec* body = FindBody(id);
+    if (!body) continue;
+    body->restCheck = false;
+    if (body->state != RecState::On || !body->Dynamic() || !body->node.inWorld || body->solids.empty()) continue;
+    if (Supported(body)) resting.push_back(body);
+  }
+  for (BodyRec* body : resting) {
+    btRigidBody* rigid = body->rigid.get();
+    rigid->setLinearVelocity(btVector3(0, 0, 0));
+    rigid->setAngularVelocity(btVector3(0, 0, 0));
+    rigid->clearForces();
+    rigid->setActivationState(ISLAND_SLEEPING);
+  }
+}
+
 void PhysicsImpl::PostStep() {
   for (std::size_t i = 0; i < bodiesOn.size(); ++i) {
     BodyRec* body = bodiesOn[i];
@@ -273,6 +350,7 @@ void PhysicsSystem::FixedStep(World&, float dt) {
   if (!(dt > 0.f) || !std::isfinite(dt)) return;
   p.Flush();
   p.SyncPoses(true);
+  p.RunRestChecks();
   for (detail::BodyRec* body : p.bodiesOn) {
     if (!body || !body->Dynamic()) continue;
     btRigidBody* rigid = body->rigid.get();

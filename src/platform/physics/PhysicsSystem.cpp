@@ -548,6 +548,10 @@ void PhysicsImpl::ComputeChildPose(const ColliderRec& rec, const BodyRec& body, 
 
 void PhysicsImpl::RebuildBody(BodyRec* body) {
   btRigidBody* rigid = body->rigid.get();
+  // Where it was: what rested on its old shape may have lost its support.
+  const bool wasInWorld = body->node.inWorld;
+  btVector3 oldMin, oldMax;
+  if (wasInWorld) rigid->getAabb(oldMin, oldMax);
   if (body->node.inWorld) dynamics->removeRigidBody(rigid);
   body->node.inWorld = false;
   LayerMask layers = 0;
@@ -577,6 +581,7 @@ void PhysicsImpl::RebuildBody(BodyRec* body) {
   rigid->activate(true);
   body->dirty = false;
   body->synced = 0;
+  if (wasInWorld) WakeAround(oldMin, oldMax);
 }
 
 void PhysicsImpl::ApplyBodySettings(BodyRec* body) {

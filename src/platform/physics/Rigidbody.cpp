@@ -28,6 +28,10 @@ void Rigidbody::OnEnable() {
     if (physics_) rec_ = physics_->Register(*this);
   }
   if (physics_) physics_->Enable(rec_);
+  if (physics_ && restCheckOnEnable_) {
+    restCheckOnEnable_ = false;
+    physics_->RequestRestCheck(rec_);
+  }
 }
 
 void Rigidbody::OnDisable() {
@@ -187,6 +191,15 @@ void Rigidbody::Sleep() {
 
 void Rigidbody::WakeUp() {
   if (btRigidBody* r = Live(physics_, rec_)) r->activate(true);
+}
+
+void Rigidbody::SleepIfSupported() {
+  if (isKinematic_) return;
+  if (physics_ && rec_ && rec_->state != detail::RecState::Off) {
+    physics_->RequestRestCheck(rec_);
+  } else {
+    restCheckOnEnable_ = true;  // asked before it entered physics
+  }
 }
 
 Vec3 Rigidbody::position() const {

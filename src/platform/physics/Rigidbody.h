@@ -78,6 +78,11 @@ class Rigidbody : public Component {
   bool IsSleeping() const;
   void Sleep();
   void WakeUp();
+  // Puts the body to sleep at the next physics step if it rests on something then (a surface
+  // under it holds it up); otherwise it stays awake and falls. For bodies put back where they once
+  // came to rest (a loaded game), so a restored stack stays as it was left until something touches
+  // it, pushes it or takes away what holds it up.
+  void SleepIfSupported();
 
   // Where physics has the body after the last step (the transform may show an interpolated pose).
   Vec3 position() const;
@@ -106,6 +111,7 @@ class Rigidbody : public Component {
   // Velocities kept while the body is out of physics, applied when it enters.
   Vec3 velocity_{0.f};
   Vec3 angularVelocity_{0.f};
+  bool restCheckOnEnable_ = false;
   detail::PhysicsImpl* physics_ = nullptr;
   detail::BodyRec* rec_ = nullptr;
 };

@@ -1,6 +1,8 @@
 // Bodies: falling and resting, forces, kinematic following, teleports, locks, the kill plane.
 #include "PhysicsFixture.h"
 
+#include <functional>
+
 namespace tb::test {
 namespace {
 
@@ -136,6 +138,65 @@ TEST_F(BodyTest, MovingADynamicBodysTransformTeleportsIt) {
   Seconds(3.f);
   EXPECT_NEAR(box->transform.Position().x, 5.f, 0.01f);
   EXPECT_NEAR(box->transform.Position().y, 0.2f, 0.01f);
+}
+
+// Bodies put back where they once lay (a loaded game) and asked to sleep if held up: a stack on a
+// shelf and a box left in mid-air. The held ones sleep at once and stay exactly where they were
+// put; the one in the air falls. Then the support goes, in each of the ways a game takes it away,
+// and what stood on it falls to the floor.
+TEST(BodyRest, BodiesPutBackAtRestSleepUntilTheirSupportGoes) {
+  World* w = nullptr;  // the world of the case running
+  struct Case {
+    const char* name;
+    std::function<void(GameObject* shelf, GameObject* bottom)> removeSupport;
+    float topEndsBelow;  // the top box comes down onto the shelf (1.0) or the floor (0.6)
+  };
+  const std::vector<Case> cases = {
+      {"the box below is destroyed", [&w](GameObject*, GameObject* bottom) { w->Destroy(bottom); }, 1.05f},
+      {"the box below is switched off", [](GameObject*, GameObject* bottom) { bottom->SetActive(false); }, 1.05f},
+      {"the box below is pushed away",
+       [](GameObject*, GameObject* bottom) { bottom->GetComponent<Rigidbody>()->SetVelocity(Vec3(0.f, 0.f, 4.f)); },
+       1.2f},
+      {"the shelf is destroyed", [&w](GameObject* shelf, GameObject*) { w->Destroy(shelf); }, 0.65f},
+      {"the shelf is moved away",
+       [](GameObject* shelf, GameObject*) { shelf->transform.localPosition += Vec3(0.f, 0.f, 3.f); }, 0.65f},
+  };
+  auto Body = [](GameObject* go) -> Rigidbody& { return *go->GetComponent<Rigidbody>(); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto owned = std::make_unique<World>(7);
+    w = owned.get();
+    w->AddSystem<PhysicsSystem>(*w);
+    auto make = [&w](const std::string& name, Vec3 pos, Vec3 size, bool body) {
+      GameObject* go = w->CreateObject(name);
+      go->transform.localPosition = pos;
+      if (body) go->AddComponent<Rigidbody>(1.f);
+      go->AddComponent<BoxCollider>(size);
+      return go;
+    };
+    make("Floor", Vec3(0.f, -0.5f, 0.f), Vec3(20.f, 1.f, 20.f), false);
+    // A shelf whose top is at 0.8, two boxes stacked on it, a third on the floor beside it.
+    GameObject* shelf = make("Shelf", Vec3(0.f, 0.75f, 0.f), Vec3(1.f, 0.1f, 1.f), false);
+    GameObject* bottom = make("Bottom", Vec3(0.f, 1.f, 0.f), Vec3(0.4f), true);
+    GameObject* top = make("Top", Vec3(0.f, 1.4f, 0.f), Vec3(0.4f), true);
+    GameObject* beside = make("Beside", Vec3(2.f, 0.2f, 0.f), Vec3(0.4f), true);
+    GameObject* floating = make("Floating", Vec3(-2.f, 1.5f, 0.f), Vec3(0.4f), true);
+    for (GameObject* go : {bottom, top, beside, floating}) go->GetComponent<Rigidbody>()->SleepIfSupported();
+    w->Start();
+    for (int i = 0; i < 3; ++i) w->Step(kFrame);
+    for (GameObject* go : {bottom, top, beside}) EXPECT_TRUE(Body(go).IsSleeping()) << go->name;
+    EXPECT_FALSE(Body(floating).IsSleeping()) << "nothing holds it up";
+    for (int i = 0; i < 120; ++i) w->Step(kFrame);
+    EXPECT_EQ(top->transform.Position(), Vec3(0.f, 1.4f, 0.f)) << "a sleeping stack does not creep";
+    EXPECT_EQ(beside->transform.Position(), Vec3(2.f, 0.2f, 0.f));
+    EXPECT_NEAR(floating->transform.Position().y, 0.2f, 0.01f) << "it fell to the floor";
+
+    c.removeSupport(shelf, bottom);
+    for (int i = 0; i < 240; ++i) w->Step(kFrame);
+    EXPECT_LT(top->transform.Position().y, c.topEndsBelow) << "the box on top fell once its support went";
+    EXPECT_EQ(beside->transform.Position(), Vec3(2.f, 0.2f, 0.f)) << "what lies apart stays put";
+    owned.reset();
+  }
 }
 
 TEST_F(BodyTest, SwitchingKinematicHoldsTheBodyAndSwitchingBackLetsItFall) {
