@@ -39,6 +39,7 @@ void GameObject::RefreshActive(bool parentActive) {
       world_->ComponentBecameLive(c);
     } else if (c->live_) {
       c->live_ = false;
+      world_->MarkCallable(c);
       c->OnDisable();
     }
     if (activeInHierarchy_ != now) return;  // a callback flipped us again; that call finished the work
@@ -77,6 +78,7 @@ void Component::SetEnabled(bool enabled) {
     w.ComponentBecameLive(this);
   } else if (live_) {
     live_ = false;
+    w.MarkCallable(this);
     OnDisable();
   }
   w.EndActivation();

@@ -99,8 +99,16 @@ void World::Compact() {
   std::erase(components_, nullptr);
   for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->worldSlot_ = i;
   for (int k = 0; k < 3; ++k) {
-    std::erase(calls_[k], nullptr);
-    for (std::size_t i = 0; i < calls_[k].size(); ++i) calls_[k][i]->callSlot_[k] = i;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < calls_[k].size(); ++i) {
+      if (!calls_[k][i]) continue;
+      calls_[k][kept] = calls_[k][i];
+      callable_[k][kept] = callable_[k][i];
+      calls_[k][kept]->callSlot_[k] = kept;
+      ++kept;
+    }
+    calls_[k].resize(kept);
+    callable_[k].resize(kept);
   }
   deadObjects_ = deadComponents_ = deadCalls_ = 0;
 }
@@ -126,6 +134,7 @@ void World::DestroyNow(GameObject* object) {
     for (int k = 0; k < 3; ++k)
       if (c->callSlot_[k] < calls_[k].size() && calls_[k][c->callSlot_[k]] == c) {
         calls_[k][c->callSlot_[k]] = nullptr;
+        callable_[k][c->callSlot_[k]] = 0;
         ++deadCalls_;
       }
     if (c->startSlot_ >= 0)
@@ -177,6 +186,7 @@ void World::Register(Component* c) {
   for (int k = 0; k < 3; ++k) {
     c->callSlot_[k] = calls_[k].size();
     calls_[k].push_back(c);
+    callable_[k].push_back(0);
   }
   // One on an inactive object (or disabled) waits off the list until it becomes live.
   if (c->enabled_ && c->gameObject_->activeInHierarchy()) AddPendingStart(c);
@@ -190,6 +200,7 @@ void World::ComponentBecameLive(Component* c) {
   }
   if (c->enabled_ && !c->live_ && !c->destroyed_ && c->gameObject_->activeInHierarchy()) {
     c->live_ = true;
+    MarkCallable(c);
     if (!c->started_) {
       startsDue_ = true;
       if (c->startSlot_ == -1) AddPendingStart(c);
@@ -220,6 +231,7 @@ void World::RunPendingStarts() {
       if (c->destroyed_ || c->started_) continue;
       if (c->live_) {
         c->started_ = true;
+        MarkCallable(c);
         any = true;
         c->Start();
       }
@@ -233,11 +245,19 @@ void World::RunPendingStarts() {
 
 void World::Start() { RunPendingStarts(); }
 
+void World::MarkCallable(Component* c) {
+  const unsigned char callable = c->live_ && c->started_ && !c->destroyed_ ? 1 : 0;
+  for (int k = 0; k < 3; ++k)
+    if (c->callSlot_[k] < calls_[k].size() && calls_[k][c->callSlot_[k]] == c) callable_[k][c->callSlot_[k]] = callable;
+}
+
 void World::ForEachLive(int kind) {
   std::vector<Component*>& list = calls_[kind];
+  const std::vector<unsigned char>& callable = callable_[kind];
   const unsigned bit = 1u << kind;
   const std::size_t count = list.size();
   for (std::size_t i = 0; i < count; ++i) {
+    if (!callable[i]) continue;
     Component* c = list[i];
     if (!c || !c->live_ || !c->started_) continue;
     switch (kind) {
@@ -249,6 +269,7 @@ void World::ForEachLive(int kind) {
     // destroyed it, which cleared its entry already).
     if (list[i] == c && !(c->calls_ & bit)) {
       list[i] = nullptr;
+      callable_[kind][i] = 0;
       ++deadCalls_;
     }
   }

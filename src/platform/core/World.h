@@ -120,6 +120,8 @@ class World {
   // Calls one of Update (0), LateUpdate (1), FixedUpdate (2) on every live, started component that
   // has one, in creation order.
   void ForEachLive(int kind);
+  // The component became live and started, or stopped being live.
+  void MarkCallable(Component* c);
   void BeginActivation() { ++activating_; }
   void EndActivation();
 
@@ -139,6 +141,9 @@ class World {
   // Per callback, the components that may have it (creation order; found empty or destroyed
   // leaves null), so a frame only visits the components with something to do.
   std::vector<Component*> calls_[3];
+  // Beside each entry: 1 while its component is live and started, so a frame walks one byte for
+  // each component on an inactive object (a pooled one) instead of reading the component itself.
+  std::vector<unsigned char> callable_[3];
   std::size_t deadCalls_ = 0;
   // Live components not started yet (one that is not live joins when it becomes live).
   std::vector<Component*> pendingStart_;
