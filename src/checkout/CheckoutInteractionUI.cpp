@@ -454,7 +454,7 @@ void CheckoutInteractionUI::DrawCardPanel(ui::Ui& ui) {
     if (!panel) return;
     if (checkout) {
       ui.Solid(t.total, ui::Rgb(0x1B2128), 22.f);
-      ui.Text(checkout->CardTotalText(), t.total.Moved({0.f, 0.f}),
+      ui.Text(checkout->CardTotalText(), t.total,
               ui::TextStyle::Of(ui::TextSize::Large, ui::Palette::Accent, ui::Align::Center, true));
     }
     ui.Solid(t.typed, ui::Palette::PanelAlt, 22.f);
