@@ -144,7 +144,8 @@ shot 11_checkout_cash
 SCRIPT
 
 # The HUD by day, the computer's store tab (products and furniture), the cart with lines and
-# empty, the manage tab, and the settings. The portal's pictures wait for the one-line message of
+# empty, the manage tab, and the settings. The third product's row is brought into view first, as
+# a player drags the list where the window shows fewer rows (a large UI scale). The portal's pictures wait for the one-line message of
 # the last tap to fade, so they show the screen as it stays.
 read -r -d '' road_computer <<SCRIPT
 ${intro}
@@ -155,6 +156,8 @@ press "Computer"
 wait 1.5
 press "+##product:1"
 press "Add##product:1"
+scrollTo product 3
+frames 2
 press "Add##product:3"
 wait 2.7
 shot 08_computer_store

@@ -17,6 +17,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/core/ObjectPool.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/Screen.h"
 
 namespace tb {
@@ -91,6 +92,8 @@ class CheckoutInteractionUI : public SingletonComponent<CheckoutInteractionUI, S
   void OnProductScanned(const OnProductScannedEventArgs& e);
   void SlidePanelIn();
   void DrawCashPanel(ui::Ui& ui);
+  void DrawCompactCashPanel(ui::Ui& ui);
+  void DrawCashButtons(ui::Ui& ui, const ui::Place& notes, const ui::Place& coins, const ui::Place& actions, float gap);
   void DrawCardPanel(ui::Ui& ui);
   void DrawFloatingPrices(ui::Ui& ui);
   void DrawHint(ui::Ui& ui);

@@ -9,6 +9,18 @@ namespace tb::portal {
 
 using namespace ui;
 
+Ui::Scope DesktopFrame(Ui& ui) {
+  PanelStyle frame;
+  frame.background = Color(0.f);
+  frame.shadow = false;
+  const float s = ui.Scale() > 0.f ? ui.Scale() : 1.f;
+  const Vec2 canvas = glm::max(ui.ScreenRect().Size() / s, Vec2(1.f));
+  const float grow = std::max({1.f, kDesktopMin.x / canvas.x, kDesktopMin.y / canvas.y});
+  // On a canvas of the reference size or more the frame is the window itself.
+  if (grow <= 1.001f) return ui.Panel("DesktopFrame", Place::Fill(), frame);
+  return ui.Panel("DesktopFrame", {Anchor::Center, {0.f, 0.f}, canvas * grow}, frame);
+}
+
 Vec2 Size(const Ui& ui) {
   const float scale = ui.Scale() > 0.f ? ui.Scale() : 1.f;
   return ui.CurrentRect().Size() / scale;

@@ -40,6 +40,12 @@ int PurchaseControls(ui::Ui& ui, std::string_view key, std::string_view priceCap
 
 // The current container's size in reference units.
 Vec2 Size(const ui::Ui& ui);
+// The smallest canvas the computer's screens are laid out on, reference units.
+inline constexpr Vec2 kDesktopMin{1920.f, 1080.f};
+// A transparent frame over the whole window that the computer's screens are drawn in: on a canvas
+// smaller than kDesktopMin (a large UI scale) its tabs, rows and bars would not fit, so there the
+// frame is a kDesktopMin-sized canvas of the window's shape, shown as large as the window lets.
+ui::Ui::Scope DesktopFrame(ui::Ui& ui);
 // A white row card filling the current container.
 void RowCard(ui::Ui& ui, bool locked = false);
 // A row's picture: `icon` on a light tile, or, when there is no icon (headless, or none made), a

@@ -149,6 +149,7 @@ void CartTabUI::OnGUI(ui::Ui& ui) {
   const OrderPortalUI* portal = Portal();
   if (!portal || !portal->IsShown()) return;
   ui.Scrim();
+  auto frame = portal::DesktopFrame(ui);
   // Below the Leave button's touch area at the top right.
   auto panel = ui.Panel("Cart", {Anchor::Center, {0.f, -40.f}, {1360.f, 900.f}}, PanelStyle::Card(portal::kCard));
   ui.Text("Cart", {Anchor::TopLeft, {48.f, -34.f}, {500.f, 84.f}}, TextStyle::Of(TextSize::Title, Palette::Ink, Align::Left, true));

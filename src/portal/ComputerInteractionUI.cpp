@@ -47,6 +47,8 @@ void ComputerInteractionUI::OnGUI(ui::Ui& ui) {
   using namespace ui;
   ButtonStyle leave = ButtonStyle::Danger().Silent();
   leave.glyph = Glyph::Close;
+  // In the portal's header, at the desktop's scale.
+  auto frame = portal::DesktopFrame(ui);
   if (ui.Button(LEAVE_LABEL, {Anchor::TopRight, {-32.f, -16.f}, {250.f, 88.f}}, leave)) Leave();
 }
 

@@ -171,6 +171,7 @@ void OrderPortalUI::OnGUI(ui::Ui& ui) {
   using namespace ui;
   PanelStyle desktop = PanelStyle::Card(portal::kDesktop, 0.f);
   desktop.shadow = false;
+  auto frame = portal::DesktopFrame(ui);
   auto screen = ui.Panel("Portal", Place::Fill(), desktop);
 
   // The header: the portal's name.

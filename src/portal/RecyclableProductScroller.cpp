@@ -45,6 +45,15 @@ void RecyclableProductScroller::ResetAmounts() {
 void RecyclableProductScroller::ScrollToProduct(int productID) {
   const int row = productID - 1;
   if (row < 0 || row >= RowCount()) return;
+  // As a player drags the list: only when the row is not wholly in view already.
+  const float maxOffset = list_.MaxScrollOffset();
+  if (maxOffset <= 0.f) return;
+  const float pitch = RowHeight() + list_.spacing;
+  const float content = 2.f * list_.padding + static_cast<float>(RowCount()) * pitch - list_.spacing;
+  const float view = content - maxOffset;
+  const float top = list_.padding + static_cast<float>(row) * pitch;
+  const float offset = list_.ScrollOffset();
+  if (top >= offset && top + RowHeight() <= offset + view) return;
   list_.ScrollToRow(row);
 }
 

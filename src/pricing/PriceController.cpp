@@ -153,7 +153,9 @@ void PriceController::SetPrice(IPriceSlot* displaySlot) {
   nameText = product->productName;
   basePriceText = money::General(product->basePrice);
   marketPriceText = money::General(product->marketPrice);
-  countText = "x" + std::to_string(displaySlot->GetProductCount());
+  slot_ = displaySlot;
+  shownCount_ = displaySlot->GetProductCount();
+  countText = "x" + std::to_string(shownCount_);
 
   const ProductPrice* record = GetPriceSetByPlayer(product->ID);
   const float start = record ? record->price : product->basePrice;
@@ -228,9 +230,21 @@ void PriceController::ConfirmPrice() {
 
 void PriceController::Return() {
   screenOpen_ = false;
+  slot_ = nullptr;
   if (setPriceView) setPriceView->SetActive(false);
   if (setPricePanel) setPricePanel->Hide();
   if (movementUI) movementUI->Show();
+}
+
+void PriceController::RefreshCountText() {
+  // Customers and staff go on taking from (and filling) the slot while its price is being set.
+  if (!screenOpen_ || !slot_) return;
+  if (const ProductSO* shown = slot_->GetProduct(); shown && shown != currentProduct) return;
+  const int count = slot_->GetProductCount();
+  if (count != shownCount_) {
+    shownCount_ = count;
+    countText = "x" + std::to_string(count);
+  }
 }
 
 // --- The keypad ---------------------------------------------------------------------------------

@@ -95,6 +95,8 @@ class PriceController : public SingletonComponent<PriceController> {
   const std::string& TypeText() const { return typeText; }
   const std::string& NameText() const { return nameText; }
   const std::string& CountText() const { return countText; }
+  // Brings the count text up to the slot's count now (the screen calls it as it draws).
+  void RefreshCountText();
   const std::string& BasePriceText() const { return basePriceText; }
   const std::string& MarketPriceText() const { return marketPriceText; }
   const std::string& ProfitText() const { return profitText; }
@@ -130,6 +132,8 @@ class PriceController : public SingletonComponent<PriceController> {
   std::string totalAmount;
 
   bool screenOpen_ = false;
+  IPriceSlot* slot_ = nullptr;  // the slot the open screen prices
+  int shownCount_ = 0;
   std::string typeText, nameText, countText, basePriceText, marketPriceText;
   std::string profitText, playerPriceText, terminalText = "$";
   Color profitColor = Colors::Green;

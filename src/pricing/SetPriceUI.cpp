@@ -31,8 +31,19 @@ const ui::Place kKeypadButtonPlace{ui::Anchor::Bottom, {-200.f, 30.f}, {300.f, 1
 const ui::Place kConfirmPlace{ui::Anchor::Bottom, {160.f, 30.f}, {380.f, 126.f}};
 // The keypad opens over the price card above its bottom row (TYPE PRICE, CONFIRM PRICE stay in
 // reach), a wide one with keys 48 dp tall.
-const ui::Place kKeypadPanelPlace{ui::Anchor::Top, {80.f, -116.f}, {780.f, 762.f}};
+const ui::Place kKeypadPanelPlace{ui::Anchor::Top, {0.f, 0.f}, {780.f, 762.f}};
 const ui::Place kKeypadPlace = ui::Place::Fill(30.f);
+// Room kept around the card when it is a screen of its own.
+constexpr float kFrameMargin = 24.f;
+
+// Whether the canvas (reference units) leaves the card its place between the HUD's corner groups:
+// at a UI scale of 100 % and below. Above it the card is a modal screen: centred over a scrim that
+// dims the HUD, drawn smaller where the window is too small for it.
+bool HudLeavesRoom(const ui::Ui& ui) {
+  const float s = ui.Scale() > 0.f ? ui.Scale() : 1.f;
+  const Vec2 canvas = ui.ScreenRect().Size() / s;
+  return canvas.x >= 1920.f - 1.f && canvas.y >= 1080.f - 1.f;
+}
 }  // namespace
 
 void SetPriceUI::Awake() {
@@ -44,8 +55,20 @@ void SetPriceUI::OnGUI(ui::Ui& ui) {
   PriceController* prices = PriceController::Instance;
   if (!prices || !prices->CurrentProduct()) return;
   const ProductSO& product = *prices->CurrentProduct();
+  prices->RefreshCountText();
+  const bool modal = !HudLeavesRoom(ui);
+  if (modal) ui.Scrim();
+  // A transparent frame placed straight on the screen: it is what shrinks to fit, with the card
+  // and all it holds, keeping its margin.
+  ui::PanelStyle frameStyle;
+  frameStyle.background = Color(0.f);
+  frameStyle.shadow = false;
+  const Vec2 frameSize = kPanelPlace.size + Vec2(2.f * kFrameMargin);
+  const ui::Place framePlace = modal ? ui::Place{ui::Anchor::Center, {0.f, 0.f}, frameSize}
+                                     : ui::Place{ui::Anchor::Top, kPanelPlace.position + Vec2(0.f, kFrameMargin), frameSize};
+  auto frame = ui.Panel("SetPriceFrame", framePlace, frameStyle);
   {
-    auto panel = ui.Panel("SetPrice", kPanelPlace);
+    auto panel = ui.Panel("SetPrice", ui::Place::Fill(kFrameMargin));
     if (productIconSprite) ui.Image(productIconSprite(product.productIcon), kIconPlace);
     ui.Text(prices->TypeText(), kTypePlace, ui::TextStyle::Of(ui::TextSize::Body, ui::Palette::InkMuted, ui::Align::Left));
     ui.Text(prices->NameText(), kNamePlace, ui::TextStyle::Of(ui::TextSize::Large, ui::Palette::Ink, ui::Align::Left, true));
@@ -77,15 +100,17 @@ void SetPriceUI::OnGUI(ui::Ui& ui) {
     if (ui.Slider("PriceSlider", value, prices->SliderMin(), prices->SliderMax(), kSliderPlace, slider))
       prices->SetSliderValue(value);
     if (ui.Button(SetPriceUI::CONFIRM_LABEL, kConfirmPlace, ui::ButtonStyle::Primary())) prices->ConfirmPrice();
-  }
-  if (prices->KeypadShown()) {
-    auto keypadPanel = ui.Panel("PriceKeypad", kKeypadPanelPlace.Moved({0.f, prices->KeypadY()}));
-    const ui::KeyPress key = ui.Keypad("PriceKeys", kKeypadPlace, prices->TerminalText(), 4);
-    switch (key.kind) {
-      case ui::KeyPress::Kind::Char: prices->AppendTerminalText(key.ch); break;
-      case ui::KeyPress::Kind::Delete: prices->UndoTerminalText(); break;
-      case ui::KeyPress::Kind::Ok: prices->SetTerminalPrice(prices->TotalAmount()); break;
-      case ui::KeyPress::Kind::None: break;
+
+    // The keypad, a card on the price card's upper part.
+    if (prices->KeypadShown()) {
+      auto keypadPanel = ui.Panel("PriceKeypad", kKeypadPanelPlace.Moved({0.f, prices->KeypadY()}));
+      const ui::KeyPress key = ui.Keypad("PriceKeys", kKeypadPlace, prices->TerminalText(), 4);
+      switch (key.kind) {
+        case ui::KeyPress::Kind::Char: prices->AppendTerminalText(key.ch); break;
+        case ui::KeyPress::Kind::Delete: prices->UndoTerminalText(); break;
+        case ui::KeyPress::Kind::Ok: prices->SetTerminalPrice(prices->TotalAmount()); break;
+        case ui::KeyPress::Kind::None: break;
+      }
     }
   }
 }

@@ -39,6 +39,19 @@ std::string DayLabel(int day) {
 
 float Money() { return MoneyController::Instance ? MoneyController::Instance->Money() : 0.f; }
 
+// Room kept around a card where the window is too small for it.
+constexpr float kFrameMargin = 24.f;
+
+// A transparent frame around a card at `place`, placed straight on the screen: on a small window at
+// a large UI scale it is what is drawn smaller until it fits, the card and all it holds with it,
+// so the card keeps a margin from the screen's edges.
+ui::Ui::Scope FitFrame(ui::Ui& ui, std::string_view id, const ui::Place& place) {
+  ui::PanelStyle frame;
+  frame.background = Color(0.f);
+  frame.shadow = false;
+  return ui.Panel(id, {place.anchor, place.position + Vec2(0.f, kFrameMargin), place.size + Vec2(2.f * kFrameMargin)}, frame);
+}
+
 }  // namespace
 
 DaySummaryUI::DaySummaryUI() {
@@ -251,9 +264,16 @@ void DaySummaryUI::DrawHudButtons(ui::Ui& ui) {
     hud::SetButtonIcon(style, hud::Icon::DayResults);
     if (ui.Button(DAY_SUMMARY_LABEL, row, style)) ShowDaySummary();
     if (instructionObject) {
-      const Place hint{Anchor::TopRight, {-(hud::kEdge + hud::kRightColumnWidth + hud::kGap), -top}, {560.f, hud::kRightButtonHeight}};
+      // Left of the button, as wide as the room between it and the counters at the top left allows,
+      // and a little lower than the button's row so it keeps clear of the objective card under them.
+      const float scale = ui.Scale() > 0.f ? ui.Scale() : 1.f;
+      const float room = ui.ScreenRect().Width() / scale - (hud::kEdge + hud::kRightColumnWidth + hud::kGap) -
+                         (hud::kEdge + hud::kCashChipWidth + hud::kGap);
+      const float width = std::clamp(room, 380.f, 560.f);
+      const float height = hud::kRightButtonHeight - 16.f;
+      const Place hint{Anchor::TopRight, {-(hud::kEdge + hud::kRightColumnWidth + hud::kGap), -(top + 8.f)}, {width, height}};
       auto chip = hud::Chip(ui, "SummaryHint", hint);
-      ui.Text("Your day's results are ready!", {Anchor::Left, {30.f, 0.f}, {440.f, 70.f}},
+      ui.Text("Your day's results are ready!", {Anchor::Left, {30.f, 0.f}, {width - 120.f, 70.f}},
               TextStyle::Hud(TextSize::Body, Align::Left));
       ui.Icon(Glyph::Right, {Anchor::Right, {-24.f, 0.f}, {52.f, 52.f}}, Palette::Accent);
     }
@@ -268,11 +288,16 @@ void DaySummaryUI::DrawHudButtons(ui::Ui& ui) {
 
 void DaySummaryUI::DrawSummary(ui::Ui& ui) {
   using namespace ui;
-  auto layer = ui.Group("SummaryLayer", Place::Fill(), summaryAlpha_);
-  ui.Scrim();
+  // The scrim and the card fade together. The card is placed straight on the screen (no fade group
+  // around it), so on a small window at a large UI scale it is drawn smaller until it fits.
+  Color scrim = Palette::Scrim;
+  scrim.a *= summaryAlpha_;
+  ui.Scrim(scrim);
   PanelStyle card = PanelStyle::Card();
+  card.alpha = summaryAlpha_;
   card.interactable = summaryShown_ && !closing_ && !bankruptShown_;
-  auto panel = ui.Panel("Summary", {Anchor::Top, {0.f, -hud::kModalTop}, {kSummaryWidth, kSummaryHeight}}, card);
+  auto frame = FitFrame(ui, "SummaryFrame", {Anchor::Top, {0.f, -hud::kModalTop}, {kSummaryWidth, kSummaryHeight}});
+  auto panel = ui.Panel("Summary", Place::Fill(kFrameMargin), card);
 
   ui.Text(texts_.currentDayText, {Anchor::Top, {0.f, -30.f}, {800.f, 80.f}}, TextStyle::Title());
   ui.Text("Today's results", {Anchor::Top, {0.f, -104.f}, {800.f, 40.f}}, TextStyle::Of(TextSize::Body, Palette::InkMuted));
@@ -368,13 +393,16 @@ void DaySummaryUI::DrawChart(ui::Ui& ui) {
 
 void DaySummaryUI::DrawBankrupt(ui::Ui& ui) {
   using namespace ui;
-  auto layer = ui.Group("BankruptLayer", Place::Fill(), bankruptAlpha_);
-  ui.Scrim();
+  Color scrim = Palette::Scrim;
+  scrim.a *= bankruptAlpha_;
+  ui.Scrim(scrim);
   PanelStyle card = PanelStyle::Card();
+  card.alpha = bankruptAlpha_;
   card.interactable = bankruptShown_;
   // Centred on the summary under it, so the summary's title shows whole above it rather than cut.
   constexpr float kHeight = 540.f;
-  auto panel = ui.Panel("Bankrupt", {Anchor::Top, {0.f, -hud::kModalTop - (kSummaryHeight - kHeight) * 0.5f}, {1000.f, kHeight}}, card);
+  auto frame = FitFrame(ui, "BankruptFrame", {Anchor::Top, {0.f, -hud::kModalTop - (kSummaryHeight - kHeight) * 0.5f}, {1000.f, kHeight}});
+  auto panel = ui.Panel("Bankrupt", Place::Fill(kFrameMargin), card);
   ui.Text("Bankrupt!", {Anchor::Top, {0.f, -44.f}, {800.f, 84.f}}, TextStyle::Title(Palette::Danger));
   TextStyle body = TextStyle::Of(TextSize::Body, Palette::Ink);
   body.wrap = true;

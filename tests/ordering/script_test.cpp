@@ -87,8 +87,16 @@ TEST_F(ScriptTest, ScrollToBringsARowIntoReach) {
   StoreGame& g = NewGame({.screens = true, .script = true});
   g.Start();
   g.UseComputer();
-  Run(g, "wait 1.5\nscrollTo product 6\nframes 2\npress \"+##product:6\"\n");
+  const ui::RecyclingScrollList& list = g.portal->storeTabUI.productScroller.List();
+  // A row in view already leaves the list where it is, as a player would not drag it then.
+  Run(g, "wait 1.5\nscrollTo product 2\nframes 2\n");
+  EXPECT_EQ(list.ScrollOffset(), 0.f);
+  Run(g, "scrollTo product 6\nframes 2\npress \"+##product:6\"\n");
   EXPECT_EQ(g.portal->storeTabUI.productScroller.ProductAmount(5), 2);
+  const float offset = list.ScrollOffset();
+  EXPECT_GT(offset, 0.f);
+  Run(g, "scrollTo product 6\nframes 2\n");
+  EXPECT_EQ(list.ScrollOffset(), offset);
   g.script->LoadText("scrollTo shelf 1\n", "bad.txt");
   g.Frames(3);
   EXPECT_EQ(g.script->ExitCode(), 2);

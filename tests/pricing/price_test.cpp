@@ -338,6 +338,43 @@ TEST_F(PriceTest, ASlotEmptiedBeforeThePressLeavesNoScreenAndNoStuckView) {
   EXPECT_TRUE(game.save->Price.PlayerProductPriceList.empty());
 }
 
+TEST_F(PriceTest, TheScreensCountFollowsTheSlotWhileItIsOpen) {
+  StockGame& game = Game({.withUi = true});
+  auto* screen = game.world.CreateObject("SetPriceUI")->AddComponent<SetPriceUI>();
+  game.ui->SetWidgetListing(true);
+  game.Frames(2);
+  DisplaySlot* slot = OpenOn(game, FLAKES, 3);
+  game.Frames(2);
+  ASSERT_TRUE(screen->IsShown());
+  auto shown = [&](const std::string& text) {
+    for (const WidgetInfo& w : game.ui->Widgets())
+      if (w.kind == WidgetInfo::Kind::Text && w.screen == "SetPriceUI" && w.text == text) return true;
+    return false;
+  };
+  EXPECT_TRUE(shown("x3"));
+
+  // Customers take from the slot while its price is being set, down to the last unit; then it is
+  // filled again.
+  const struct {
+    int take, put;
+    const char* count;
+  } steps[] = {{1, 0, "x2"}, {2, 0, "x0"}, {0, 4, "x4"}};
+  for (const auto& step : steps) {
+    for (int i = 0; i < step.take; ++i) ReturnProduct(slot->RemoveProduct());
+    if (step.put > 0) game.Stock(slot, P(FLAKES), step.put);
+    game.Frames(2);
+    EXPECT_EQ(game.prices->CountText(), step.count);
+    EXPECT_TRUE(shown(step.count)) << step.count;
+  }
+
+  // Once closed, the slot is let go: what happens to it no longer reaches the screen's texts.
+  game.prices->ConfirmPrice();
+  game.Frames(2);
+  ReturnProduct(slot->RemoveProduct());
+  game.prices->RefreshCountText();
+  EXPECT_EQ(game.prices->CountText(), "x4");
+}
+
 TEST_F(PriceTest, PricesArePartOfTheSavedGame) {
   {
     StockGame& game = Game();
