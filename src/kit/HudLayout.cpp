@@ -68,16 +68,19 @@ HudLayout LayoutFor(Vec2 canvas) {
   l.objective = Box(kEdge, kObjectiveTop, kObjectiveWidth, kObjectiveHeight);
   l.promptY = H * 0.5f + 120.f;
   l.promptUnderY = H * 0.5f + 206.f;
-  l.promptWidth = std::min(1100.f, W - 2.f * kEdge);
+  // Clear of INTERACT's column at the right (and so, centred, of the left side too).
+  l.promptWidth = std::min(1100.f, 2.f * (W * 0.5f - 340.f - kGap));
   const bool shared = l.promptY - kPromptHalf < l.objective.max.y + kGap;
   if (shared) {
     l.promptY = H * 0.5f + 100.f;
     l.promptUnderY = H * 0.5f + 170.f;
     l.narrowObjective = true;
-    const float width = std::clamp(W * 0.5f - kShortPromptWidth * 0.5f - kGap - kEdge, kNarrowObjectiveMin, kObjectiveWidth);
+    // The prompts also keep clear of the right column's rows (the evening's reach this low).
+    const float half = std::min(kShortPromptWidth * 0.5f, l.columnX - kGap - W * 0.5f);
+    const float width = std::clamp(W * 0.5f - half - kGap - kEdge, kNarrowObjectiveMin, kObjectiveWidth);
     const float height = std::clamp(H - kEdge - kObjectiveTop, kObjectiveHeight, kNarrowObjectiveMaxHeight);
     l.objective = Box(kEdge, kObjectiveTop, width, height);
-    l.promptWidth = std::max(0.f, 2.f * (W * 0.5f - l.objective.max.x - kGap));
+    l.promptWidth = std::max(0.f, std::min(l.promptWidth, 2.f * std::min(half, W * 0.5f - l.objective.max.x - kGap)));
   }
 
   // The welcome hints' card: under the level chip, right of the counters' pop-ups and left of the
@@ -107,20 +110,19 @@ HudLayout LayoutFor(Vec2 canvas) {
   l.boxOpenClose = Box(W - 60.f - bw, H - 320.f, bw, 120.f);
   l.boxPlace = Box(W - 80.f - 2.f * bw, H - 180.f, bw, 120.f);
   l.boxTake = Box(W - 80.f - 2.f * bw, H - 320.f, bw, 120.f);
-  if (shared) {
-    const float left = l.objective.max.x + kGap, right = l.boxTake.min.x - kGap;
-    const float mid = std::clamp(W * 0.5f, left + countWidth * 0.5f, std::max(left + countWidth * 0.5f, right - countWidth * 0.5f));
-    const float half = std::max(countWidth * 0.5f, std::min(mid - left, right - mid));
-    l.boxCount = Box(mid - half, H - 320.f, 2.f * half, 70.f);
-  } else {
-    l.boxCount = Box(W * 0.5f - 380.f, H - 320.f, 760.f, 70.f);
+  // The count line: centred where it can be, else between the objective card (when at its
+  // height) or the left edge and the buttons.
+  {
+    const float y = H - 320.f;
+    const bool besideCard = y < l.objective.max.y && y + 70.f > l.objective.min.y;
+    const float left = (besideCard ? l.objective.max.x : 0.f) + kGap, right = l.boxTake.min.x - kGap;
+    const float lo = left + countWidth * 0.5f, hi = std::max(lo, right - countWidth * 0.5f);
+    const float mid = std::clamp(W * 0.5f, lo, hi);
+    const float half = std::max(countWidth * 0.5f, std::min({380.f, mid - left, right - mid}));
+    l.boxCount = Box(mid - half, y, 2.f * half, 70.f);
   }
 
   l.setPrice = Box(W - 80.f - 360.f, H - 40.f - 126.f, 360.f, 126.f);
-  if (shared)  // left of SET PRICE, off the view's middle
-    l.openClose = Box(l.setPrice.min.x - kGap - 300.f, H - 40.f - 110.f, 300.f, 110.f);
-  else
-    l.openClose = Box(W - 390.f - 300.f, H - 290.f - 110.f, 300.f, 110.f);
   return l;
 }
 
@@ -145,13 +147,21 @@ InteractPlaces PlaceInteract(const HudLayout& l, float reach, float userScale, f
   if (room >= std::min(size, std::max(minSize, kInteractComfortable))) {
     const float s = std::min(size, room);
     p.interact = Box(centreX - s * 0.5f, top, s, s);
-    return p;
+  } else {
+    // No room between the column and SET PRICE: the corner, SET PRICE to its left.
+    const float s = std::clamp(H - kEdge - (reach + kGap), minSize, size);
+    p.interact = Box(W - kEdge - s, H - kEdge - s, s, s);
+    p.setPrice = Box(p.interact.min.x - kGap - l.setPrice.Width(), H - kEdge - l.setPrice.Height(), l.setPrice.Width(),
+                     l.setPrice.Height());
   }
-  // No room between the column and SET PRICE: the corner, SET PRICE to its left.
-  const float s = std::clamp(H - kEdge - (reach + kGap), minSize, size);
-  p.interact = Box(W - kEdge - s, H - kEdge - s, s, s);
-  p.setPrice = Box(p.interact.min.x - kGap - l.setPrice.Width(), H - kEdge - l.setPrice.Height(), l.setPrice.Width(),
-                   l.setPrice.Height());
+  // A fridge's OPEN: left of INTERACT where the view has room; on a short canvas left of SET
+  // PRICE, under the prompts.
+  if (l.narrowObjective) {
+    const float width = std::clamp(p.setPrice.min.x - kGap - (l.objective.max.x + kGap), 160.f, 300.f);
+    p.openClose = Box(p.setPrice.min.x - kGap - width, p.setPrice.max.y - 110.f, width, 110.f);
+  }
+  else
+    p.openClose = Box(W - 390.f - 300.f, H - 290.f - 110.f, 300.f, 110.f);
   return p;
 }
 

@@ -59,9 +59,8 @@ struct HudLayout {
   ui::Rect boxThrow, boxOpenClose, boxPlace, boxTake;
   ui::Rect boxCount;
 
-  // The object's action buttons: SET PRICE in the bottom right corner, a fridge's OPEN / CLOSE.
+  // SET PRICE in the bottom right corner (PlaceInteract may move it left of INTERACT).
   ui::Rect setPrice;
-  ui::Rect openClose;
 };
 
 // The canvas the screen is laid out on, reference units.
@@ -81,6 +80,7 @@ float ColumnRowTop(const HudLayout& layout, int row);
 struct InteractPlaces {
   ui::Rect interact;
   ui::Rect setPrice;
+  ui::Rect openClose;  // a fridge's OPEN / CLOSE
 };
 InteractPlaces PlaceInteract(const HudLayout& layout, float columnReach, float userScale, float size = 230.f);
 

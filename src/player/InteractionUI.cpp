@@ -148,8 +148,8 @@ void InteractionUI::OnGUI(ui::Ui& ui) {
 
   if (!c) return;
   if (setPriceButton && ui.Button(SET_PRICE_LABEL, hud::At(places.setPrice), ui::ButtonStyle::Accent())) c->SetPrice();
-  if (openButton && ui.Button(OPEN_LABEL, hud::At(layout.openClose), ui::ButtonStyle::Info())) c->OpenAnimation();
-  if (closeButton && ui.Button(CLOSE_LABEL, hud::At(layout.openClose), ui::ButtonStyle::Info())) c->CloseAnimation();
+  if (openButton && ui.Button(OPEN_LABEL, hud::At(places.openClose), ui::ButtonStyle::Info())) c->OpenAnimation();
+  if (closeButton && ui.Button(CLOSE_LABEL, hud::At(places.openClose), ui::ButtonStyle::Info())) c->CloseAnimation();
 }
 
 void InteractionUI::TrackInteractPress(const ui::Ui& ui, bool drawn) {

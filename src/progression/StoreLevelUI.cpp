@@ -78,8 +78,8 @@ void StoreLevelUI::OnGUI(ui::Ui& ui) {
   const float s = popupScale;
   const float width = 60.f + 24.f * float(storeExperienceIncrementalAmountText.size());
   const Vec2 size{width * s, 62.f * s};
-  // Right of the chip in the top row; left of it in the column.
-  const Vec2 centre = layout.levelInColumn ? Vec2(r.min.x - hud::kGap - width * 0.5f, r.Center().y)
+  // Right of the chip in the top row; in the column, over the chip's own right end.
+  const Vec2 centre = layout.levelInColumn ? Vec2(r.max.x - 16.f - width * 0.5f, r.Center().y)
                                            : Vec2(r.max.x + hud::kGap + width * 0.5f, r.Center().y);
   auto pop = hud::Chip(ui, "StoreLevelChange", {Anchor::TopLeft, {centre.x, -centre.y}, size, {0.5f, 0.5f}}, 0.9f);
   TextStyle ts = TextStyle::Of(TextSize::Body * s, Palette::Accent, Align::Center, true);
