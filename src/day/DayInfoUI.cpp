@@ -5,9 +5,22 @@
 #include "day/DayNightManager.h"
 #include "day/SpeedUpTimeController.h"
 #include "day/StoreStatus.h"
+#include "kit/HudLayout.h"
 #include "kit/HudStyle.h"
+#include "player/InteractionController.h"
 
 namespace tb {
+
+namespace {
+// The player is at the till or on the price screen: their keypads and banknotes take the middle
+// and the right of the screen.
+bool AtTillOrPricing() {
+  const InteractionController* c = InteractionController::Instance;
+  if (!c || !c->InInteraction()) return false;
+  const Interaction* active = c->ActiveInteraction();
+  return !active || active->GetInteractionType() == InteractionType::Checkout;
+}
+}  // namespace
 
 DayInfoUI::DayInfoUI() {
   SetSortOrder(hud::kHudOrder);
@@ -55,8 +68,9 @@ void DayInfoUI::UpdateColors() {
 
 void DayInfoUI::OnGUI(ui::Ui& ui) {
   using namespace ui;
+  const hud::HudLayout layout = hud::LayoutFor(ui);
   {
-    auto chip = hud::Chip(ui, "DayInfo", hud::RightColumn(hud::kEdge, hud::kDayInfoHeight));
+    auto chip = hud::Chip(ui, "DayInfo", hud::At(layout.dayInfo));
     TextStyle day = TextStyle::Hud(TextSize::Large, Align::Left);
     day.color = textColor;
     ui.Text(dayText, {Anchor::TopLeft, {34.f, -12.f}, {170.f, 70.f}}, day);
@@ -70,9 +84,17 @@ void DayInfoUI::OnGUI(ui::Ui& ui) {
     ui.FillBar(fillAmount, {Anchor::Bottom, {0.f, 20.f}, {hud::kRightColumnWidth - 68.f, 18.f}}, bar);
   }
 
+  hud::ReportColumnReach(ui, layout.dayInfo.max.y);
   SpeedUpTimeController* speed = SpeedUpTimeController::Instance;
   if (!speed) return;
-  const Place row = hud::RightColumn(hud::kEdge + hud::kDayInfoHeight + hud::kGap, hud::kRightButtonHeight);
+  // The first button row of the column: under the day display, or under the level chip when
+  // the top row left it no room.
+  // Where the screen is crowded (a large UI scale on a small screen) the till's and the price
+  // screen's keys reach the column's button row: the row gives way to them meanwhile.
+  if ((layout.levelInColumn || layout.narrowObjective) && AtTillOrPricing()) return;
+  const float top = hud::ColumnRowTop(layout, 1);
+  const Place row = hud::RightColumn(top, hud::kRightButtonHeight);
+  if (speed->SpeedUpButtonShown() || speed->StopButtonShown()) hud::ReportColumnReach(ui, top + hud::kRightButtonHeight);
   if (speed->SpeedUpButtonShown()) {
     ButtonStyle style = ButtonStyle::Accent();
     style.glyph = Glyph::Right;

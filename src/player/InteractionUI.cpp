@@ -1,5 +1,7 @@
 #include "player/InteractionUI.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/World.h"
@@ -7,6 +9,7 @@
 #include "platform/script/ScriptRegistry.h"
 #include "platform/ui/Ui.h"
 #include "player/InteractionController.h"
+#include "kit/HudLayout.h"
 
 namespace tb {
 
@@ -14,16 +17,13 @@ namespace {
 
 const ui::Place kCrosshair{ui::Anchor::Center, {0.f, 0.f}, {14.f, 14.f}};
 const ui::Place kHoldRing{ui::Anchor::Center, {0.f, 0.f}, {120.f, 120.f}};
-const ui::Place kMessage{ui::Anchor::Center, {0.f, -120.f}, {1100.f, 70.f}};
-// With a step's action: the action where the text was, the text under it.
-const ui::Place kMessageUnderAction{ui::Anchor::Center, {0.f, -206.f}, {1100.f, 62.f}};
 // The backings: dark behind the target's text, the accent behind a step's action.
 constexpr Color kMessageBacking{0.06f, 0.08f, 0.10f, 0.66f};
-const ui::Place kInteract{ui::Anchor::BottomRight, {-110.f, 250.f}, {230.f, 230.f}};
-const ui::Place kInteractRing{ui::Anchor::BottomRight, {-95.f, 235.f}, {260.f, 260.f}};
-// In the bottom right corner under INTERACT, off the shelf the player is looking at.
-const ui::Place kSetPrice{ui::Anchor::BottomRight, {-80.f, 40.f}, {360.f, 126.f}};
-const ui::Place kOpen{ui::Anchor::BottomRight, {-390.f, 290.f}, {300.f, 110.f}};
+
+// The prompt's lines centred at `y` (canvas units), as wide as the layout allows.
+ui::Place PromptLine(const hud::HudLayout& layout, float y, float height) {
+  return {ui::Anchor::TopLeft, {layout.canvas.x * 0.5f - layout.promptWidth * 0.5f, -(y - height * 0.5f)}, {layout.promptWidth, height}};
+}
 
 }  // namespace
 
@@ -111,37 +111,45 @@ void InteractionUI::OnGUI(ui::Ui& ui) {
     ring.back = Color(0.f, 0.f, 0.f, 0.3f);
     ui.RadialFill(holdToInteractFillImage, kHoldRing, ring);
   }
+  const hud::HudLayout layout = hud::LayoutFor(ui);
   if (interactionMessageObject && !interactionMessageText.empty()) {
     const std::string action = StepActionText();
     ui::TextStyle text = ui::TextStyle::Hud(ui::TextSize::Large, ui::Align::Center);
     text.backing = kMessageBacking;
+    text.wrap = true;
     if (!action.empty()) {
       ui::TextStyle step = ui::TextStyle::Of(ui::TextSize::Large, ui::Palette::Ink, ui::Align::Center, true);
       step.backing = ui::Palette::Accent;
-      ui.Text(action, kMessage, step);
+      step.wrap = true;
+      ui.Text(action, PromptLine(layout, layout.promptY, 70.f), step);
       text.size = ui::TextSize::Body;
     }
-    ui.Text(interactionMessageText, action.empty() ? kMessage : kMessageUnderAction, text);
+    ui.Text(interactionMessageText, action.empty() ? PromptLine(layout, layout.promptY, 70.f) : PromptLine(layout, layout.promptUnderY, 62.f), text);
   }
 
+  // INTERACT under the right column (the day display and its buttons), above SET PRICE.
+  const hud::InteractPlaces places = hud::PlaceInteract(layout, hud::ColumnReach(ui), ui.UserScale());
+  interactPlace_ = hud::At(places.interact);
   if (interactObject) {
     if (holdToInteractFillImage > 0.f) {
       ui::RadialStyle ring;
       ring.thickness = 14.f;
       ring.back = Color(0.f);
-      ui.RadialFill(holdToInteractFillImage, kInteractRing, ring);
+      ui.RadialFill(holdToInteractFillImage, hud::At(places.interact.Expanded(15.f)), ring);
     }
     ui::ButtonStyle style = ui::ButtonStyle::Colored(ui::Palette::PanelDark);
     style.radius = -1.f;
     style.Silent();  // what it operates makes its own sound
-    ui.Button(INTERACT_LABEL, kInteract, style);
+    // The label as large as the face leaves room for (the face has a margin of 36 each side).
+    style.textSize = std::max(places.interact.Width() - 72.f, 0.f) / 4.9f;
+    ui.Button(INTERACT_LABEL, interactPlace_, style);
   }
   TrackInteractPress(ui, interactObject);
 
   if (!c) return;
-  if (setPriceButton && ui.Button(SET_PRICE_LABEL, kSetPrice, ui::ButtonStyle::Accent())) c->SetPrice();
-  if (openButton && ui.Button(OPEN_LABEL, kOpen, ui::ButtonStyle::Info())) c->OpenAnimation();
-  if (closeButton && ui.Button(CLOSE_LABEL, kOpen, ui::ButtonStyle::Info())) c->CloseAnimation();
+  if (setPriceButton && ui.Button(SET_PRICE_LABEL, hud::At(places.setPrice), ui::ButtonStyle::Accent())) c->SetPrice();
+  if (openButton && ui.Button(OPEN_LABEL, hud::At(places.openClose), ui::ButtonStyle::Info())) c->OpenAnimation();
+  if (closeButton && ui.Button(CLOSE_LABEL, hud::At(places.openClose), ui::ButtonStyle::Info())) c->CloseAnimation();
 }
 
 void InteractionUI::TrackInteractPress(const ui::Ui& ui, bool drawn) {
@@ -155,7 +163,7 @@ void InteractionUI::TrackInteractPress(const ui::Ui& ui, bool drawn) {
     c->StopHoldToInteract();
   }
   if (!drawn || !IsInteractable()) return;
-  const ui::Rect rect = ui.Resolve(kInteract);
+  const ui::Rect rect = ui.Resolve(interactPlace_);
   for (const Touch& t : in->Touches()) {
     if (t.phase != TouchPhase::Began || !rect.Contains(t.position)) continue;
     pressFinger_ = t.fingerId;

@@ -17,6 +17,7 @@
 
 #include "interaction/Interaction.h"
 #include "platform/core/Event.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/Screen.h"
 #include "player/InstructionPointer.h"
 
@@ -68,6 +69,7 @@ class InteractionUI : public SingletonComponent<InteractionUI, Screen> {
   bool closeButton = false;
   float holdToInteractFillImage = 0.f;
 
+  ui::Place interactPlace_{};  // where INTERACT was drawn this frame
   int pressFinger_ = -1;  // the finger holding the interact control, -1 when none
   std::optional<StepAction> stepAction_;
   std::vector<Subscription> subscriptions_;

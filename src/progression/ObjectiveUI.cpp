@@ -4,16 +4,15 @@
 #include "platform/ui/Ui.h"
 #include "progression/ObjectiveManager.h"
 #include "progression/TutorialManager.h"
+#include "kit/HudLayout.h"
 #include "kit/HudStyle.h"
 #include "shell/OverlayUI.h"
 
 namespace tb {
 
 namespace {
-// Under the HUD's top-left group (counters and round buttons).
-constexpr float kTop = hud::kEdge + 2.f * (hud::kChipHeight + hud::kGap) + hud::kRoundButton + 2.f * hud::kGap;
+// The card's width where the canvas has room for it (under the HUD's top-left group).
 constexpr float kWidth = 600.f;
-constexpr float kHeight = 190.f;
 }  // namespace
 
 ObjectiveUI::ObjectiveUI() {
@@ -66,21 +65,29 @@ void ObjectiveUI::OnGUI(ui::Ui& ui) {
   // and slides out with it while the computer is in use.
   const OverlayUI* overlay = OverlayUI::Instance;
   if (overlay && (!overlay->TopLeftShown() || !overlay->IsShown())) return;
-  const float x = hud::kEdge + (overlay ? overlay->TopLeftX() : 0.f);
+  const hud::HudLayout layout = hud::LayoutFor(ui);
+  const Rect r = layout.objective.Translated({overlay ? overlay->TopLeftX() : 0.f, 0.f});
+  const float width = r.Width(), height = r.Height();
   // A card of its own, nearly opaque: its two lines of instructions must stay readable over
   // whatever the view shows behind them (signs, shelves, the bright ceiling).
   PanelStyle card = PanelStyle::Hud();
   card.background = Rgb(0x1B2128, 0.95f);
   card.radius = 30.f;
-  auto chip = ui.Panel("Objective", {Anchor::TopLeft, {x, -kTop}, {kWidth, kHeight}}, card);
-  ui.Text(titleText, {Anchor::TopLeft, {30.f, -18.f}, {kWidth - 180.f, 56.f}}, TextStyle::Hud(TextSize::Large, Align::Left));
+  auto chip = ui.Panel("Objective", hud::At(r), card);
+  // Wide: the reward beside the title. Narrow (the prompts need the middle of the view): the
+  // title across the card, the reward under the description.
+  const bool narrow = layout.narrowObjective && width < kWidth;
+  const float titleWidth = narrow ? width - 60.f : width - 180.f;
+  ui.Text(titleText, {Anchor::TopLeft, {30.f, -18.f}, {titleWidth, 56.f}}, TextStyle::Hud(TextSize::Large, Align::Left));
   TextStyle body = TextStyle::Hud(TextSize::Body, Align::Left);
   body.bold = false;
   body.wrap = true;
   body.valign = VAlign::Top;
-  ui.Text(descriptionText, {Anchor::TopLeft, {30.f, -82.f}, {kWidth - 60.f, kHeight - 96.f}}, body);
+  const float rewardRow = narrow && !rewardText.empty() ? 76.f : 0.f;
+  ui.Text(descriptionText, {Anchor::TopLeft, {30.f, -82.f}, {width - 60.f, height - 96.f - rewardRow}}, body);
   if (!rewardText.empty()) {
-    auto reward = ui.Group("Reward", {Anchor::TopRight, {-20.f, -16.f}, {140.f, 60.f}});
+    const Place at = narrow ? Place{Anchor::BottomRight, {-20.f, 16.f}, {140.f, 60.f}} : Place{Anchor::TopRight, {-20.f, -16.f}, {140.f, 60.f}};
+    auto reward = ui.Group("Reward", at);
     ui.Solid(Place::Fill(), Palette::Accent, -1.f);
     hud::DrawIcon(ui, hud::Icon::Energy, {Anchor::Left, {12.f, 0.f}, {36.f, 36.f}}, Palette::InkLight);
     ui.Text(rewardText, {Anchor::Right, {-14.f, 0.f}, {84.f, 50.f}}, TextStyle::Of(TextSize::Body, Palette::InkLight, Align::Center, true));

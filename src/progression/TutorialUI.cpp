@@ -7,6 +7,7 @@
 #include "progression/ObjectiveUI.h"
 #include "progression/TutorialManager.h"
 #include "kit/SoundController.h"
+#include "kit/HudLayout.h"
 #include "kit/HudStyle.h"
 
 namespace tb {
@@ -85,14 +86,26 @@ void TutorialUI::OnGUI(ui::Ui& ui) {
   if (followInstructionsShown && !introductionShown) {
     // Under the level bar, clear of the view's centre and of the action buttons at the bottom
     // right (PLACE, SET PRICE), which the next steps ask for; right of the counters' change
-    // pop-ups and left of the day display.
-    auto panel = ui.Panel("FollowInstructions", {Anchor::Top, {70.f, -124.f}, {800.f, 270.f}}, PanelStyle::Card());
-    ui.Text("Follow the instructions", {Anchor::TopLeft, {36.f, -24.f}, {540.f, 64.f}}, TextStyle::Of(TextSize::Large, Palette::Ink, Align::Left, true));
+    // pop-ups and left of the day display. On a narrow screen it keeps between the counters and
+    // the day display, its button under its text.
+    const hud::HudLayout layout = hud::LayoutFor(ui);
+    const Rect& r = layout.followInstructions;
+    auto panel = ui.Panel("FollowInstructions", hud::At(r), PanelStyle::Card());
+    TextStyle title = TextStyle::Of(TextSize::Large, Palette::Ink, Align::Left, true);
     TextStyle body = TextStyle::Of(TextSize::Body, Palette::InkMuted, Align::Left);
     body.wrap = true;
-    ui.Text("The panel at the top left says what to do next; the floating arrow shows where.",
-            {Anchor::BottomLeft, {36.f, 24.f}, {540.f, 160.f}}, body);
-    if (ui.Button(CLOSE_LABEL, {Anchor::Right, {-36.f, 0.f}, {170.f, 96.f}}, ButtonStyle::Primary().Silent())) CloseFollowInstructions();
+    const char* text = "The panel at the top left says what to do next; the floating arrow shows where.";
+    if (!layout.instructionsStacked) {
+      ui.Text("Follow the instructions", {Anchor::TopLeft, {36.f, -24.f}, {r.Width() - 260.f, 64.f}}, title);
+      ui.Text(text, {Anchor::BottomLeft, {36.f, 24.f}, {r.Width() - 260.f, r.Height() - 110.f}}, body);
+      if (ui.Button(CLOSE_LABEL, {Anchor::Right, {-36.f, 0.f}, {170.f, 96.f}}, ButtonStyle::Primary().Silent())) CloseFollowInstructions();
+    } else {
+      body.size = TextSize::Small;
+      body.valign = VAlign::Top;
+      ui.Text("Follow the instructions", {Anchor::TopLeft, {30.f, -20.f}, {r.Width() - 60.f, 50.f}}, title);
+      ui.Text(text, {Anchor::TopLeft, {30.f, -78.f}, {r.Width() - 60.f, r.Height() - 78.f - 124.f}}, body);
+      if (ui.Button(CLOSE_LABEL, {Anchor::BottomRight, {-30.f, 22.f}, {170.f, 92.f}}, ButtonStyle::Primary().Silent())) CloseFollowInstructions();
+    }
   }
 
   if (introductionShown) {

@@ -17,6 +17,7 @@
 #include "platform/script/ScriptRegistry.h"
 #include "platform/ui/Ui.h"
 #include "services/AdsManager.h"
+#include "kit/HudLayout.h"
 #include "kit/HudStyle.h"
 #include "shell/OverlayUI.h"
 #include "core/MoneyFormat.h"
@@ -257,8 +258,10 @@ void DaySummaryUI::OnGUI(ui::Ui& ui) {
 void DaySummaryUI::DrawHudButtons(ui::Ui& ui) {
   using namespace ui;
   if (summaryShown_) return;
-  const float top = hud::kEdge + hud::kDayInfoHeight + hud::kGap + hud::kRightButtonHeight + hud::kGap;
+  const float top = hud::ColumnRowTop(hud::LayoutFor(ui), 2);
   const Place row = hud::RightColumn(top, hud::kRightButtonHeight);
+  if (daySummaryButton || skipToMorningButton)
+    hud::ReportColumnReach(ui, top + (daySummaryButton && skipToMorningButton ? 2.f : 1.f) * (hud::kRightButtonHeight + hud::kGap) - hud::kGap);
   if (daySummaryButton) {
     ButtonStyle style = ButtonStyle::Info();
     hud::SetButtonIcon(style, hud::Icon::DayResults);

@@ -5,16 +5,13 @@
 #include "platform/input/InputSystem.h"
 #include "platform/ui/Ui.h"
 #include "stock/BoxInteraction.h"
+#include "kit/HudLayout.h"
 
 namespace tb {
 
 namespace {
-// Bottom-right cluster: throw at the corner, open / close above it, place and take beside them.
-const ui::Place kThrowPlace{ui::Anchor::BottomRight, {-60.f, 60.f}, {280.f, 120.f}};
-const ui::Place kOpenClosePlace{ui::Anchor::BottomRight, {-60.f, 200.f}, {280.f, 120.f}};
-const ui::Place kPlacePlace{ui::Anchor::BottomRight, {-360.f, 60.f}, {280.f, 120.f}};
-const ui::Place kTakePlace{ui::Anchor::BottomRight, {-360.f, 200.f}, {280.f, 120.f}};
-const ui::Place kCountPlace{ui::Anchor::Bottom, {0.f, 250.f}, {760.f, 70.f}};
+// The bottom-right cluster (throw at the corner, open / close above it, place and take beside
+// them) and the count line come from the HUD's layout for the screen's room.
 
 // Follows the finger that went down on a hold button: `press` when it lands, `release` when it
 // lifts (or the button goes away).
@@ -104,22 +101,25 @@ void BoxInteractionUI::OnGUI(ui::Ui& ui) {
   if (!interaction) return;
   // The lid may also be moved from elsewhere (a script, the tutorial): the buttons follow it.
   if (interaction->GetBox()) SyncOpenClose();
-  ui.Text(interactionMessageText, kCountPlace, ui::TextStyle::Hud(ui::TextSize::Large, ui::Align::Center));
-  if (throwButton && ui.Button(THROW_LABEL, kThrowPlace, ui::ButtonStyle::Danger())) interaction->ThrowBox();
-  if (openButton && ui.Button(OPEN_LABEL, kOpenClosePlace, ui::ButtonStyle::Info())) {
+  const hud::HudLayout layout = hud::LayoutFor(ui);
+  const ui::Place throwPlace = hud::At(layout.boxThrow), openClosePlace = hud::At(layout.boxOpenClose);
+  const ui::Place placePlace = hud::At(layout.boxPlace), takePlace = hud::At(layout.boxTake);
+  ui.Text(interactionMessageText, hud::At(layout.boxCount), ui::TextStyle::Hud(ui::TextSize::Large, ui::Align::Center));
+  if (throwButton && ui.Button(THROW_LABEL, throwPlace, ui::ButtonStyle::Danger())) interaction->ThrowBox();
+  if (openButton && ui.Button(OPEN_LABEL, openClosePlace, ui::ButtonStyle::Info())) {
     interaction->OpenBox();
     SyncOpenClose();
-  } else if (closeButton && ui.Button(CLOSE_LABEL, kOpenClosePlace, ui::ButtonStyle::Info())) {
+  } else if (closeButton && ui.Button(CLOSE_LABEL, openClosePlace, ui::ButtonStyle::Info())) {
     interaction->CloseBox();
     SyncOpenClose();
   }
   // Place and take act while held: the press starts the repetition, the release ends it.
-  if (placeButtonObject) (void)ui.Button(PLACE_LABEL, kPlacePlace, ui::ButtonStyle::Primary());
-  if (takeButtonObject) (void)ui.Button(TAKE_LABEL, kTakePlace, ui::ButtonStyle::Accent());
+  if (placeButtonObject) (void)ui.Button(PLACE_LABEL, placePlace, ui::ButtonStyle::Primary());
+  if (takeButtonObject) (void)ui.Button(TAKE_LABEL, takePlace, ui::ButtonStyle::Accent());
   const InputSystem* input = world().GetSystem<InputSystem>();
-  TrackHold(ui, input, kPlacePlace, placeButtonObject, IsInteractable(), placeFinger_, &BoxInteraction::CheckForPlaceItem,
+  TrackHold(ui, input, placePlace, placeButtonObject, IsInteractable(), placeFinger_, &BoxInteraction::CheckForPlaceItem,
             &BoxInteraction::StopPlaceItem);
-  TrackHold(ui, input, kTakePlace, takeButtonObject, IsInteractable(), takeFinger_, &BoxInteraction::CheckForTakeItem,
+  TrackHold(ui, input, takePlace, takeButtonObject, IsInteractable(), takeFinger_, &BoxInteraction::CheckForTakeItem,
             &BoxInteraction::StopTakeItem);
 }
 

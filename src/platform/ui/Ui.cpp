@@ -58,6 +58,8 @@ void Ui::Pop() {
 }
 
 float Ui::Scale() const { return ctx_->scale; }
+std::int64_t Ui::Frame() const { return ctx_->frame; }
+float Ui::UserScale() const { return ctx_->userScale; }
 Rect Ui::ScreenRect() const { return {{0.f, 0.f}, ctx_->screen}; }
 Rect Ui::CurrentRect() const { return Top().rect; }
 Rect Ui::Resolve(const Place& place) const { return ui::Resolve(place, Top().rect, ctx_->scale); }

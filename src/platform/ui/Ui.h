@@ -125,6 +125,9 @@ class Ui {
   bool Interactable() const;
   // Seconds since the previous frame (real time), for widget animations.
   float DeltaTime() const;
+  // The widget frame being laid out (counts up by one a frame), and the player's UI scale.
+  std::int64_t Frame() const;
+  float UserScale() const;
 
   // --- For containers made by other widgets (rows of scroll lists) -------------------------
   Scope PushContainer(std::uint32_t id, const Rect& rect, const Rect& clip, float alpha, bool interactable, std::uint32_t scrollOwner);
