@@ -214,8 +214,11 @@ void NavigationSystem::Impl::PrepareAgent(AgentRecord& rec) {
     }
   }
   dtCrowdAgentParams p = ParamsFor(a, allowed);
-  if (p.radius != rec.applied.radius || p.height != rec.applied.height ||
-      p.maxAcceleration != rec.applied.maxAcceleration || p.maxSpeed != rec.applied.maxSpeed) {
+  // An agent held still wants no speed: its steering comes out as zero, and so would the velocity
+  // its avoidance samples (every sample is scaled by that speed), so the sampling is left out.
+  if (allowed == 0.f) p.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
+  if (p.radius != rec.applied.radius || p.height != rec.applied.height || p.maxAcceleration != rec.applied.maxAcceleration ||
+      p.maxSpeed != rec.applied.maxSpeed || p.updateFlags != rec.applied.updateFlags) {
     crowd->updateAgentParameters(rec.crowdIndex, &p);
     rec.applied = p;
   }

@@ -33,8 +33,13 @@ StaticGeometry NavigationSystem::Impl::GeometryOf(const NavMeshSurfaceSource& s,
 }
 
 void NavigationSystem::Impl::SyncSource(SourceRecord& r, bool force) {
+  const bool sameShape = r.version == r.source->version() && r.walkable == r.source->walkable();
+  // An unchanged transform version means an unchanged world matrix: nothing to look at.
+  const std::uint64_t placed = r.source->transform().Version();
+  if (!force && sameShape && placed == r.transformVersion) return;
+  r.transformVersion = placed;
   const Mat4 m = r.source->transform().LocalToWorld();
-  if (!force && r.version == r.source->version() && r.walkable == r.source->walkable() && SameMatrix(m, r.matrix)) return;
+  if (!force && sameShape && SameMatrix(m, r.matrix)) return;
   r.matrix = m;
   r.version = r.source->version();
   r.walkable = r.source->walkable();
@@ -81,12 +86,24 @@ float NavigationSystem::Impl::Displacement(const ObstacleBox& a, const ObstacleB
 
 void NavigationSystem::Impl::SyncObstacle(ObstacleRecord& r, bool exact, float dt, bool settle) {
   const NavMeshObstacle& o = *r.obstacle;
-  ObstacleBox box;
-  if (!o.carve || !WorldBox(o, &box)) {
+  // The world box is worked out again only when the transform or the box's own fields changed; the
+  // two displacements measured from it are kept with it while neither box they compare with moved.
+  const std::uint64_t placed = o.transform().Version();
+  if (!r.boxKnown || r.boxVersion != placed || !(r.boxCenter == o.center) || !(r.boxSize == o.size)) {
+    r.boxOk = WorldBox(o, &r.current);
+    r.boxKnown = true;
+    r.boxVersion = placed;
+    r.boxCenter = o.center;
+    r.boxSize = o.size;
+    r.movesKnown = false;
+  }
+  const ObstacleBox& box = r.current;
+  if (!o.carve || !r.boxOk) {
     if (r.applied) builder->RemoveObstacle(r.id);
     r.applied = false;
     r.seen = false;
     r.waiting = false;
+    r.movesKnown = false;
     return;
   }
   const float threshold = exact ? 0.f : std::max(0.f, FiniteOr(o.carvingMoveThreshold, 0.1f));
@@ -94,22 +111,31 @@ void NavigationSystem::Impl::SyncObstacle(ObstacleRecord& r, bool exact, float d
     builder->SetObstacle(r.id, box);
     r.box = box;
     r.applied = true;
+    r.appliedMove = 0.f;  // the same box measured against itself
   };
   if (!r.seen) {  // new (or newly carving): stationary from the start
     r.seen = true;
     r.lastSeen = box;
     r.stillTime = 0.f;
     r.waiting = false;
-    if (!r.applied || Displacement(box, r.box) > threshold) apply();
+    r.seenMove = 0.f;
+    if (r.applied) r.appliedMove = Displacement(box, r.box);
+    if (!r.applied || r.appliedMove > threshold) apply();
+    r.movesKnown = true;
     return;
   }
-  if (Displacement(box, r.lastSeen) > 1e-3f) {
+  const float seenMove = r.movesKnown ? r.seenMove : Displacement(box, r.lastSeen);
+  if (seenMove > 1e-3f) {
     r.lastSeen = box;
     r.stillTime = 0.f;
+    r.seenMove = 0.f;
   } else {
     r.stillTime += dt;
+    r.seenMove = seenMove;
   }
-  const bool displaced = !r.applied || Displacement(box, r.box) > threshold;
+  if (r.applied && !r.movesKnown) r.appliedMove = Displacement(box, r.box);
+  r.movesKnown = true;
+  const bool displaced = !r.applied || r.appliedMove > threshold;
   r.waiting = false;
   if (!displaced) return;
   const bool stationary = settle || !o.carveOnlyStationary ||

@@ -213,7 +213,10 @@ void NavigationSystem::Register(NavMeshObstacle& obstacle) {
     if (o.obstacle == &obstacle) return;
   obstacle.system_ = this;
   m.world = &obstacle.world();
-  m.obstacles.push_back({&obstacle, m.nextId++, false, ObstacleBox{}, false, ObstacleBox{}, 0.f, false});
+  Impl::ObstacleRecord record;
+  record.obstacle = &obstacle;
+  record.id = m.nextId++;
+  m.obstacles.push_back(record);
   if (m.built) m.SyncObstacle(m.obstacles.back(), true, 0.f, true);
 }
 

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <imgui_internal.h>
@@ -176,15 +179,8 @@ float TextWidth(Context& ctx, std::string_view text, bool bold, float pixelSize)
 
 namespace {
 
-struct Piece {
-  std::string_view text;
-  Color color;
-  float x = 0.f;
-};
-struct Line {
-  std::vector<Piece> pieces;
-  float width = 0.f;  // without trailing spaces
-};
+using Piece = TextPiece;
+using Line = TextLine;
 
 // Breaks the runs into lines no wider than maxWidth (breaking only at spaces and newlines).
 std::vector<Line> LayOut(const std::vector<TextRun>& runs, ImFont* font, float px, float maxWidth, float& widest) {
@@ -260,17 +256,10 @@ std::vector<Line> LayOut(const std::vector<TextRun>& runs, ImFont* font, float p
 
 namespace {
 
-// The lines of `text` at the size it is drawn at in `r`: shrunk (down to half) until it fits when
-// the style asks for it.
-struct Fitted {
-  ImFont* font = nullptr;
-  float px = 0.f;
-  std::vector<Line> lines;
-  float widest = 0.f;
-};
+using Fitted = TextLayout;
 
-std::vector<TextRun> Runs(std::string_view text, const TextStyle& style) { return ParseRichText(text, style.color); }
-
+// The lines of `runs` at the size they are drawn at in `r`: shrunk (down to half) until they fit
+// when the style asks for it.
 bool FitText(Context& ctx, const std::vector<TextRun>& runs, const Rect& r, const TextStyle& style, Fitted& out) {
   const float wanted = std::max(1.f, style.size * ctx.scale);
   float px = wanted;
@@ -291,13 +280,55 @@ bool FitText(Context& ctx, const std::vector<TextRun>& runs, const Rect& r, cons
   return true;
 }
 
+std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
+  h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+  return h;
+}
+
+std::uint64_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+// The layout of `text` in a box of r's size, kept from an earlier frame when there is one.
+const Fitted* LaidOut(Context& ctx, std::string_view text, const Rect& r, const TextStyle& style) {
+  TextLayoutCache::Request q;
+  q.text = text;
+  q.color = style.color;
+  q.px = style.size * ctx.scale;
+  q.bold = style.bold;
+  q.wrap = style.wrap;
+  q.fit = style.fit;
+  q.width = q.wrap || q.fit ? r.Width() : 0.f;
+  q.height = q.fit ? r.Height() : 0.f;
+  return ctx.texts.Get(q, ctx.frame, [&](std::vector<TextRun>& runs, Fitted& out) {
+    runs = ParseRichText(text, style.color);
+    return FitText(ctx, runs, r, style, out);
+  });
+}
+
 }  // namespace
+
+std::uint64_t TextLayoutCache::Hash(const Request& r) {
+  std::uint64_t h = std::hash<std::string_view>{}(r.text);
+  for (float f : {r.color.r, r.color.g, r.color.b, r.color.a, r.px, r.width, r.height}) h = Mix(h, Bits(f));
+  return Mix(h, (r.bold ? 1u : 0u) | (r.wrap ? 2u : 0u) | (r.fit ? 4u : 0u));
+}
+
+bool TextLayoutCache::Same(const Request& a, const Request& b) {
+  // Bit for bit, so that a NaN size matches itself and -0 and +0 are told apart as the layout would.
+  auto same = [](float x, float y) { return Bits(x) == Bits(y); };
+  return a.text == b.text && same(a.color.r, b.color.r) && same(a.color.g, b.color.g) && same(a.color.b, b.color.b) &&
+         same(a.color.a, b.color.a) && same(a.px, b.px) && same(a.width, b.width) && same(a.height, b.height) &&
+         a.bold == b.bold && a.wrap == b.wrap && a.fit == b.fit;
+}
+
+void TextLayoutCache::Prune(std::int64_t oldestKept) {
+  std::erase_if(entries_, [&](const auto& kv) { return kv.second.lastFrame < oldestKept; });
+}
 
 std::optional<TextExtent> MeasureRichText(Context& ctx, std::string_view text, const Rect& r, const TextStyle& style) {
   if (text.empty()) return std::nullopt;
-  Fitted f;
-  const std::vector<TextRun> runs = Runs(text, style);  // the lines point into these
-  if (!FitText(ctx, runs, r, style, f)) return std::nullopt;
+  const Fitted* laid = LaidOut(ctx, text, r, style);
+  if (!laid) return std::nullopt;
+  const Fitted& f = *laid;
   const float lineHeight = f.px * 1.15f;
   const float blockHeight = lineHeight * float(f.lines.size());
   float y = r.min.y;
@@ -314,16 +345,16 @@ std::optional<TextExtent> MeasureRichText(Context& ctx, std::string_view text, c
   return e;
 }
 
-Vec2 DrawRichText(Context& ctx, std::string_view text, const Rect& r, const TextStyle& style, float alpha) {
-  // Headless there is no draw list: the text is still measured, as layouts ask for its size.
-  if (text.empty() || alpha <= 0.f) return {0.f, 0.f};
-  Fitted fitted;
-  const std::vector<TextRun> runs = Runs(text, style);  // the lines point into these
-  if (!FitText(ctx, runs, r, style, fitted)) return {0.f, 0.f};
+void DrawRichText(Context& ctx, std::string_view text, const Rect& r, const TextStyle& style, float alpha) {
+  // Headless there is no draw list and so nothing to lay out for (MeasureRichText answers where
+  // a text lands).
+  if (!ctx.draw || text.empty() || alpha <= 0.f) return;
+  const Fitted* laid = LaidOut(ctx, text, r, style);
+  if (!laid) return;
+  const Fitted& fitted = *laid;
   ImFont* font = fitted.font;
   const float px = fitted.px;
   const std::vector<Line>& lines = fitted.lines;
-  const float widest = fitted.widest;
 
   const float lineHeight = px * 1.15f;
   const float blockHeight = lineHeight * float(lines.size());
@@ -363,7 +394,6 @@ Vec2 DrawRichText(Context& ctx, std::string_view text, const Rect& r, const Text
       ly += lineHeight;
     }
   }
-  return {widest, blockHeight};
 }
 
 }  // namespace tb::ui::detail

@@ -24,8 +24,9 @@ struct TextExtent {
 };
 std::optional<TextExtent> MeasureRichText(Context& ctx, std::string_view text, const Rect& r, const TextStyle& style);
 
-// Lays out and draws tagged text in `r`; returns the size it took (pixels).
-Vec2 DrawRichText(Context& ctx, std::string_view text, const Rect& r, const TextStyle& style, float alpha);
+// Lays out and draws tagged text in `r` (nothing when there is no draw list). Layouts are kept
+// from frame to frame in ctx.texts.
+void DrawRichText(Context& ctx, std::string_view text, const Rect& r, const TextStyle& style, float alpha);
 // The width of plain text in the font for (bold, pixel size).
 float TextWidth(Context& ctx, std::string_view text, bool bold, float pixelSize);
 

@@ -159,10 +159,19 @@ std::vector<TextRun> ParseRichText(std::string_view text, const Color& baseColor
 
 std::string StripRichText(std::string_view text) {
   std::string out;
+  StripRichText(text, out);
+  return out;
+}
+
+void StripRichText(std::string_view text, std::string& out) {
+  if (text.find('<') == std::string_view::npos) {  // no tag can start: the text as it is
+    out.assign(text);
+    return;
+  }
+  out.clear();
   out.reserve(text.size());
   for (const Token& t : Tokenize(text))
     if (t.kind == TokenKind::Text) out.append(t.source);
-  return out;
 }
 
 }  // namespace tb::ui

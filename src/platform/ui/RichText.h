@@ -29,6 +29,8 @@ std::vector<TextRun> ParseRichText(std::string_view text, const Color& baseColor
 
 // The text without its (well-formed) tags.
 std::string StripRichText(std::string_view text);
+// The same into `out` (its storage reused).
+void StripRichText(std::string_view text, std::string& out);
 
 // A colour from a name (red, green, blue, white, black, yellow, orange, grey/gray, cyan/aqua,
 // magenta/fuchsia, lime, purple, brown, silver, lightblue, darkblue, maroon, navy, olive, teal)

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
@@ -66,8 +67,24 @@ WidgetAnim& Context::Anim(std::uint32_t id) {
 
 namespace {
 
-// Loads the game's fonts at the sizes this scale needs and builds the atlas on the CPU.
-void BuildFonts(ui::detail::Context& ctx, const UISystemOptions& options, float scale) {
+// A font file read whole, shared by every size made from it (the atlas does not own it).
+std::vector<unsigned char> ReadFontFile(const std::string& path) {
+  std::vector<unsigned char> data;
+  if (!FileReadable(path)) return data;
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (!in || size <= 0 || size > (64 << 20)) return data;
+  data.resize(static_cast<std::size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(data.data()), size)) data.clear();
+  return data;
+}
+
+// Loads the game's fonts at the sizes this scale needs and builds the atlas on the CPU: its
+// glyphs' metrics, which laying out text needs, and, when the widgets are drawn, its pixels in the
+// form the GL backend sends. The files' bytes stay in ctx.fontFiles while the atlas needs them.
+void BuildFonts(ui::detail::Context& ctx, const UISystemOptions& options, float scale, bool forDrawing) {
     ImGuiIO& io = ImGui::GetIO();
     ImFontAtlas* atlas = io.Fonts;
     atlas->Clear();
@@ -76,22 +93,34 @@ void BuildFonts(ui::detail::Context& ctx, const UISystemOptions& options, float 
     atlas->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
     ctx.fonts[0].clear();
     ctx.fonts[1].clear();
-    auto load = [&](const std::string& path, float referenceSize, int weight) {
+    ctx.texts.Clear();  // laid out in the fonts let go of here
+    ctx.fontFiles[0] = ReadFontFile(options.fontRegular);
+    ctx.fontFiles[1] = ReadFontFile(options.fontBold);
+    auto load = [&](float referenceSize, int weight) {
       const float px = std::clamp(std::round(referenceSize * scale), 8.f, 220.f);
       ImFontConfig cfg;
       cfg.OversampleH = px > 40.f ? 1 : 2;
       cfg.OversampleV = 1;
       cfg.SizePixels = px;
+      cfg.FontDataOwnedByAtlas = false;
       ImFont* font = nullptr;
-      if (FileReadable(path)) font = atlas->AddFontFromFileTTF(path.c_str(), px, &cfg, kGlyphRanges);
-      if (!font) font = atlas->AddFontDefault(&cfg);
+      std::vector<unsigned char>& file = ctx.fontFiles[std::size_t(weight)];
+      if (!file.empty()) font = atlas->AddFontFromMemoryTTF(file.data(), int(file.size()), px, &cfg, kGlyphRanges);
+      if (!font) {
+        cfg.FontDataOwnedByAtlas = true;
+        font = atlas->AddFontDefault(&cfg);
+      }
       ctx.fonts[weight].push_back({font, px});
     };
-    for (float size : kRegularSizes) load(options.fontRegular, size, 0);
-    for (float size : kBoldSizes) load(options.fontBold, size, 1);
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    atlas->GetTexDataAsRGBA32(&pixels, &w, &h);
+    for (float size : kRegularSizes) load(size, 0);
+    for (float size : kBoldSizes) load(size, 1);
+    if (forDrawing) {
+      unsigned char* pixels = nullptr;
+      int w = 0, h = 0;
+      atlas->GetTexDataAsRGBA32(&pixels, &w, &h);
+    } else {
+      atlas->Build();
+    }
     ctx.fontScale = scale;
 }
 
@@ -255,11 +284,19 @@ void UISystem::FrameBegin(World& world) {
   EnsureRenderer();
 
   const float scale = ctx_->scale;
-  if (ctx_->fontScale <= 0.f || std::abs(scale / ctx_->fontScale - 1.f) > 0.1f) {
+  if (ctx_->fontScale <= 0.f || std::abs(scale / ctx_->fontScale - 1.f) > 0.1f || (ctx_->renderer && !fontsDrawable_)) {
     if (ctx_->renderer) ImGui_ImplOpenGL3_DestroyFontsTexture();
-    BuildFonts(*ctx_, options_, scale);
-    if (ctx_->renderer) ImGui_ImplOpenGL3_CreateFontsTexture();
-    fontsSent_ = false;
+    BuildFonts(*ctx_, options_, scale, ctx_->renderer);
+    if (ctx_->renderer) {
+      ImGui_ImplOpenGL3_CreateFontsTexture();
+      fontsSent_ = false;
+    } else {
+      // Headless only the glyphs' metrics are used: the atlas's pixels and the files' bytes go.
+      ImGui::GetIO().Fonts->ClearTexData();
+      ImGui::GetIO().Fonts->ClearInputData();
+      ctx_->fontFiles = {};
+    }
+    fontsDrawable_ = ctx_->renderer;
   }
 
   ImGuiIO& io = ImGui::GetIO();
@@ -281,6 +318,7 @@ void UISystem::FrameBegin(World& world) {
       fontsSent_ = true;
       ImGui::GetIO().Fonts->ClearTexData();
       ImGui::GetIO().Fonts->ClearInputData();
+      ctx_->fontFiles = {};
     }
     ImGui::NewFrame();
     imguiFrame_ = true;
@@ -288,7 +326,7 @@ void UISystem::FrameBegin(World& world) {
   frameOpen_ = true;
   ctx_->draw = drawing ? ImGui::GetBackgroundDrawList() : nullptr;
   ctx_->items.clear();
-  ctx_->buttons.clear();
+  ctx_->buttonCount = 0;
   ctx_->widgets.clear();
 }
 
@@ -317,6 +355,7 @@ void UISystem::FrameEnd(World& world) {
   ctx_->draw = nullptr;
 
   std::swap(ctx_->lastItems, ctx_->items);
+  ctx_->buttons.resize(ctx_->buttonCount);
   std::swap(ctx_->lastButtons, ctx_->buttons);
   std::swap(ctx_->lastWidgets, ctx_->widgets);
   ui::detail::Pointer& p = ctx_->ptr;
@@ -328,7 +367,10 @@ void UISystem::FrameEnd(World& world) {
     p.down = false;
   }
   ++ctx_->frame;
-  if (ctx_->frame % 120 == 0) std::erase_if(ctx_->anims, [&](const auto& kv) { return kv.second.lastFrame < ctx_->frame - 120; });
+  if (ctx_->frame % 120 == 0) {
+    std::erase_if(ctx_->anims, [&](const auto& kv) { return kv.second.lastFrame < ctx_->frame - 120; });
+    ctx_->texts.Prune(ctx_->frame - 120);
+  }
 }
 
 bool UISystem::HitTest(Vec2 windowPos) const { return ctx_->Blocks(windowPos); }

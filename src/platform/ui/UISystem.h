@@ -145,6 +145,7 @@ class UISystem : public WorldSystem {
   bool frameOpen_ = false;   // between FrameBegin and FrameEnd
   bool imguiFrame_ = false;  // an ImGui frame is open (only when the widgets are drawn)
   bool fontsSent_ = true;    // false from a build of the fonts until their CPU copies are let go
+  bool fontsDrawable_ = false;  // the fonts were built with their pixels (a GL context was there)
 };
 
 }  // namespace tb

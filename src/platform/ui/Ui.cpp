@@ -47,6 +47,7 @@ Ui::Ui(detail::Context& context, std::string_view screenName, float alpha, bool 
     : ctx_(&context), screen_(screenName) {
   const Rect screen{{0.f, 0.f}, context.screen};
   const std::uint32_t seed = ImHashStr(screen_.data(), screen_.size());
+  stack_.reserve(8);  // panels in groups in scroll lists: rarely deeper
   stack_.push_back({seed, screen, screen, Clamp01(Finite(alpha, 0.f)), interactable, 0u, interactable, {}, context.scale});
 }
 
@@ -131,16 +132,16 @@ Rect Ui::TouchRect(const Rect& face) const {
 void Ui::RecordButton(std::string_view label, std::uint32_t id, const Rect& rect, const Rect& touch, bool interactable) {
   ListWidget(int(WidgetInfo::Kind::Button), Shown(label), touch, interactable, id);
   const Container& c = Top();
-  ButtonInfo info;
-  info.label = StripRichText(Shown(label));
-  info.id = std::string(label);
-  info.screen = screen_;
+  if (ctx_->buttonCount == ctx_->buttons.size()) ctx_->buttons.emplace_back();
+  ButtonInfo& info = ctx_->buttons[ctx_->buttonCount++];
+  StripRichText(Shown(label), info.label);
+  info.id.assign(label);
+  info.screen.assign(screen_);
   info.rect = rect;
   info.visible = rect.Intersect(c.clip);
   if (info.visible.Empty() || c.alpha <= 0.001f) info.visible = {};
   info.interactable = interactable && c.interactable && c.blocks;
   info.widgetId = id;
-  ctx_->buttons.push_back(std::move(info));
 }
 
 // --- Containers -------------------------------------------------------------------------------

@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include <imgui.h>
 
 #include "platform/ui/Layout.h"
+#include "platform/ui/RichText.h"
 #include "platform/ui/Style.h"
 #include "platform/ui/UISystem.h"
 
@@ -52,6 +54,64 @@ struct WidgetAnim {
   std::int64_t lastFrame = 0;
 };
 
+// One stretch of a laid-out line in one colour, and where it starts along the line.
+struct TextPiece {
+  std::string_view text;
+  Color color;
+  float x = 0.f;
+};
+struct TextLine {
+  std::vector<TextPiece> pieces;
+  float width = 0.f;  // without trailing spaces
+};
+// Tagged text fitted into a box: the font and pixel size it is drawn at, and its lines.
+struct TextLayout {
+  ImFont* font = nullptr;
+  float px = 0.f;
+  std::vector<TextLine> lines;
+  float widest = 0.f;
+};
+
+// The texts laid out in recent frames. A layout depends only on the string, its base colour, the
+// pixel size asked for, the weight, wrapping and fitting, and the size of its box (where the box
+// lies does not matter), so it is reused while those stay the same: most texts on screen do from
+// one frame to the next.
+class TextLayoutCache {
+ public:
+  struct Request {
+    std::string_view text;
+    Color color;
+    float px = 0.f;      // the size asked for, before any fitting
+    float width = 0.f;   // the box's width, when wrapping or fitting depends on it (else 0)
+    float height = 0.f;  // the box's height, when fitting depends on it (else 0)
+    bool bold = false, wrap = false, fit = false;
+  };
+  // The layout for `request`, made by `layOut` (which fills the runs it is given and the layout
+  // pointing into them, and says whether there was a font) when not kept from an earlier frame.
+  // Null when there was no font.
+  template <class LayOut>
+  const TextLayout* Get(const Request& request, std::int64_t frame, LayOut&& layOut);
+  // Forgets layouts not used since `frame` (and, past a bound, every layout not used this frame).
+  void Prune(std::int64_t oldestKept);
+  // Forgets every layout (the fonts they point at were rebuilt).
+  void Clear() { entries_.clear(); }
+  std::size_t Size() const { return entries_.size(); }
+
+ private:
+  struct Entry {
+    std::string text;
+    Request request;  // its text views `text`
+    std::vector<TextRun> runs;  // the layout's pieces point into these
+    TextLayout layout;
+    bool ok = false;
+    std::int64_t lastFrame = 0;
+  };
+  static std::uint64_t Hash(const Request& r);
+  static bool Same(const Request& a, const Request& b);
+  static constexpr std::size_t kMaxEntries = 4096;
+  std::unordered_map<std::uint64_t, Entry> entries_;
+};
+
 struct Context {
   ImGuiContext* imgui = nullptr;
   ImDrawList* draw = nullptr;
@@ -63,10 +123,14 @@ struct Context {
 
   std::array<std::vector<FontEntry>, 2> fonts;  // [0] regular, [1] bold; ascending sizes
   float fontScale = 0.f;                         // the scale the fonts were built for
+  std::array<std::vector<unsigned char>, 2> fontFiles;  // the font files' bytes while the atlas reads them
 
   Pointer ptr;
   std::vector<Item> items, lastItems;
+  // This frame's buttons are the first `buttonCount` of `buttons`; the slots past them are kept
+  // from an earlier frame so that their strings are refilled rather than made anew.
   std::vector<ButtonInfo> buttons, lastButtons;
+  std::size_t buttonCount = 0;
   bool listWidgets = false;
   std::vector<WidgetInfo> widgets, lastWidgets;
   float baseScale = 1.f;  // the window's own scale, before the player's factor
@@ -74,6 +138,7 @@ struct Context {
   std::unordered_map<std::uint32_t, WidgetAnim> anims;
   std::function<void()> onClickSound;
   bool renderer = false;
+  TextLayoutCache texts;
 
   // The loaded font that best draws text `pixelSize` tall.
   ImFont* Font(bool bold, float pixelSize) const;
@@ -82,6 +147,30 @@ struct Context {
   bool Blocks(Vec2 p) const;
   WidgetAnim& Anim(std::uint32_t id);
 };
+
+template <class LayOut>
+const TextLayout* TextLayoutCache::Get(const Request& request, std::int64_t frame, LayOut&& layOut) {
+  const std::uint64_t key = Hash(request);
+  auto it = entries_.find(key);
+  if (it != entries_.end() && Same(it->second.request, request)) {
+    it->second.lastFrame = frame;
+    return it->second.ok ? &it->second.layout : nullptr;
+  }
+  if (it == entries_.end()) {
+    if (entries_.size() >= kMaxEntries) Prune(frame);
+    it = entries_.try_emplace(key).first;
+  }
+  // New, or another request with the same hash: laid out afresh in place (entries never move, so
+  // the pieces' views into the entry's own runs stay valid).
+  Entry& e = it->second;
+  e.text.assign(request.text);
+  e.request = request;
+  e.request.text = e.text;
+  e.layout = TextLayout{};
+  e.ok = layOut(e.runs, e.layout);
+  e.lastFrame = frame;
+  return e.ok ? &e.layout : nullptr;
+}
 
 inline ImVec2 ToIm(Vec2 v) { return {v.x, v.y}; }
 inline ImU32 ToU32(const Color& c, float alpha = 1.f) {

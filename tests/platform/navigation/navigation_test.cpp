@@ -219,6 +219,38 @@ TEST_F(NavWorld, TurnedFurnitureCarvesAlongItsTurnedAxes) {
   EXPECT_TRUE(Walkable(c + 1.8f * Vec3(cs, 0.f, sn))) << "the mirror image must stay free";
 }
 
+TEST_F(NavWorld, PiecesFollowTheObjectTheyHangFromWhenOnlyItMoves) {
+  // A piece or a wall block at (0, 0) under a carrier: moving the carrier alone (the piece's own
+  // local pose never changes) must move the hole or the solid with it.
+  struct Case {
+    const char* what;
+    std::function<GameObject*()> add;
+  } cases[] = {
+      {"furniture", [&] { return AddFurniture(world, 0.f, 0.f, 1.f, 1.f); }},
+      {"wall block", [&] { return AddWall(world, 0.f, 0.f, 1.f, 1.f); }},
+  };
+  const Vec3 first{-6.f, 0.f, 3.f}, second{-3.f, 0.f, 3.f};
+  for (const Case& c : cases) {
+    GameObject* carrier = world.CreateObject("Carrier");
+    carrier->transform.localPosition = first;
+    GameObject* piece = c.add();
+    piece->transform.SetParent(&carrier->transform, false);
+    ASSERT_TRUE(StepUntil([&] { return nav->IsUpToDate(); }, 60)) << c.what;
+    ASSERT_FALSE(Walkable(first)) << c.what;
+    ASSERT_TRUE(Walkable(second)) << c.what;
+    Frames(5);  // looked at unchanged for a few frames
+
+    carrier->transform.localPosition = second;
+    Frames(40);
+    ASSERT_TRUE(StepUntil([&] { return nav->IsUpToDate(); }, 60)) << c.what;
+    EXPECT_TRUE(Walkable(first)) << c.what << ": the old place is free";
+    EXPECT_FALSE(Walkable(second)) << c.what << ": the new place is taken";
+    world.Destroy(carrier);
+    Frames(1);
+    nav->Rebuild();
+  }
+}
+
 TEST_F(NavWorld, OpeningASectionExtendsTheSurface) {
   // A second floor beyond the hall's east end, closed off by a solid wall at first.
   GameObject* extension = AddFloor(world, 14.f, 0.f, 8.f, 8.f);

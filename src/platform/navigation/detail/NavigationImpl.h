@@ -77,18 +77,28 @@ struct NavigationSystem::Impl {
     NavMeshSurfaceSource* source;
     int id;
     Mat4 matrix{0.f};
+    std::uint64_t transformVersion = 0;  // the transform's version `matrix` was read at
     std::uint64_t version = 0;
     bool walkable = true;
   };
   struct ObstacleRecord {
-    NavMeshObstacle* obstacle;
-    int id;
+    NavMeshObstacle* obstacle = nullptr;
+    int id = 0;
     bool applied = false;  // carved into the surface, as `box`
     ObstacleBox box;
     bool seen = false;     // `lastSeen` holds where it was at the last look
     ObstacleBox lastSeen;
     float stillTime = 0.f; // game seconds without moving
     bool waiting = false;  // moved, its hole waits until it stands still
+    // The world box as last worked out, with what it was worked out from.
+    bool boxKnown = false;
+    bool boxOk = false;    // WorldBox succeeded
+    std::uint64_t boxVersion = 0;
+    Vec3 boxCenter{0.f}, boxSize{0.f};
+    ObstacleBox current;
+    // While `movesKnown`: Displacement(current, lastSeen) and, when applied, Displacement(current, box).
+    bool movesKnown = false;
+    float seenMove = 0.f, appliedMove = 0.f;
   };
 
   NavigationSettings settings;
