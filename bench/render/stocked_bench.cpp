@@ -15,6 +15,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/PresentSystem.h"
 #include "platform/render/RenderSystem.h"
+#include "shell/LoadingUI.h"
 
 namespace {
 
@@ -46,7 +47,11 @@ void BM_StockedStoreFrame(benchmark::State& state) {
   }
   rig.render->SetQualityLevel(level);
   const char* shots = std::getenv("TB_BENCH_SHOTS");
-  rig.Frames(shots ? 12 : 5, shots ? 0.5f : 1.f / 60.f);  // for pictures, past the loading screen
+  // Past the loading screen (it stays until the store is prepared, a few things a frame) and the
+  // second it takes to go away: the frames timed are the store's own.
+  for (int i = 0; i < 600 && tb::LoadingUI::Instance && tb::LoadingUI::Instance->IsLoading(); ++i) rig.Frames(1, 0.1f);
+  rig.Frames(15, 0.1f);
+  rig.Frames(5);
   for (auto _ : state) rig.world->Step(1.f / 60.f);
   const tb::RenderStats& st = rig.render->stats();
   state.counters["triangles"] = st.triangles;
