@@ -5,7 +5,9 @@
 // side in one run. Set TB_BENCH_SHOTS=DIR to write one screenshot per run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <string>
 
@@ -15,6 +17,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/PresentSystem.h"
 #include "platform/render/RenderSystem.h"
+#include "shell/LoadingUI.h"
 
 namespace {
 
@@ -46,13 +49,27 @@ void BM_StockedStoreFrame(benchmark::State& state) {
   }
   rig.render->SetQualityLevel(level);
   const char* shots = std::getenv("TB_BENCH_SHOTS");
-  rig.Frames(shots ? 12 : 5, shots ? 0.5f : 1.f / 60.f);  // for pictures, past the loading screen
+  // Past the loading screen (it stays until the store is prepared, a few things a frame) and the
+  // second it takes to go away: the frames timed are the store's own.
+  for (int i = 0; i < 600 && tb::LoadingUI::Instance && tb::LoadingUI::Instance->IsLoading(); ++i) rig.Frames(1, 0.1f);
+  rig.Frames(15, 0.1f);
+  rig.Frames(5);
+  // CPU time of the whole process, the software renderer's threads with it: on a shared machine
+  // the wall time waits for cores, this does not.
+  auto processSeconds = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+  };
+  const double cpuStart = processSeconds();
   for (auto _ : state) rig.world->Step(1.f / 60.f);
+  const double cpuAll = processSeconds() - cpuStart;
   const tb::RenderStats& st = rig.render->stats();
   state.counters["triangles"] = st.triangles;
   state.counters["draw_calls"] = st.drawCalls;
   state.counters["instances"] = st.instances;
   state.counters["texts"] = st.texts;
+  state.counters["all_threads_cpu_ms"] = cpuAll * 1e3 / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.SetLabel(std::string(rig.render->CurrentQuality().name) + (state.range(1) ? "" : " whole meshes"));
   if (shots) {
     const std::string suffix = std::string(rig.render->CurrentQuality().name) + (state.range(1) ? "" : "_whole") + ".png";

@@ -166,7 +166,7 @@ RenderSystem::Gpu::Gpu(RenderSystem& r, Window& w) : rs(r), window(w) {
   window.MakeCurrent();
   context = window.glContext();
   std::string err;
-  if (!meshProgram.Build(shaders::kMeshVertex, shaders::kMeshFragment, &err) ||
+  if (!BuildMeshProgram(rs.CurrentQuality().maxLamps, &err) ||
       !shadowProgram.Build(shaders::kShadowVertex, shaders::kEmptyFragment, &err) ||
       !outlineProgram.Build(shaders::kOutlineVertex, shaders::kColorFragment, &err) ||
       !textProgram.Build(shaders::kTextVertex, shaders::kTextFragment, &err) ||

@@ -413,14 +413,46 @@ void RenderSystem::Gpu::Post(glm::ivec2 drawable, bool fxaa) {
   glDisable(GL_STENCIL_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  postProgram.Use();
+  const bool sameSize = scene.size == drawable;
+  if (sameSize && !fxaa) {
+    // Nothing to scale or smooth: the scene's bytes are already sRGB and, with sRGB writes off,
+    // are copied as they are.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.resolveFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, drawable.x, drawable.y, 0, 0, drawable.x, drawable.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (stats) ++stats->drawCalls;
+    return;
+  }
+  if (sameSize && !postSameSizeTried) {
+    postSameSizeTried = true;
+    if (postSameSizeProgram.Build(shaders::kFullscreenVertex, shaders::PostFragmentSameSizeSource().c_str(), nullptr)) {
+      postSameSizeProgram.Use();
+      postSameSizeProgram.Set("uScene", 0);
+    }
+  }
+  Program& post = sameSize && postSameSizeProgram.id() ? postSameSizeProgram : postProgram;
+  post.Use();
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, scene.colorTex);
-  postProgram.Set("uTexel", Vec2(1.f) / Vec2(scene.size));
-  postProgram.Set("uFxaa", fxaa ? 1 : 0);
+  post.Set("uTexel", Vec2(1.f) / Vec2(scene.size));
+  post.Set("uFxaa", fxaa ? 1 : 0);
   glBindVertexArray(emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   if (stats) ++stats->drawCalls;
+}
+
+bool RenderSystem::Gpu::BuildMeshProgram(int lamps, std::string* error) {
+  lamps = std::clamp(lamps, 0, shaders::kMaxLamps);
+  Program built;
+  if (!built.Build(shaders::kMeshVertex, shaders::MeshFragmentSource(lamps).c_str(), error)) return false;
+  meshProgram.Release();
+  meshProgram = std::move(built);
+  meshProgram.Use();
+  meshProgram.Set("uTexture", 0);
+  meshProgram.Set("uShadowMap", 1);
+  meshLamps = lamps;
+  return true;
 }
 
 // The frame, pass by pass.
@@ -442,6 +474,11 @@ void RenderSystem::Gpu::Render() {
     return;
   }
   st.renderSize = size;
+  // The mesh program lights as many lamps as the level does, no more: each costs every pixel.
+  if (std::clamp(q.maxLamps, 0, shaders::kMaxLamps) != meshLamps) {
+    std::string error;
+    if (!BuildMeshProgram(q.maxLamps, &error)) rs.lastError_ = error;
+  }
 
   const FrameView frame = SetUpView(size);
   const Light* sun = rs.Sun();
@@ -516,7 +553,7 @@ PassLighting RenderSystem::Gpu::GatherLights(const FrameView& f, const Light* su
       if (!SphereVisible(f.planes, p, l->range)) continue;
       lamps.push_back({glm::distance(p, camPos) - l->range, l});
     }
-    const int maxLamps = std::clamp(q.maxLamps, 0, shaders::kMaxLamps);
+    const int maxLamps = std::clamp(std::min(q.maxLamps, meshLamps), 0, shaders::kMaxLamps);
     const std::size_t n = std::min<std::size_t>(lamps.size(), std::size_t(maxLamps));
     std::partial_sort(lamps.begin(), lamps.begin() + std::ptrdiff_t(n), lamps.end(),
                       [](const Lamp& a, const Lamp& b) { return a.score < b.score; });

@@ -179,6 +179,8 @@ struct RenderSystem::Gpu {
   void UploadInstances(const std::vector<InstanceData>& data);
   void PointInstances(GpuMesh& mesh, std::size_t firstInstance);
   void RestoreState(glm::ivec2 drawable);
+  // (Re)builds the mesh program for at most `lamps` point lights; the old one stays on failure.
+  bool BuildMeshProgram(int lamps, std::string* error);
 
   // The passes of one frame, in the order Render() runs them (RenderFrame.cpp).
   FrameView SetUpView(glm::ivec2 size) { return rs.MakeFrameView(size, &lastGoodView); }
@@ -199,7 +201,10 @@ struct RenderSystem::Gpu {
   Window& window;
   void* context = nullptr;  // the window's GL context, to know whether it is still current
 
+  int meshLamps = -1;  // the lamp bound meshProgram was built for
   Program meshProgram, shadowProgram, outlineProgram, textProgram, skyProgram, postProgram;
+  Program postSameSizeProgram;  // built at its first use
+  bool postSameSizeTried = false;
   GLuint emptyVao = 0;
   GLuint instanceVbo = 0;
   std::size_t instanceCapacity = 0;

@@ -3,6 +3,9 @@
 // vertex stage where possible); the scene target is sRGB, so blending happens in linear light.
 #pragma once
 
+#include <algorithm>
+#include <string>
+
 namespace tb::shaders {
 
 inline constexpr int kMaxLamps = 16;
@@ -65,7 +68,7 @@ uniform float uSmoothness;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;         // start, end (end <= start: no fog)
-uniform int uLampCount;
+uniform int uLampCount;    // at most MAX_LAMPS
 uniform vec4 uLampPosRange[16];
 uniform vec3 uLampColor[16];
 out vec4 oColor;
@@ -123,13 +126,17 @@ void main() {
   vec3 h = normalize(uSunDir + toEye);
   float spec = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uSmoothness)) * uSmoothness * 0.6 * ndl;
   vec3 light = ambient + uSunColor * (ndl * shadow);
-  for (int i = 0; i < uLampCount; ++i) {
-    vec3 d = uLampPosRange[i].xyz - vWorldPos;
-    float r = uLampPosRange[i].w;
-    float dist2 = dot(d, d);
-    float fall = clamp(1.0 - dist2 / (r * r), 0.0, 1.0);
-    float nl = max(dot(n, d * inversesqrt(max(dist2, 1e-6))), 0.0);
-    light += uLampColor[i] * ((nl * 0.85 + 0.15) * fall * fall);
+  // A loop of fixed length: unrolled, each lamp's uniforms are read directly rather than by an
+  // index per pixel, which costs the software renderer far more than the lighting itself.
+  for (int i = 0; i < MAX_LAMPS; ++i) {
+    if (i < uLampCount) {
+      vec3 d = uLampPosRange[i].xyz - vWorldPos;
+      float r = uLampPosRange[i].w;
+      float dist2 = dot(d, d);
+      float fall = clamp(1.0 - dist2 / (r * r), 0.0, 1.0);
+      float nl = max(dot(n, d * inversesqrt(max(dist2, 1e-6))), 0.0);
+      light += uLampColor[i] * ((nl * 0.85 + 0.15) * fall * fall);
+    }
   }
   vec3 color = base.rgb * light + uSunColor * (spec * shadow);
   color = Shoulder(color);
@@ -140,6 +147,13 @@ void main() {
   oColor = vec4(color, base.a);
 }
 )";
+
+// The mesh fragment shader lighting at most `lamps` point lights (0..kMaxLamps).
+inline std::string MeshFragmentSource(int lamps) {
+  std::string s = kMeshFragment;
+  s.insert(s.find('\n') + 1, "#define MAX_LAMPS " + std::to_string(std::clamp(lamps, 0, kMaxLamps)) + "\n");
+  return s;
+}
 
 // Depth only, for the sun's shadow map.
 inline constexpr const char* kShadowVertex = R"(#version 330 core
@@ -276,12 +290,22 @@ vec3 Encode(vec3 c) {
 }
 float Luma(vec3 c) { return sqrt(dot(c, vec3(0.299, 0.587, 0.114))); }
 vec3 Fxaa(vec2 uv) {
+#ifdef SAME_SIZE
+  // The scene is the window's size: the taps fall on whole texels, read without filtering.
+  ivec2 p = ivec2(gl_FragCoord.xy), top = textureSize(uScene, 0) - 1;
+  vec3 m = texelFetch(uScene, p, 0).rgb;
+  float lNW = Luma(texelFetch(uScene, clamp(p + ivec2(-1, -1), ivec2(0), top), 0).rgb);
+  float lNE = Luma(texelFetch(uScene, clamp(p + ivec2(1, -1), ivec2(0), top), 0).rgb);
+  float lSW = Luma(texelFetch(uScene, clamp(p + ivec2(-1, 1), ivec2(0), top), 0).rgb);
+  float lSE = Luma(texelFetch(uScene, clamp(p + ivec2(1, 1), ivec2(0), top), 0).rgb);
+#else
   vec3 m = texture(uScene, uv).rgb;
-  float lM = Luma(m);
   float lNW = Luma(texture(uScene, uv + vec2(-1.0, -1.0) * uTexel).rgb);
   float lNE = Luma(texture(uScene, uv + vec2(1.0, -1.0) * uTexel).rgb);
   float lSW = Luma(texture(uScene, uv + vec2(-1.0, 1.0) * uTexel).rgb);
   float lSE = Luma(texture(uScene, uv + vec2(1.0, 1.0) * uTexel).rgb);
+#endif
+  float lM = Luma(m);
   float lo = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
   float hi = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
   if (hi - lo < max(0.04, hi * 0.12)) return m;
@@ -302,5 +326,12 @@ void main() {
   oColor = vec4(Encode(c), 1.0);
 }
 )";
+
+// The final pass for a scene of the window's own size (its taps on whole texels).
+inline std::string PostFragmentSameSizeSource() {
+  std::string s = kPostFragment;
+  s.insert(s.find('\n') + 1, "#define SAME_SIZE 1\n");
+  return s;
+}
 
 }  // namespace tb::shaders

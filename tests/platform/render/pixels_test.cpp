@@ -412,6 +412,47 @@ TEST_F(PixelsTest, LampsLightTheirSurroundingsWhileTheirObjectIsActive) {
   EXPECT_LT(Luma(Frame().At(int(below.x), int(below.y))), 0.02f);
 }
 
+// A row of lamps, each over its own patch of floor: as many light their patch as the level allows,
+// the nearest first, and a changed count is followed from the next frame on (more and fewer).
+TEST_F(PixelsTest, AsManyLampsLightAsTheLevelAllowsNearestFirst) {
+  AddCamera({-4, 9, 9}, {6, 0, 0});
+  render->settings().ambientColor = Colors::Black;
+  render->settings().fog = false;
+  GameObject* floor = world->CreateObject("Floor");
+  floor->AddComponent<MeshRenderer>(std::make_shared<Mesh>(Primitives::Plane(40, 40, 8)), Matt(Colors::White));
+  constexpr int kLamps = 6;
+  GameObject* last = nullptr;
+  for (int i = 0; i < kLamps; ++i) {
+    GameObject* go = last = world->CreateObject("Lamp");
+    go->transform.localPosition = {2.5f * float(i), 1.f, 0.f};
+    Light* lamp = go->AddComponent<Light>(LightType::Point);
+    lamp->range = 1.5f;
+  }
+  world->Start();
+  const int level = render->GetQualityLevel();
+  struct Case {
+    int allowed;
+    bool lastOn;
+  };
+  // The last case allows them all with the farthest switched off: fewer lamps than allowed, and
+  // nothing of the lamp lit in the frame before may linger.
+  for (const auto [allowed, lastOn] : {Case{1, true}, Case{5, true}, Case{3, true}, Case{0, true},
+                                       Case{kLamps, true}, Case{kLamps, false}}) {
+    SCOPED_TRACE(testing::Message() << allowed << (lastOn ? "" : ", the last one off"));
+    last->SetActive(lastOn);
+    render->QualityLevelSettings(level).maxLamps = allowed;
+    const Image img = Frame();
+    const int lit = lastOn ? allowed : kLamps - 1;
+    EXPECT_EQ(render->stats().lampsLit, lit);
+    for (int i = 0; i < kLamps; ++i) {
+      const Vec3 spot = render->WorldToScreenPoint({2.5f * float(i), 0.f, 0.f});
+      const float luma = Luma(img.At(int(spot.x), int(spot.y)));
+      if (i < lit) EXPECT_GT(luma, 0.3f) << "lamp " << i;
+      else EXPECT_LT(luma, 0.02f) << "lamp " << i;
+    }
+  }
+}
+
 TEST_F(PixelsTest, DrawDistanceFollowsTheQualityLevel) {
   render->settings().fog = false;
   render->settings().ambientColor = Colors::Black;
