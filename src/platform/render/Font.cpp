@@ -206,7 +206,8 @@ bool Font::ReadCache(const std::filesystem::path& file, const std::string& key) 
     glyphs[char32_t(g.codepoint)] = glyph;
   }
   if (!r.ok) return false;
-  atlas_.assign(bytes.begin() + std::ptrdiff_t(r.at), bytes.begin() + std::ptrdiff_t(r.at + atlasBytes));
+  atlas_ = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin() + std::ptrdiff_t(r.at),
+                                                              bytes.begin() + std::ptrdiff_t(r.at + atlasBytes));
   atlasW_ = width;
   atlasH_ = height;
   glyphs_ = std::move(glyphs);
@@ -230,7 +231,7 @@ void Font::WriteCache(const std::filesystem::path& file, const std::string& key)
                           g->advance}};
     Put(out, cg);
   }
-  out.insert(out.end(), atlas_.begin(), atlas_.end());
+  out.insert(out.end(), atlas().begin(), atlas().end());
   Put(out, Fnv1a(out.data(), out.size()));
   // Written aside and moved into place, so a reader never sees half a file. The cache only saves
   // time: a folder that cannot be written is no error.
@@ -262,7 +263,7 @@ std::unique_ptr<Font> Font::Load(const std::string& path, std::string* error, fl
     if (!fresh) return nullptr;
     it = baked.emplace(key, std::move(fresh)).first;
   }
-  return std::unique_ptr<Font>(new Font(*it->second));  // shares the file data and glyph info
+  return std::unique_ptr<Font>(new Font(*it->second));  // shares the file data, glyph info and atlas
 }
 
 std::unique_ptr<Font> Font::Bake(const std::string& path, std::string* error, float pixelHeight) {
@@ -329,9 +330,9 @@ std::unique_ptr<Font> Font::Bake(const std::string& path, std::string* error, fl
   while (height < y + rowH + 1) height *= 2;
   font->atlasW_ = kAtlasWidth;
   font->atlasH_ = height;
-  font->atlas_.assign(std::size_t(kAtlasWidth) * height, 0);
+  auto pixels = std::make_shared<std::vector<std::uint8_t>>(std::size_t(kAtlasWidth) * height, 0);
   for (int sy = 0; sy < kSolid; ++sy)
-    for (int sx = 0; sx < kSolid; ++sx) font->atlas_[std::size_t(sy) * kAtlasWidth + sx] = 255;
+    for (int sx = 0; sx < kSolid; ++sx) (*pixels)[std::size_t(sy) * kAtlasWidth + sx] = 255;
   font->solidUv_ = Vec2(kSolid * 0.5f / kAtlasWidth, kSolid * 0.5f / height);
 
   for (std::size_t i = 0; i < baked.size(); ++i) {
@@ -339,7 +340,7 @@ std::unique_ptr<Font> Font::Bake(const std::string& path, std::string* error, fl
     const auto [gx, gy] = at[i];
     for (int row = 0; row < b.h; ++row)
       std::copy(b.bits + std::size_t(row) * b.w, b.bits + std::size_t(row + 1) * b.w,
-                font->atlas_.begin() + std::ptrdiff_t(std::size_t(gy + row) * kAtlasWidth + gx));
+                pixels->begin() + std::ptrdiff_t(std::size_t(gy + row) * kAtlasWidth + gx));
     Glyph g;
     g.uvMin = Vec2(float(gx) / kAtlasWidth, float(gy) / height);
     g.uvMax = Vec2(float(gx + b.w) / kAtlasWidth, float(gy + b.h) / height);
@@ -349,8 +350,14 @@ std::unique_ptr<Font> Font::Bake(const std::string& path, std::string* error, fl
     font->glyphs_[b.c] = g;
     if (b.bits) stbtt_FreeSDF(b.bits, nullptr);
   }
+  font->atlas_ = std::move(pixels);
   if (!cacheFile.empty()) font->WriteCache(cacheFile, key);
   return font;
+}
+
+const std::vector<std::uint8_t>& Font::atlas() const {
+  static const std::vector<std::uint8_t> kNone;
+  return atlas_ ? *atlas_ : kNone;
 }
 
 const Font::Glyph* Font::Find(char32_t c) const {

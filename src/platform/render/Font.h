@@ -53,7 +53,7 @@ class Font {
 
   int atlasWidth() const { return atlasW_; }
   int atlasHeight() const { return atlasH_; }
-  const std::vector<std::uint8_t>& atlas() const { return atlas_; }
+  const std::vector<std::uint8_t>& atlas() const;
   // A point of the atlas that is fully inside (for solid shapes drawn with the text shader).
   Vec2 SolidUv() const { return solidUv_; }
 
@@ -76,7 +76,8 @@ class Font {
   float scale_ = 1.f;
   float ascent_ = 0.f, descent_ = 0.f, lineGap_ = 0.f;  // pixels
   std::unordered_map<char32_t, Glyph> glyphs_;
-  std::vector<std::uint8_t> atlas_;
+  // Copies of one bake (Load) share its atlas: it never changes once baked.
+  std::shared_ptr<const std::vector<std::uint8_t>> atlas_;
   int atlasW_ = 0, atlasH_ = 0;
   Vec2 solidUv_{0.f};
 };

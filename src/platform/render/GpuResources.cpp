@@ -346,8 +346,22 @@ GLuint RenderSystem::Gpu::Upload(GpuTexture& slot, const Texture& tex) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   slot.version = tex.version();
   slot.pending = false;
-  // The GPU holds the pixels now; a painted texture can paint them again if they are ever read.
-  const_cast<Texture&>(tex).ReleasePixels();
+  // The GPU holds the pixels now: a painted texture can paint them again if they are ever read,
+  // and any other reads them back from the GPU copy.
+  const_cast<Texture&>(tex).ReleasePixels(
+      [alive = std::weak_ptr<int>(alive), id = slot.id, w = img.width, h = img.height, this]() -> Image {
+        if (alive.expired()) return Image();
+        if (SDL_GL_GetCurrentContext() != context) window.MakeCurrent();
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        glBindTexture(GL_TEXTURE_2D, id);
+        Image back(w, h);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, back.pixels.data());
+        glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+        back.FlipVertically();
+        return back;
+      });
   return slot.id;
 }
 
@@ -397,7 +411,7 @@ void RenderSystem::Gpu::PrepareFrame() {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, drawable.x, drawable.y);
   glClearColor(0.f, 0.f, 0.f, 1.f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  glClear(GL_COLOR_BUFFER_BIT);
   RestoreState(drawable);
 }
 
@@ -450,6 +464,8 @@ bool RenderSystem::Gpu::Prepare(double budgetSeconds) {
         pendingUploads.clear();
         prepared = true;
         Render();
+        // The pictures taken behind the cover are done: a later one makes the target again.
+        offscreen.Release();
 #ifdef __GLIBC__
         // Painting and sending left many freed blocks inside the heap: give their pages back.
         malloc_trim(0);

@@ -244,6 +244,8 @@ struct RenderSystem::Gpu {
   std::vector<float> textVertices;
   CameraView lastGoodView;
   RenderStats* stats = nullptr;
+  // Read-backs of textures whose CPU copies were let go check it: none once the renderer is gone.
+  std::shared_ptr<int> alive = std::make_shared<int>(0);
 };
 
 }  // namespace tb

@@ -68,10 +68,19 @@ int Texture::height() const { return painted_ || knownHeight_ <= 0 ? image().hei
 
 bool Texture::ReleasePixels() {
   if (!paint_ || keepPixels_ || !painted_) return false;
+  knownWidth_ = image_.width;
+  knownHeight_ = image_.height;
   image_ = Image();
   painted_ = false;
   released_ = true;
   return true;
+}
+
+bool Texture::ReleasePixels(std::function<Image()> readBack) {
+  if (paint_) return ReleasePixels();
+  if (!readBack || keepPixels_ || !painted_) return false;
+  paint_ = std::move(readBack);
+  return ReleasePixels();
 }
 
 TexturePtr Texture::Create(int width, int height, const std::uint8_t* rgba) {

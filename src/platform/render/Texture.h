@@ -57,6 +57,10 @@ class Texture {
   // Lets go of the CPU copy of a repaintable texture (after its upload); false when it keeps them
   // (not repaintable, or read again after an earlier release).
   bool ReleasePixels();
+  // The same for any texture, given a way to read the pixels back (the renderer's GPU copy): a
+  // repaintable one is painted again as ever, another is read back through `readBack` the first
+  // time its pixels are asked for after this, and keeps them from then on.
+  bool ReleasePixels(std::function<Image()> readBack);
   void SetPixels(Image image);
   void MarkChanged() { ++version_; }
 

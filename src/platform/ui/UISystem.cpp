@@ -1,10 +1,12 @@
 #include "platform/ui/UISystem.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -117,11 +119,42 @@ void BuildFonts(ui::detail::Context& ctx, const UISystemOptions& options, float 
     if (forDrawing) {
       unsigned char* pixels = nullptr;
       int w = 0, h = 0;
-      atlas->GetTexDataAsRGBA32(&pixels, &w, &h);
+      atlas->GetTexDataAsAlpha8(&pixels, &w, &h);
     } else {
       atlas->Build();
     }
     ctx.fontScale = scale;
+}
+
+// The font atlas's GL texture (0 for none): its name is kept as the atlas's texture id.
+GLuint AtlasTexture() {
+  return static_cast<GLuint>(reinterpret_cast<std::intptr_t>(ImGui::GetIO().Fonts->TexID));
+}
+
+// Sends the atlas as one channel, the glyphs' coverage, read back as white with that coverage as
+// alpha: the same pixels the backend's four-channel copy holds, in a quarter of the memory.
+// `texture` is the name to fill (0: a new one).
+void SendFontAtlas(GLuint texture) {
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  unsigned char* pixels = nullptr;
+  int w = 0, h = 0;
+  atlas->GetTexDataAsAlpha8(&pixels, &w, &h);
+  if (!pixels) return;
+  GLint bound = 0, alignment = 4;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+  if (!texture) glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+  const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+  glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+  atlas->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture)));
 }
 
 }  // namespace
@@ -148,7 +181,10 @@ UISystem::~UISystem() {
     if (auto* input = world->GetSystem<InputSystem>(); input && inputConnected_) input->SetUiHitTest(nullptr);
   ImGui::SetCurrentContext(ctx_->imgui);
   if (imguiFrame_) ImGui::EndFrame();
-  if (ctx_->renderer && SDL_GL_GetCurrentContext()) ImGui_ImplOpenGL3_Shutdown();
+  if (ctx_->renderer && SDL_GL_GetCurrentContext()) {
+    ImGui_ImplOpenGL3_Shutdown();  // lets go of the backend's own font texture, if it made one
+    if (GLuint atlas = AtlasTexture()) glDeleteTextures(1, &atlas);  // else the one we sent
+  }
   ImGui::DestroyContext(ctx_->imgui);
 }
 
@@ -222,6 +258,9 @@ void UISystem::EnsureRenderer() {
   if (ctx_->renderer || !SDL_GL_GetCurrentContext()) return;
   if (ImGui_ImplOpenGL3_Init("#version 330 core")) {
     ctx_->renderer = true;
+    // Made now, not by the first NewFrame: that would make the font texture over again and leave
+    // the one FrameBegin sent behind (a whole atlas, 4 MB, for the life of the window).
+    ImGui_ImplOpenGL3_CreateDeviceObjects();
   } else {
     static_cast<void>(std::fprintf(stderr, "ui: could not set up GL drawing of the widgets; they run undrawn\n"));
     ImGui_ImplOpenGL3_Shutdown();
@@ -285,10 +324,12 @@ void UISystem::FrameBegin(World& world) {
 
   const float scale = ctx_->scale;
   if (ctx_->fontScale <= 0.f || std::abs(scale / ctx_->fontScale - 1.f) > 0.1f || (ctx_->renderer && !fontsDrawable_)) {
+    // The backend's own texture (made with its device objects) goes; a name we sent is reused.
     if (ctx_->renderer) ImGui_ImplOpenGL3_DestroyFontsTexture();
+    const GLuint sent = ctx_->renderer ? AtlasTexture() : 0;
     BuildFonts(*ctx_, options_, scale, ctx_->renderer);
     if (ctx_->renderer) {
-      ImGui_ImplOpenGL3_CreateFontsTexture();
+      SendFontAtlas(sent);
       fontsSent_ = false;
     } else {
       // Headless only the glyphs' metrics are used: the atlas's pixels and the files' bytes go.

@@ -601,6 +601,37 @@ TEST_F(PixelsTest, CoveredFramesPrepareTheWorldThenDrawItAsWithoutACover) {
   EXPECT_FALSE(sprite->ReleasePixels());
 }
 
+// Textures that cannot paint themselves again (made from pixels, or given new ones) also let go of
+// their CPU copy once sent; reading them later gets the very same pixels back from the GPU.
+TEST_F(PixelsTest, SentPixelsAreLetGoAndReadBackTheSame) {
+  Front();
+  Image pattern(5, 3);  // not square, every pixel different: a flip or a swap would show
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) pattern.Set(x, y, Color(float(x) / 4.f, float(y) / 2.f, 0.25f, 1.f - 0.1f * float(x + y)));
+  TexturePtr fromPixels = Texture::FromImage(pattern);
+  TexturePtr replaced = Texture::Deferred([] { return Image(5, 3, Colors::White); });
+  replaced->SetPixels(pattern);
+  for (const TexturePtr& tex : {fromPixels, replaced}) {
+    MaterialPtr mat = Unlit(Colors::White);
+    mat->texture = tex;
+    AddBox({0, 0, 0}, {1, 1, 1}, Colors::White, mat);
+  }
+  world->Start();
+  Frame();
+  EXPECT_FALSE(replaced->Painted()) << "the CPU copy is let go once sent";
+  // New pixels for a released texture are sent again, and let go again.
+  const Image other(5, 3, Color(0.f, 0.5f, 1.f, 1.f));
+  replaced->SetPixels(other);
+  Frame();
+  for (const auto& [tex, sent] : {std::pair{fromPixels, pattern}, std::pair{replaced, other}}) {
+    EXPECT_FALSE(tex->Painted()) << "the CPU copy is let go once sent";
+    EXPECT_EQ(tex->width(), 5);
+    EXPECT_EQ(tex->height(), 3);
+    EXPECT_TRUE(tex->image().pixels == sent.pixels) << "read back as it was sent";
+    EXPECT_FALSE(tex->ReleasePixels()) << "read on the CPU, it keeps them from then on";
+  }
+}
+
 TEST_F(PixelsTest, UncoveredBeforeThePreparingEndsTheRestIsSentAtOnce) {
   Front();
   MaterialPtr mat = Unlit(Colors::White);
