@@ -223,7 +223,10 @@ bool Game::BuildWorld(int& exitCode, int resumeAfterLine) {
   if (!limiter_) limiter_ = std::make_unique<FrameLimiter>(60);
   // With a window, the store's textures and pictures are sent to the GPU behind the loading
   // screen rather than while the store is built: the first frame comes at once.
-  if (RenderSystem* render = world_->GetSystem<RenderSystem>()) render->SetCovered(!render->headless());
+  if (RenderSystem* render = world_->GetSystem<RenderSystem>()) {
+    render->SetCovered(!render->headless());
+    render->SetPrepareAtOnce(options_.fixedDt.has_value());
+  }
   GameOptions gameOptions;
   gameOptions.headless = options_.headless;
   gameOptions.frameLimiter = limiter_.get();

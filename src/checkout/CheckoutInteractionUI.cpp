@@ -8,6 +8,7 @@
 #include "checkout/CheckoutScript.h"
 #include "checkout/MoneyAmountUI.h"
 #include "core/SaveController.h"
+#include "kit/HudLayout.h"
 #include "kit/HudStyle.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -137,9 +138,18 @@ DrawerLayout LayCompactDrawer(const ui::Ui& ui, float tapUnits) {
 }
 
 // On a small canvas the hints take the strip under the top-left group, left of the panel in use.
+// Where the strip along the bottom of a small canvas begins: right of the objective card when the
+// card reaches down into it (a short canvas narrows the card and stretches it down).
+float CompactStripLeft(const ui::Ui& ui) {
+  const hud::HudLayout layout = hud::LayoutFor(ui);
+  const float stripTop = Canvas(ui).y - kBottomEdge - kHintHeight;
+  return layout.objective.max.y > stripTop ? layout.objective.max.x + hud::kGap : hud::kEdge;
+}
+
 ui::Place CompactHintPlace(const ui::Ui& ui, float panelWidth, float reserved) {
-  const float width = Canvas(ui).x - panelWidth - 2.f * hud::kEdge - hud::kGap - reserved;
-  return {ui::Anchor::BottomLeft, {hud::kEdge + reserved, kBottomEdge}, {std::min(width, kHintWidth), kHintHeight}};
+  const float left = CompactStripLeft(ui) + reserved;
+  const float width = Canvas(ui).x - panelWidth - hud::kEdge - hud::kGap - left;
+  return {ui::Anchor::BottomLeft, {left, kBottomEdge}, {std::min(width, kHintWidth), kHintHeight}};
 }
 
 constexpr Color kNoteFace = ui::Rgb(0x4E9F5B);
@@ -473,7 +483,7 @@ void CheckoutInteractionUI::DrawCardPanel(ui::Ui& ui) {
   if (!autopayButton) return;
   // Beside the terminal at its foot; on a small canvas at the left end of the strip under the HUD.
   const ui::Place autopay = Roomy(ui) ? ui::Place{ui::Anchor::BottomRight, {-(kTerminalRight + t.size.x + 28.f), kBottomEdge}, {kAutopayWidth, 120.f}}
-                                      : ui::Place{ui::Anchor::BottomLeft, {hud::kEdge, kBottomEdge}, {kAutopayWidth, kHintHeight}};
+                                      : ui::Place{ui::Anchor::BottomLeft, {CompactStripLeft(ui), kBottomEdge}, {kAutopayWidth, kHintHeight}};
   if (ui.Button(AUTOPAY_LABEL, autopay.Moved({0.f, panelY}), ui::ButtonStyle::Accent())) interaction->AutopayCardChange();
 }
 

@@ -407,7 +407,7 @@ void RenderSystem::Gpu::PrepareFrame() {
   if (drawable.x <= 0 || drawable.y <= 0 || window.IsMinimized()) return;
   if (SDL_GL_GetCurrentContext() != context) window.MakeCurrent();
   // The first frame shows the loading screen at once; the preparing starts with the next.
-  if (preparingFrames++ > 0 && Prepare(kPrepareBudget)) return;  // its last step drew the world
+  if (preparingFrames++ > 0 && Prepare(prepareAtOnce ? 1e9 : kPrepareBudget)) return;  // its last step drew the world
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, drawable.x, drawable.y);
   glClearColor(0.f, 0.f, 0.f, 1.f);

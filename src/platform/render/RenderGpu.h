@@ -221,6 +221,7 @@ struct RenderSystem::Gpu {
   std::uint64_t frames = 0;
 
   bool covered = false;
+  bool prepareAtOnce = false;  // the whole preparation in one frame (runs at a fixed frame time)
   bool prepared = false;  // fonts, textures and meshes sent, the world drawn once
   int prepareStage = 0;
   int preparingFrames = 0;

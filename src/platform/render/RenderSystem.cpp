@@ -257,6 +257,10 @@ void RenderSystem::SetCovered(bool covered) {
   if (gpu_) gpu_->covered = covered;
 }
 
+void RenderSystem::SetPrepareAtOnce(bool atOnce) {
+  if (gpu_) gpu_->prepareAtOnce = atOnce;
+}
+
 bool RenderSystem::Prepared() const { return !gpu_ || !gpu_->ok || gpu_->prepared || !gpu_->covered; }
 
 Image RenderSystem::RenderToImage(const OffscreenRequest& request) {

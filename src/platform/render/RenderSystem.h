@@ -162,6 +162,10 @@ class RenderSystem : public WorldSystem {
   // Loading: while an opaque screen covers everything (the loading screen), frames do not draw
   // the world but prepare it a little at a time: fonts, textures, meshes, then one whole frame.
   void SetCovered(bool covered);
+  // A run whose frames last a fixed time (scripts, tests, recordings) prepares all of that in its
+  // second frame instead of a slice of wall time a frame, so the frame at which loading ends does
+  // not hang on how busy the machine is.
+  void SetPrepareAtOnce(bool atOnce);
   // True once that is done, and whenever nothing covers the world (always headless).
   bool Prepared() const;
   // Renders off screen into pixels (rows top first, sRGB colours); empty headless.
