@@ -39,6 +39,7 @@ const ui::Place kHintPlace{ui::Anchor::Bottom, {0.f, 176.f}, {1240.f, 84.f}};
 const ui::Place kCashHintPlace{ui::Anchor::Bottom, {1640.f / 2.f - 500.f, 500.f}, {1000.f, 84.f}};
 constexpr float kHintWidth = 1060.f;
 constexpr float kHintHeight = 84.f;
+constexpr float kTopHintHeight = 124.f;
 constexpr float kAutopayWidth = 360.f;
 
 // Where the HUD leaves room: right of the top-left group (the counters, the round buttons and the
@@ -330,6 +331,7 @@ void CheckoutInteractionUI::DrawHint(ui::Ui& ui) {
   const std::string hint = HintText();
   if (hint.empty()) return;
   ui::Place place;
+  bool top = false;  // in the top row rather than along the bottom
   if (Roomy(ui)) {
     if (cashPanel) {
       place = kCashHintPlace;
@@ -344,11 +346,20 @@ void CheckoutInteractionUI::DrawHint(ui::Ui& ui) {
     // The autopay button, once offered, takes the strip's left end.
     const float reserved = cardPanel && autopayButton ? kAutopayWidth + hud::kGap : 0.f;
     place = CompactHintPlace(ui, panelWidth, reserved);
-    if (place.size.x < 300.f) return;  // no room left beside the autopay button: the button says it
+    if (place.size.x < 300.f) {
+      // No room along the bottom (the panel and the objective card take it): the middle of the top
+      // row, free while the store level chip sits in the right column, on two lines.
+      const hud::HudLayout layout = hud::LayoutFor(ui);
+      const float left = layout.cash.max.x + hud::kGap;
+      const float width = std::min(layout.columnX - hud::kGap - left, kHintWidth);
+      if (!layout.levelInColumn || width < 300.f) return;  // the autopay button, if any, says it
+      place = {ui::Anchor::TopLeft, {left, -hud::kEdge}, {width, kTopHintHeight}};
+      top = true;
+    }
   }
   // Over the view the player taps: touches go through to the items and the customer.
   auto through = ui.PassThrough();
-  auto chip = hud::Chip(ui, "CheckoutHint", place.Moved({0.f, cashPanel || cardPanel ? panelY : 0.f}));
+  auto chip = hud::Chip(ui, "CheckoutHint", place.Moved({0.f, (cashPanel || cardPanel) && !top ? panelY : 0.f}));
   ui.Icon(ui::Glyph::Right, {ui::Anchor::Left, {24.f, 0.f}, {44.f, 44.f}}, ui::Palette::Accent);
   ui::TextStyle style = ui::TextStyle::Of(ui::TextSize::Body, ui::Palette::InkLight, ui::Align::Left, true);
   style.wrap = true;

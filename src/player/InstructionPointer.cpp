@@ -1,10 +1,12 @@
 #include "player/InstructionPointer.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
 
+#include "kit/HudLayout.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/script/ScriptRegistry.h"
@@ -86,7 +88,7 @@ void InstructionPointerUI::OnGUI(ui::Ui& ui) {
   Draw(ui);
 }
 
-void InstructionPointerUI::Place(const ui::Ui& ui) {
+void InstructionPointerUI::Place(ui::Ui& ui) {
   placement_ = {};
   const std::vector<InstructionArrow*> arrows = InstructionArrow::Shown(world());
   if (arrows.empty()) return;
@@ -104,6 +106,21 @@ void InstructionPointerUI::Place(const ui::Ui& ui) {
   const PointerInsets insets{(RADIUS + EDGE_GAP) * scale, (TOP_ROW + RADIUS + EDGE_GAP) * scale};
   placement_ =
       PlacePointer(render->CurrentView(), screen.Size(), arrows.front()->transform().Position(), insets, BEHIND_HEIGHT);
+  // Along the edges the disc could land on the HUD: on the objective card, hiding the step's words,
+  // it waits just right of the card; under the right column's buttons it waits below them. Either
+  // way it stays at the side the way lies.
+  if (placement_.shown) {
+    const hud::HudLayout layout = hud::LayoutFor(ui);
+    Vec2 at = placement_.position / scale;  // canvas units
+    auto overlaps = [&](const ui::Rect& r) {
+      return at.x + RADIUS > r.min.x && at.x - RADIUS < r.max.x && at.y + RADIUS > r.min.y && at.y - RADIUS < r.max.y;
+    };
+    const ui::Rect card = layout.objective.Expanded(EDGE_GAP);
+    if (overlaps(card)) at.x = card.max.x + RADIUS;
+    const ui::Rect column{{layout.columnX - EDGE_GAP, 0.f}, {layout.canvas.x, hud::ColumnReach(ui) + EDGE_GAP}};
+    if (overlaps(column)) at.y = std::min(column.max.y + RADIUS, layout.canvas.y - RADIUS - EDGE_GAP);
+    placement_.position = at * scale;
+  }
   placement_.position += screen.min;
 }
 

@@ -66,7 +66,7 @@ class InstructionPointerUI : public SingletonComponent<InstructionPointerUI, Scr
   void OnGUI(ui::Ui& ui) override;
 
  private:
-  void Place(const ui::Ui& ui);
+  void Place(ui::Ui& ui);
   void Draw(ui::Ui& ui) const;
 
   PointerPlacement placement_;

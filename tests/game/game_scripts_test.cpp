@@ -1221,3 +1221,27 @@ TEST(RealGame, TheUiScaleFromTheSettingsScreenResizesEveryScreenAndIsKept) {
   EXPECT_NEAR(SettingsButtonWidth(again.All("widgets").back()), at100 * 1.2f, 1.f);
   fs::remove_all(SaveDir(save));
 }
+
+// At 150 % on a 1280 x 720 window the objective card runs far down the left edge, where the pointer
+// toward the tutorial's box (behind and to the left) would sit: the disc waits right of the card
+// instead, at the same height, so the step's words stay readable.
+TEST(RealGame, ThePointerAlongTheLeftEdgeKeepsOffTheObjectiveCard) {
+  const Answers a = Play("pointer_clear.script", {"--size", "1280x720"});
+  const auto pointer = a.All("instructionPointer");
+  const auto widgets = a.All("widgets");
+  ASSERT_EQ(pointer.size(), 1u);
+  ASSERT_EQ(widgets.size(), 1u);
+  ASSERT_TRUE(pointer[0].is_object()) << "the box is off screen: the pointer shows";
+  EXPECT_EQ(pointer[0]["edge"], "left");
+  const nlohmann::json* card = nullptr;
+  for (const auto& w : widgets[0])
+    if (w.value("screen", "") == "ObjectiveUI" && w.value("kind", "") == "panel") card = &w;
+  ASSERT_NE(card, nullptr);
+  const float left = (*card)["rect"][0], top = (*card)["rect"][1], width = (*card)["rect"][2], height = (*card)["rect"][3];
+  const float x = pointer[0]["x"], y = pointer[0]["y"];
+  const float radius = 58.f;  // the disc's, in pixels at this size and scale
+  EXPECT_GT(y, top) << "the way lies at the card's height";
+  EXPECT_LT(y, top + height);
+  EXPECT_GE(x - radius, left + width) << "the disc keeps right of the card";
+  EXPECT_LT(x, 640.f) << "and on the left half, the side the way lies";
+}
