@@ -51,17 +51,11 @@ constexpr float kBottomEdge = 24.f;
 constexpr float kTerminalRight = 48.f;
 constexpr float kPad = 20.f;
 
-// The canvas in reference units: 1920 x 1080 or more at a UI scale of 100 %, less above it.
-Vec2 Canvas(const ui::Ui& ui) {
-  const float s = ui.Scale() > 0.f ? ui.Scale() : 1.f;
-  return ui.ScreenRect().Size() / s;
-}
-// Whether the canvas has the room of the reference one, where the wide cash drawer fits under the
-// HUD; on a smaller one (a large UI scale) the panels keep to the room right of the top-left group.
-bool Roomy(const ui::Ui& ui) {
-  const Vec2 canvas = Canvas(ui);
-  return canvas.x >= 1920.f - 1.f && canvas.y >= 1080.f - 1.f;
-}
+// The canvas in reference units (hud::Canvas). Where it holds the reference one (hud::Roomy) the
+// wide cash drawer fits under the HUD; on a smaller one (a large UI scale) the panels keep to the
+// room right of the top-left group.
+using hud::Canvas;
+using hud::Roomy;
 // 48 dp in reference units, at the current scale.
 float TapUnits(const ui::Ui& ui, const World& world) {
   const float s = ui.Scale() > 0.f ? ui.Scale() : 1.f;

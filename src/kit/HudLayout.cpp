@@ -38,6 +38,11 @@ Vec2 Canvas(const ui::Ui& ui) {
   return ui.ScreenRect().Size() / s;
 }
 
+bool Roomy(const ui::Ui& ui) {
+  const Vec2 canvas = Canvas(ui);
+  return canvas.x >= 1920.f - 1.f && canvas.y >= 1080.f - 1.f;
+}
+
 ui::Place At(const ui::Rect& r) { return {ui::Anchor::TopLeft, {r.min.x, -r.min.y}, r.Size()}; }
 
 HudLayout LayoutFor(Vec2 canvas) {

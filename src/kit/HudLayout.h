@@ -65,6 +65,9 @@ struct HudLayout {
 
 // The canvas the screen is laid out on, reference units.
 Vec2 Canvas(const ui::Ui& ui);
+// Whether the canvas holds the reference 1920 x 1080 (every size at 100 % and below): there the HUD
+// keeps its roomy places and the screens beside it their full layouts.
+bool Roomy(const ui::Ui& ui);
 // Every piece's rectangle for a canvas of this size.
 HudLayout LayoutFor(Vec2 canvas);
 inline HudLayout LayoutFor(const ui::Ui& ui) { return LayoutFor(Canvas(ui)); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "kit/HudLayout.h"
 #include "kit/HudStyle.h"
 
 namespace tb::portal {
@@ -13,8 +14,7 @@ Ui::Scope DesktopFrame(Ui& ui) {
   PanelStyle frame;
   frame.background = Color(0.f);
   frame.shadow = false;
-  const float s = ui.Scale() > 0.f ? ui.Scale() : 1.f;
-  const Vec2 canvas = glm::max(ui.ScreenRect().Size() / s, Vec2(1.f));
+  const Vec2 canvas = glm::max(hud::Canvas(ui), Vec2(1.f));
   const float grow = std::max({1.f, kDesktopMin.x / canvas.x, kDesktopMin.y / canvas.y});
   // On a canvas of the reference size or more the frame is the window itself.
   if (grow <= 1.001f) return ui.Panel("DesktopFrame", Place::Fill(), frame);

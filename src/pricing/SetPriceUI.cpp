@@ -1,6 +1,7 @@
 #include "pricing/SetPriceUI.h"
 
 #include "core/Definitions.h"
+#include "kit/HudLayout.h"
 #include "platform/ui/Ui.h"
 #include "pricing/PriceBand.h"
 #include "pricing/PriceController.h"
@@ -36,14 +37,6 @@ const ui::Place kKeypadPlace = ui::Place::Fill(30.f);
 // Room kept around the card when it is a screen of its own.
 constexpr float kFrameMargin = 24.f;
 
-// Whether the canvas (reference units) leaves the card its place between the HUD's corner groups:
-// at a UI scale of 100 % and below. Above it the card is a modal screen: centred over a scrim that
-// dims the HUD, drawn smaller where the window is too small for it.
-bool HudLeavesRoom(const ui::Ui& ui) {
-  const float s = ui.Scale() > 0.f ? ui.Scale() : 1.f;
-  const Vec2 canvas = ui.ScreenRect().Size() / s;
-  return canvas.x >= 1920.f - 1.f && canvas.y >= 1080.f - 1.f;
-}
 }  // namespace
 
 void SetPriceUI::Awake() {
@@ -56,7 +49,9 @@ void SetPriceUI::OnGUI(ui::Ui& ui) {
   if (!prices || !prices->CurrentProduct()) return;
   const ProductSO& product = *prices->CurrentProduct();
   prices->RefreshCountText();
-  const bool modal = !HudLeavesRoom(ui);
+  // A roomy canvas leaves the card its place between the HUD's corner groups; on a smaller one the
+  // card is a modal screen: centred over a scrim that dims the HUD, drawn smaller where it must be.
+  const bool modal = !hud::Roomy(ui);
   if (modal) ui.Scrim();
   // A transparent frame placed straight on the screen: it is what shrinks to fit, with the card
   // and all it holds, keeping its margin.

@@ -271,13 +271,12 @@ void DaySummaryUI::DrawHudButtons(ui::Ui& ui) {
       // and a little lower than the button's row so it keeps clear of the objective card under them.
       // Where the objective card reaches the hint's height (a short canvas stretches it down), the
       // room starts right of the card; with too little room left the button says it alone.
-      const float scale = ui.Scale() > 0.f ? ui.Scale() : 1.f;
       const float height = hud::kRightButtonHeight - 16.f;
       const hud::HudLayout layout = hud::LayoutFor(ui);
       const float hintTop = top + 8.f;
       const bool besideCard = layout.objective.min.y < hintTop + height && layout.objective.max.y > hintTop;
       const float left = besideCard ? layout.objective.max.x : hud::kEdge + hud::kCashChipWidth;
-      const float room = ui.ScreenRect().Width() / scale - (hud::kEdge + hud::kRightColumnWidth + hud::kGap) - (left + hud::kGap);
+      const float room = layout.canvas.x - (hud::kEdge + hud::kRightColumnWidth + hud::kGap) - (left + hud::kGap);
       const float width = std::min(room, 560.f);
       const Place hint{Anchor::TopRight, {-(hud::kEdge + hud::kRightColumnWidth + hud::kGap), -hintTop}, {width, height}};
       if (width >= 380.f) {
