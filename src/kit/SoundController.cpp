@@ -48,7 +48,7 @@ void SoundController::Awake() {
 }
 
 void SoundController::Start() {
-  // With a sound device the effects are made a few per frame behind the loading screen, so none is
+  // With a sound device the effects are made on a worker behind the loading screen, so none is
   // made when first played; without one they are never made.
   if (AudioSystem* audio = world().GetSystem<AudioSystem>()) audio->Preload(sounds.soundAudioClipArray);
   if (walkSoundAudioSource) {

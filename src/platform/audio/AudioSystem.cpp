@@ -317,13 +317,15 @@ void AudioSystem::FrameEnd(World& world) {
     if (!used) clip->Unload();
   }
   released_.clear();
-  // One clip a frame, a few milliseconds each (the effects: the loading screen covers them all).
-  while (!preload_.empty()) {
-    const auto clip = std::move(preload_.front());
+  // The clips to preload are made one after another on a worker (up to ten milliseconds each: the
+  // loading screen covers them all), never on the frame.
+  if (preloading_ && preloading_->Poll()) preloading_.reset();
+  while (!preloading_ && !preload_.empty()) {
+    auto clip = std::move(preload_.front());
     preload_.erase(preload_.begin());
     if (clip->loaded() || clip->makingInBackground()) continue;
-    clip->Load();
-    break;
+    clip->MakeInBackground();
+    preloading_ = std::move(clip);
   }
 }
 

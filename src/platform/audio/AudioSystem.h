@@ -8,8 +8,7 @@
 // sound device can be opened (or when headless) it goes nowhere, while every state stays tracked
 // exactly the same, so tests and script queries can read what plays, at which volume and where.
 // Nothing is made for a device that is not there: clips made on first use (the effects) are made
-// only when a device is open, a few per frame behind the loading screen (Preload) or on a worker
-// when first played; streamed clips (the music) play from a ring of two seconds that a worker keeps
+// only when a device is open, on a worker behind the loading screen (Preload) or when first played; streamed clips (the music) play from a ring of two seconds that a worker keeps
 // filled, and are never held whole. Long clips made whole are given back when they stop playing.
 // When all voices are busy a new sound takes the oldest one-shot voice; looping voices (music, the
 // walking loop) are never taken.
@@ -83,10 +82,10 @@ class AudioSystem : public WorldSystem {
   std::vector<VoiceInfo> Voices() const;
   int ActiveVoiceCount() const;
 
-  // With a device, makes the clips made on first use among `clips` one per frame from now on, so
-  // playing them later waits for nothing. Nothing without a device.
+  // With a device, makes the clips made on first use among `clips` from now on, one after another
+  // on a worker, so playing them later waits for nothing. Nothing without a device.
   void Preload(const std::vector<std::shared_ptr<const AudioClip>>& clips);
-  int preloadsLeft() const { return static_cast<int>(preload_.size()); }
+  int preloadsLeft() const { return static_cast<int>(preload_.size()) + (preloading_ ? 1 : 0); }
   // With a device, gets `clip` ready to start at once: a streamed clip's first seconds are made
   // (one clip at a time: preparing another lets the first go), a clip made on first use is made
   // on a worker. Nothing without a device, or for a made clip.
@@ -137,6 +136,7 @@ class AudioSystem : public WorldSystem {
   std::vector<AudioListener*> listeners_;
   std::vector<std::shared_ptr<const AudioClip>> released_;  // deferred clips whose voice ended
   std::vector<std::shared_ptr<const AudioClip>> preload_;
+  std::shared_ptr<const AudioClip> preloading_;  // being made on a worker
   std::shared_ptr<const AudioClip> preparedClip_;
   std::unique_ptr<audio_detail::StreamFeed> prepared_;
   int streamsOpened_ = 0;
