@@ -776,17 +776,22 @@ TEST_P(AudioBackends, AStreamedClipPlaysWithoutEverBeingHeldWholeAndOnlyWithADev
     mostHeld = std::max(mostHeld, w.audio->streamedBytes());
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  EXPECT_GT(log->rendered.load(), 2u * 44100u);
+  EXPECT_GT(log->rendered.load(), 3u * 44100u);  // the ring's two seconds and at least one heard
   EXPECT_LE(mostHeld, 2u * 44100u * 4u + audio_detail::StreamFeed::kBlockFrames * 8u);
   EXPECT_FALSE(track->loaded());
   EXPECT_EQ(log->opened, 1);
   EXPECT_TRUE(s->isPlaying());
-  s->Pause();  // a held voice is not read: its ring stays full and nothing more is made
+  // A held voice is not read: its ring is topped up, then nothing more is made (a device reading
+  // on would need a block every 46 ms).
+  s->Pause();
   w.world.Step(kDt);
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  const std::size_t held = log->rendered.load();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(log->rendered.load(), held);
+  bool still = false;
+  for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5); !still && std::chrono::steady_clock::now() < until;) {
+    const std::size_t before = log->rendered.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    still = log->rendered.load() == before;
+  }
+  EXPECT_TRUE(still);
   s->UnPause();
   s->Stop();
   EXPECT_EQ(log->alive, 0);  // stopping the voice ends its stream
