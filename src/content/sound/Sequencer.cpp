@@ -317,6 +317,7 @@ struct LoopStream::Engine {
   const LoopPlan& p;
   std::size_t budget;
   std::vector<std::vector<float>> cache;  // rendered notes by key (empty: not held)
+  std::vector<std::size_t> base;          // the note's sample that each held render begins at
   std::size_t cachedSamples = 0;
   std::size_t rendered = 0;
   std::vector<float> L, R, S;  // the block's dry mix (and the room's lookahead)
@@ -331,7 +332,7 @@ struct LoopStream::Engine {
   std::size_t played = 0;  // frames given out
 
   Engine(std::shared_ptr<const LoopPlan> pl, std::size_t noteBudget)
-      : plan(std::move(pl)), p(*plan), budget(noteBudget), cache(p.keys.size()) {
+      : plan(std::move(pl)), p(*plan), budget(noteBudget), cache(p.keys.size()), base(p.keys.size(), 0) {
     L.resize(kBlock + kRoomStep);
     R.resize(kBlock + kRoomStep);
     S.resize(kBlock + kRoomStep);
@@ -357,11 +358,24 @@ struct LoopStream::Engine {
     return best;
   }
 
-  // Keeps `samples` as the render of `key`, putting aside the notes needed furthest ahead while
-  // over the budget (never one sounding at `now`).
+  // Where in the note its held samples begin, for a note only part of which is needed from `now`
+  // on: the furthest each sounding start has got (or 0 when it starts again within a block).
+  std::size_t NeededFrom(const LoopPlan::Key& k, std::size_t now) const {
+    std::size_t from = k.length;
+    for (std::size_t s : k.starts) {
+      const std::size_t since = now >= s ? now - s : now + p.frames - s;
+      if (p.frames - since <= kBlock + kRoomStep || since == 0) return 0;
+      if (since < k.length) from = std::min(from, since);
+    }
+    return from;
+  }
+
+  // Keeps `samples` as the render of `key`. While over the budget it puts aside the notes needed
+  // furthest ahead; when only sounding ones are left, it lets go of what they have already played.
   void Keep(std::uint32_t key, std::vector<float> samples, std::size_t now) {
     cachedSamples += samples.size();
     cache[key] = std::move(samples);
+    base[key] = 0;
     while (cachedSamples > budget) {
       std::size_t worst = 0, far = 0;
       bool found = false;
@@ -378,16 +392,30 @@ struct LoopStream::Engine {
       cachedSamples -= cache[worst].size();
       std::vector<float>().swap(cache[worst]);
     }
+    for (std::size_t k = 0; k < cache.size() && cachedSamples > budget; ++k) {
+      if (k == key || cache[k].empty()) continue;
+      const std::size_t from = NeededFrom(p.keys[k], now);
+      if (from <= base[k] + kBlock) continue;  // not worth a copy
+      std::vector<float> rest(cache[k].begin() + static_cast<std::ptrdiff_t>(std::min(from - base[k], cache[k].size())),
+                              cache[k].end());
+      cachedSamples -= cache[k].size() - rest.size();
+      cache[k] = std::move(rest);
+      base[k] = from;
+      if (cache[k].empty()) cache[k].shrink_to_fit();
+    }
   }
 
-  const std::vector<float>& Note(std::uint32_t key, std::size_t now) {
-    if (cache[key].empty()) {
+  // The note's samples from `from` on (at the returned pointer), rendered again when not held.
+  const float* Note(std::uint32_t key, std::size_t now, std::size_t from) {
+    if (cache[key].empty() || base[key] > from) {
+      cachedSamples -= cache[key].size();
+      std::vector<float>().swap(cache[key]);
       const LoopPlan::Key& k = p.keys[key];
       const Instrument& inst = p.song.instruments[static_cast<std::size_t>(k.instrument)];
       ++rendered;
       Keep(key, inst.render(k.hz, static_cast<float>(k.heldMs) / 1000.f, p.rate), now);
     }
-    return cache[key];
+    return cache[key].data() + (from - base[key]);
   }
 
   // The dry mix of frames [start, start + n) into L, R, S (the window does not pass the loop's end).
@@ -404,12 +432,10 @@ struct LoopStream::Engine {
       const std::size_t segStart[2] = {0, split};
       const std::size_t segBase[2] = {d, 0};  // k at the segment's first frame
       const std::size_t segCount[2] = {split, n - split};
-      const std::vector<float>* src = nullptr;
       for (int g = 0; g < 2; ++g) {
         for (std::size_t kb = segBase[g]; segCount[g] > 0 && kb < len; kb += F) {
-          if (!src) src = &Note(note.key, start);
           const std::size_t count = std::min(segCount[g], len - kb);
-          const float* in = src->data() + kb;
+          const float* in = Note(note.key, start, kb);
           float* l = L.data() + segStart[g];
           float* r = R.data() + segStart[g];
           for (std::size_t i = 0; i < count; ++i) {

@@ -88,12 +88,13 @@ std::shared_ptr<const LoopPlan> PlanLoop(const Song& song, int rate, float peak 
 
 // Plays a song's loop block by block, from its start, over and over: exactly the samples
 // LoopRenderer makes, without ever holding the loop. It holds a few blocks of buffers and the notes
-// it is about to need, rendered, up to `noteBudget` samples (a note still sounding is kept even past
-// it); a note put aside is rendered again when it next sounds.
+// it is about to need, rendered, up to `noteBudget` samples: past it, the note needed furthest
+// ahead is put aside, and notes still sounding keep only what they have still to play (beyond the
+// budget only when that alone is more); a note put aside is rendered again when it next sounds.
 class LoopStream {
  public:
   static constexpr std::size_t kBlock = 4096;                // frames made at a time
-  static constexpr std::size_t kDefaultNoteBudget = 1u << 21;  // samples (8 MB)
+  static constexpr std::size_t kDefaultNoteBudget = 1u << 20;  // samples (4 MB)
 
   explicit LoopStream(std::shared_ptr<const LoopPlan> plan, std::size_t noteBudget = kDefaultNoteBudget);
   ~LoopStream();

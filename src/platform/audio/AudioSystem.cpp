@@ -53,6 +53,13 @@ AudioSystem::~AudioSystem() {
   // The feeds' workers stop before the device goes (the backend's own teardown closes it).
   for (Voice& v : voices_) v.feed.reset();
   prepared_.reset();
+  retired_.clear();
+}
+
+void AudioSystem::Retire(std::unique_ptr<audio_detail::StreamFeed> feed) {
+  if (!feed) return;
+  feed->Stop();
+  retired_.push_back(std::move(feed));
 }
 
 bool AudioSystem::Streamable(const AudioClip& clip) const {
@@ -77,7 +84,7 @@ void AudioSystem::Prepare(const std::shared_ptr<const AudioClip>& clip) {
   if (!clip || !backend_->real()) return;
   if (Streamable(*clip)) {
     if (preparedClip_ == clip && prepared_) return;
-    prepared_.reset();  // one at a time: the one prepared before is not wanted any more
+    Retire(std::move(prepared_));  // one at a time: the one prepared before is not wanted any more
     prepared_ = OpenFeed(*clip, true);  // music loops
     preparedClip_ = clip;
     return;
@@ -144,7 +151,7 @@ void AudioSystem::Release(int slot) {
   v.active = false;
   v.owner = nullptr;
   v.waiting = false;
-  v.feed.reset();  // the device reads it no more: its worker stops
+  Retire(std::move(v.feed));  // the device reads it no more: its worker stops
   // A long clip made whole is given back at the end of the frame unless it plays again by then, so
   // only the music that sounds is held.
   if (v.clip && v.clip->givenBackWhenSilent()) released_.push_back(std::move(v.clip));
@@ -317,6 +324,7 @@ void AudioSystem::FrameEnd(World& world) {
     if (!used) clip->Unload();
   }
   released_.clear();
+  std::erase_if(retired_, [](const auto& feed) { return feed->finished(); });
   // The clips to preload are made one after another on a worker (up to ten milliseconds each: the
   // loading screen covers them all), never on the frame.
   if (preloading_ && preloading_->Poll()) preloading_.reset();

@@ -130,6 +130,8 @@ class AudioSystem : public WorldSystem {
 
   bool Streamable(const AudioClip& clip) const;
   std::unique_ptr<audio_detail::StreamFeed> OpenFeed(const AudioClip& clip, bool loop);
+  // Stops a feed's worker without waiting for it; FrameEnd lets it go once it has finished.
+  void Retire(std::unique_ptr<audio_detail::StreamFeed> feed);
 
   std::unique_ptr<audio_detail::AudioBackend> backend_;
   std::vector<Voice> voices_;
@@ -139,6 +141,7 @@ class AudioSystem : public WorldSystem {
   std::shared_ptr<const AudioClip> preloading_;  // being made on a worker
   std::shared_ptr<const AudioClip> preparedClip_;
   std::unique_ptr<audio_detail::StreamFeed> prepared_;
+  std::vector<std::unique_ptr<audio_detail::StreamFeed>> retired_;
   int streamsOpened_ = 0;
   std::string deviceError_;
   std::uint64_t startSerial_ = 0;

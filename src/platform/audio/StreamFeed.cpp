@@ -24,12 +24,16 @@ StreamFeed::StreamFeed(const AudioClip& clip, std::size_t capacity, std::size_t 
 }
 
 StreamFeed::~StreamFeed() {
+  Stop();
+  if (worker_.joinable()) worker_.join();
+}
+
+void StreamFeed::Stop() {
   {
     std::lock_guard lock(mutex_);
     stop_.store(true, std::memory_order_relaxed);
   }
   wake_.notify_all();
-  if (worker_.joinable()) worker_.join();
 }
 
 bool StreamFeed::ready() const {
@@ -45,7 +49,11 @@ void StreamFeed::Run(AudioClip::StreamFactory factory) {
   // Below the frames in the queue for the processor: the ring holds seconds, a frame does not.
   setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
 #endif
-  std::unique_ptr<AudioClip::Stream> stream = factory ? factory(stop_) : nullptr;
+  Fill(factory ? factory(stop_) : nullptr);
+  finished_.store(true, std::memory_order_release);
+}
+
+void StreamFeed::Fill(std::unique_ptr<AudioClip::Stream> stream) {
   if (!stream) {
     failed_.store(!stop_.load(), std::memory_order_release);
     ended_.store(true, std::memory_order_release);

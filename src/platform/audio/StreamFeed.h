@@ -3,7 +3,8 @@
 //
 // The worker opens the clip's stream, then keeps the ring filled a block at a time while the
 // device's thread reads it as it plays; memory is the ring and what the stream itself holds,
-// however long the clip. Destroying the feed stops the worker (between blocks) and waits for it.
+// however long the clip. Stop() asks the worker to end (between blocks) without waiting for it;
+// destroying the feed waits for it, at once when finished().
 #pragma once
 
 #include <atomic>
@@ -29,6 +30,9 @@ class StreamFeed final : public FeedReader {
   StreamFeed& operator=(const StreamFeed&) = delete;
 
   bool loops() const { return loop_; }
+  // Asks the worker to end; it lets go of its stream and finishes after the block it is making.
+  void Stop();
+  bool finished() const { return finished_.load(std::memory_order_acquire); }
   bool ready() const;
   // The stream could not be opened (the voice stays silent).
   bool failed() const { return failed_.load(std::memory_order_acquire); }
@@ -44,6 +48,7 @@ class StreamFeed final : public FeedReader {
 
  private:
   void Run(AudioClip::StreamFactory factory);
+  void Fill(std::unique_ptr<AudioClip::Stream> stream);
 
   const int channels_;
   const std::size_t clipFrames_;
@@ -58,6 +63,7 @@ class StreamFeed final : public FeedReader {
   std::atomic<bool> stop_{false};
   std::atomic<bool> ended_{false};
   std::atomic<bool> failed_{false};
+  std::atomic<bool> finished_{false};
   std::mutex mutex_;
   std::condition_variable wake_;
   std::thread worker_;

@@ -194,8 +194,8 @@ TEST(MusicStream, EverySongStreamedIsTheWholeLoopSampleForSampleAndGoesRoundItsS
     std::size_t played = 0, mostHeld = 0;
     // The whole loop and two seconds of its second time round.
     EXPECT_TRUE(StreamMatches(stream, whole, stream.frames() + 2 * 44100, played, mostHeld));
-    // Held: a bounded set of notes and a few blocks, well under the loop made whole.
-    EXPECT_LT(mostHeld, whole.size() * sizeof(float) / 2);
+    // Held: a bounded set of notes and a few blocks, under half of the loop made whole (16-bit).
+    EXPECT_LT(mostHeld, whole.size() * sizeof(std::int16_t) / 2);
   }
 }
 
@@ -216,7 +216,7 @@ TEST(MusicStream, ATightNoteBudgetRendersNotesAgainButGivesTheSameSamples) {
   played += skip.size() / 2;
   EXPECT_TRUE(StreamMatches(tight, whole, 6 * 44100, played, mostHeld));
   EXPECT_GT(tight.notesRendered(), roomy.notesRendered());
-  EXPECT_LT(mostHeld, roomyHeld);
+  EXPECT_LT(mostHeld, whole.size() * sizeof(std::int16_t) / 2);
 }
 
 TEST(MusicStream, ACancelledPlanGivesNothing) {

@@ -794,8 +794,9 @@ TEST_P(AudioBackends, AStreamedClipPlaysWithoutEverBeingHeldWholeAndOnlyWithADev
   EXPECT_TRUE(still);
   s->UnPause();
   s->Stop();
-  EXPECT_EQ(log->alive, 0);  // stopping the voice ends its stream
   EXPECT_EQ(w.audio->streamedBytes(), 0u);
+  // Stopping the voice ends its stream: the worker lets it go without the frame waiting for it.
+  EXPECT_TRUE(StepUntil(w.world, [&] { return log->alive == 0; }));
 }
 
 TEST(MusicPlayer, ATrackChangeMidStreamStartsTheNewTrackFreshAndLetsTheOldOneGo) {
@@ -817,23 +818,22 @@ TEST(MusicPlayer, ATrackChangeMidStreamStartsTheNewTrackFreshAndLetsTheOldOneGo)
   ASSERT_TRUE(StepUntil(w.world, [&] { return music->source().clip->name() == "B" && !music->source().voice().waiting; }));
   EXPECT_TRUE(music->source().voice().streamed);
   EXPECT_EQ(logB->opened, 1);  // the stream made ahead is the one that plays
-  EXPECT_EQ(logA->alive, 0);   // the old track's stream is gone with its voice
+  EXPECT_TRUE(StepUntil(w.world, [&] { return logA->alive == 0; }));  // the old track's stream goes with its voice
   EXPECT_FALSE(music->isPreparing());
 
   // Back to A: a stream of its own from its start, and B's goes.
   music->ChangeTrack(0, 0.2f, 0.2f, 1.f);
   ASSERT_TRUE(StepUntil(w.world, [&] { return music->source().clip->name() == "A" && !music->source().voice().waiting; }));
   EXPECT_EQ(logA->opened, 2);
-  EXPECT_EQ(logB->alive, 0);
+  EXPECT_TRUE(StepUntil(w.world, [&] { return logB->alive == 0; }));
   // Two changes in a row: the track prepared first and never played is let go too.
   music->ChangeTrack(1, 1.f, 0.2f, 1.f);
   Advance(w.world, 0.3f);
   music->ChangeTrack(0, 0.2f, 0.2f, 1.f);
   ASSERT_TRUE(StepUntil(w.world, [&] { return !music->isFading() && !music->source().voice().waiting; }));
   EXPECT_EQ(music->source().clip->name(), "A");
-  EXPECT_EQ(logB->alive, 0);
   EXPECT_EQ(w.audio->streamsOpened(), 5);  // A, B, A, B (let go), A
-  EXPECT_LE(logA->alive.load(), 1);
+  EXPECT_TRUE(StepUntil(w.world, [&] { return logB->alive == 0 && logA->alive == 1; }));
 }
 
 TEST(MusicPlayer, WithoutASoundDeviceATrackChangeMakesNoStream) {
