@@ -356,10 +356,13 @@ void BM_NewGameMusicFrames(benchmark::State& state) {
     FrameCounters(state, ms);
     const AudioSystem* audio = rig.world->GetSystem<AudioSystem>();
     state.counters["device"] = audio && audio->hasDevice() ? 1 : 0;
-    int made = 0;
+    // Tracks made: made whole, or streamed (each stream opened counts).
+    int made = audio ? audio->streamsOpened() : 0;
     if (SoundController::Instance)
       for (const auto& track : SoundController::Instance->Sounds().musicAudioClipArray) made += track && track->loaded() ? 1 : 0;
     state.counters["tracks_made"] = made;
+    state.counters["music_held_MB"] = audio ? static_cast<double>(audio->streamedBytes()) / 1e6 : 0.0;
+    state.counters["underrun_ms"] = audio ? static_cast<double>(audio->streamUnderrunFrames()) * 1000.0 / audio->sampleRate() : 0.0;
     state.counters["peak_MB"] = PeakMegabytes();
   }
 }

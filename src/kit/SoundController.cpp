@@ -6,6 +6,7 @@
 #include "core/SaveController.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/audio/MusicPlayer.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -47,6 +48,9 @@ void SoundController::Awake() {
 }
 
 void SoundController::Start() {
+  // With a sound device the effects are made on a worker behind the loading screen, so none is
+  // made when first played; without one they are never made.
+  if (AudioSystem* audio = world().GetSystem<AudioSystem>()) audio->Preload(sounds.soundAudioClipArray);
   if (walkSoundAudioSource) {
     walkSoundAudioSource->Play();
     walkSoundAudioSource->Pause();

@@ -7,9 +7,11 @@
 // before its start for the same reason.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -74,5 +76,45 @@ class LoopRenderer {
 
 // The whole loop at once (see LoopRenderer::Finish).
 std::vector<float> RenderLoop(const Song& song, int rate, float peak = 0.85f);
+
+// What playing a song as a stream needs to know before its first block: where every note falls and
+// how long it rings, the room as it stands at the loop's start, and the loop's level. Working it out
+// takes one pass over the loop (about as long as making the loop whole) but holds only a few numbers
+// per note; it is made once per song and shared by every stream of it.
+struct LoopPlan;
+// Nullptr when `cancel` is set before it is done (checked between blocks).
+std::shared_ptr<const LoopPlan> PlanLoop(const Song& song, int rate, float peak = 0.85f,
+                                         const std::atomic<bool>* cancel = nullptr);
+
+// Plays a song's loop block by block, from its start, over and over: exactly the samples
+// LoopRenderer makes, without ever holding the loop. It holds a few blocks of buffers and the notes
+// it is about to need, rendered, up to `noteBudget` samples: past it, the note needed furthest
+// ahead is put aside, and notes still sounding keep only what they have still to play (beyond the
+// budget only when that alone is more); a note put aside is rendered again when it next sounds.
+class LoopStream {
+ public:
+  static constexpr std::size_t kBlock = 4096;                // frames made at a time
+  static constexpr std::size_t kDefaultNoteBudget = 1u << 20;  // samples (4 MB)
+
+  explicit LoopStream(std::shared_ptr<const LoopPlan> plan, std::size_t noteBudget = kDefaultNoteBudget);
+  ~LoopStream();
+  LoopStream(const LoopStream&) = delete;
+  LoopStream& operator=(const LoopStream&) = delete;
+
+  // The next out.size() / 2 frames, interleaved stereo in [-1, 1].
+  void Render(std::span<float> out);
+  std::size_t frames() const;
+  // The frame of the loop the next Render starts at.
+  std::size_t position() const;
+  // Bytes held: buffers and rendered notes.
+  std::size_t heldBytes() const;
+  // Notes rendered so far (those put aside and needed again count each time).
+  std::size_t notesRendered() const;
+
+ private:
+  friend std::shared_ptr<const LoopPlan> PlanLoop(const Song&, int, float, const std::atomic<bool>*);
+  struct Engine;
+  std::unique_ptr<Engine> e_;
+};
 
 }  // namespace tb::synth

@@ -1,8 +1,8 @@
 // SoundBank: every sound of the game, synthesised here rather than loaded.
 //
-//   SoundBank bank;                                   // effects and the walking loop, made now
-//   source->PlayOneShot(bank.Effect(AudioName::Pop));
-//   music->SetTracks(bank.MusicTracks());             // each track is made the first time it plays
+//   SoundBank bank;                                   // nothing is made yet
+//   source->PlayOneShot(bank.Effect(AudioName::Pop));  // made the first time a device needs it
+//   music->SetTracks(bank.MusicTracks());             // streamed as a device plays them
 //
 // Effects() is indexed by AudioName value (the effect table); MusicTracks() are the radio's tracks,
 // each a seamless loop of a minute or more. The clips are shared and never change.

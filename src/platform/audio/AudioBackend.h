@@ -18,6 +18,14 @@ struct BackendSettings {
   int bufferFrames = 1024;
 };
 
+// What a streamed voice plays. The device's own thread calls Read for every stretch it mixes (it
+// must neither wait nor allocate); frames not ready yet are given as silence.
+class FeedReader {
+ public:
+  virtual ~FeedReader() = default;
+  virtual void Read(std::int16_t* out, std::size_t frames) = 0;
+};
+
 class AudioBackend {
  public:
   virtual ~AudioBackend() = default;
@@ -27,6 +35,9 @@ class AudioBackend {
   virtual int channels() const = 0;
   // Starts `samples` (interleaved, in the device layout) on the voice, from the start.
   virtual void Play(int voice, std::span<const std::int16_t> samples, bool loop) = 0;
+  // Starts the voice on `feed` (in the device layout), read as long as the voice plays; the feed
+  // lives until the voice is stopped or started again.
+  virtual void PlayFeed(int voice, FeedReader* feed) = 0;
   virtual void Stop(int voice) = 0;
   virtual void Pause(int voice) = 0;
   virtual void Resume(int voice) = 0;

@@ -79,14 +79,15 @@ void AudioClip::Unload() const {
   generate_ = regenerate_;
 }
 
+std::int16_t AudioClip::ToSample(float v) {
+  if (!std::isfinite(v)) v = 0.f;
+  v = std::clamp(v, -1.f, 1.f);
+  return static_cast<std::int16_t>(std::lround(v * 32767.f));
+}
+
 std::vector<std::int16_t> AudioClip::ToInt16(std::span<const float> in) {
   std::vector<std::int16_t> out(in.size());
-  for (std::size_t i = 0; i < in.size(); ++i) {
-    float v = in[i];
-    if (!std::isfinite(v)) v = 0.f;
-    v = std::clamp(v, -1.f, 1.f);
-    out[i] = static_cast<std::int16_t>(std::lround(v * 32767.f));
-  }
+  for (std::size_t i = 0; i < in.size(); ++i) out[i] = ToSample(in[i]);
   return out;
 }
 
@@ -140,6 +141,13 @@ std::shared_ptr<AudioClip> AudioClip::DeferredInSteps(std::string name, int chan
   clip->loaded_ = false;
   clip->remakeMaker_ = make;
   clip->makeMaker_ = std::move(make);
+  return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Streamed(std::string name, int channels, int sampleRate, std::size_t frames,
+                                               MakerFactory make, StreamFactory stream) {
+  auto clip = DeferredInSteps(std::move(name), channels, sampleRate, frames, std::move(make));
+  if (!clip->empty()) clip->stream_ = std::move(stream);
   return clip;
 }
 

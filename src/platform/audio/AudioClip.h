@@ -7,6 +7,9 @@
 // clip alive. A deferred clip knows its size up front and makes its samples on first use, so long
 // music tracks cost nothing until they are played. It can also be made on a worker thread
 // (MakeInBackground), so no frame waits for it, and given back (Unload) once nothing plays it.
+// A streamed clip (a music track) can also be played from its start block by block, so the device
+// never needs it whole: the audio system streams it through a small buffer that a worker keeps
+// filled; anything that asks for its samples still gets them whole.
 // Bad input never throws: a clip with an unusable layout is simply empty (length 0) and plays
 // nothing.
 #pragma once
@@ -49,6 +52,30 @@ class AudioClip {
   // samples before then finishes it at once.
   static std::shared_ptr<AudioClip> DeferredInSteps(std::string name, int channels, int sampleRate,
                                                     std::size_t frames, MakerFactory make);
+
+  // Makes a clip block by block from its start: Render fills the next out.size() / channels frames
+  // (interleaved, in [-1, 1]) and at the clip's end goes on from its start. It runs on a worker.
+  class Stream {
+   public:
+    virtual ~Stream() = default;
+    virtual void Render(std::span<float> out) = 0;
+    // Memory the stream holds, in bytes.
+    virtual std::size_t heldBytes() const { return 0; }
+  };
+  // Opens a stream (it may take a while, on a worker); nullptr when `cancel` is set meanwhile.
+  using StreamFactory = std::function<std::unique_ptr<Stream>(const std::atomic<bool>& cancel)>;
+  // A deferred clip made whole by `make` when its samples are asked for, and played as a stream by
+  // an audio system with a device.
+  static std::shared_ptr<AudioClip> Streamed(std::string name, int channels, int sampleRate, std::size_t frames,
+                                             MakerFactory make, StreamFactory stream);
+  bool streamed() const { return static_cast<bool>(stream_); }
+  const StreamFactory& streamFactory() const { return stream_; }
+  // Long clips (made in steps, or streamed) give their samples back once nothing plays them;
+  // effects made on first use keep theirs.
+  bool givenBackWhenSilent() const { return remakeMaker_ != nullptr; }
+
+  // A sample in [-1, 1] as 16-bit PCM (clipped; NaN is silence), as every clip converts its own.
+  static std::int16_t ToSample(float v);
 
   ~AudioClip();
 
@@ -110,6 +137,7 @@ class AudioClip {
   mutable std::unique_ptr<Maker> maker_;
   MakerFactory remakeMaker_;  // kept to make a deferred clip again after Unload
   Generator regenerate_;
+  StreamFactory stream_;
   mutable std::unique_ptr<Background> background_;
   mutable std::vector<std::int16_t> samples_;
   mutable int deviceRate_ = 0;

@@ -8,6 +8,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Spatial.h"
+#include "platform/audio/StreamFeed.h"
 #include "platform/core/GameObject.h"
 
 namespace tb {
@@ -22,6 +23,7 @@ struct AudioSystem::Voice {
   bool paused = false;
   bool fresh = true;  // started this frame: not advanced until the next
   bool waiting = false;  // its clip is being made on a worker: the device starts it once made
+  std::unique_ptr<audio_detail::StreamFeed> feed;  // a streamed clip's ring
   float scale = 1.f;
   double time = 0.0;
   std::uint64_t serial = 0;
@@ -30,6 +32,9 @@ struct AudioSystem::Voice {
 
 namespace {
 float Clean01(float v) { return std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 0.f; }
+// A streamed voice's ring: two seconds, started once half a second is made.
+constexpr float kRingSeconds = 2.f;
+constexpr float kPrerollSeconds = 0.5f;
 }  // namespace
 
 AudioSystem::AudioSystem(AudioSettings settings) {
@@ -45,6 +50,66 @@ AudioSystem::AudioSystem(AudioSettings settings) {
 AudioSystem::~AudioSystem() {
   for (int i = 0; i < static_cast<int>(voices_.size()); ++i)
     if (voices_[static_cast<std::size_t>(i)].active) backend_->Stop(i);
+  // The feeds' workers stop before the device goes (the backend's own teardown closes it).
+  for (Voice& v : voices_) v.feed.reset();
+  prepared_.reset();
+  retired_.clear();
+}
+
+void AudioSystem::Retire(std::unique_ptr<audio_detail::StreamFeed> feed) {
+  if (!feed) return;
+  feed->Stop();
+  retired_.push_back(std::move(feed));
+}
+
+bool AudioSystem::Streamable(const AudioClip& clip) const {
+  return backend_->real() && clip.streamed() && clip.sampleRate() == backend_->sampleRate() &&
+         clip.channels() == backend_->channels();
+}
+
+std::unique_ptr<audio_detail::StreamFeed> AudioSystem::OpenFeed(const AudioClip& clip, bool loop) {
+  ++streamsOpened_;
+  const float rate = static_cast<float>(backend_->sampleRate());
+  return std::make_unique<audio_detail::StreamFeed>(clip, static_cast<std::size_t>(kRingSeconds * rate),
+                                                    static_cast<std::size_t>(kPrerollSeconds * rate), loop);
+}
+
+void AudioSystem::Preload(const std::vector<std::shared_ptr<const AudioClip>>& clips) {
+  if (!backend_->real()) return;
+  for (const auto& clip : clips)
+    if (clip && !clip->loaded() && !clip->streamed()) preload_.push_back(clip);
+}
+
+void AudioSystem::Prepare(const std::shared_ptr<const AudioClip>& clip) {
+  if (!clip || !backend_->real()) return;
+  if (Streamable(*clip)) {
+    if (preparedClip_ == clip && prepared_) return;
+    Retire(std::move(prepared_));  // one at a time: the one prepared before is not wanted any more
+    prepared_ = OpenFeed(*clip, true);  // music loops
+    preparedClip_ = clip;
+    return;
+  }
+  if (!clip->loaded()) clip->MakeInBackground();
+}
+
+bool AudioSystem::Preparing(const AudioClip* clip) const {
+  if (!clip || !backend_->real()) return false;
+  if (clip->streamed() && preparedClip_.get() == clip && prepared_) return !prepared_->ready();
+  return clip->makingInBackground();
+}
+
+std::size_t AudioSystem::streamedBytes() const {
+  std::size_t bytes = prepared_ ? prepared_->heldBytes() : 0;
+  for (const Voice& v : voices_)
+    if (v.feed) bytes += v.feed->heldBytes();
+  return bytes;
+}
+
+std::size_t AudioSystem::streamUnderrunFrames() const {
+  std::size_t frames = 0;
+  for (const Voice& v : voices_)
+    if (v.feed) frames += v.feed->underrunFrames();
+  return frames;
 }
 
 bool AudioSystem::hasDevice() const { return backend_->real(); }
@@ -86,9 +151,10 @@ void AudioSystem::Release(int slot) {
   v.active = false;
   v.owner = nullptr;
   v.waiting = false;
-  // A track made on first use is given back at the end of the frame unless it plays again by then,
-  // so only the music that sounds is held.
-  if (v.clip && v.clip->deferred()) released_.push_back(std::move(v.clip));
+  Retire(std::move(v.feed));  // the device reads it no more: its worker stops
+  // A long clip made whole is given back at the end of the frame unless it plays again by then, so
+  // only the music that sounds is held.
+  if (v.clip && v.clip->givenBackWhenSilent()) released_.push_back(std::move(v.clip));
   v.clip.reset();
   ++v.generation;
 }
@@ -97,11 +163,25 @@ AudioSystem::VoiceId AudioSystem::Start(AudioSource& owner, std::shared_ptr<cons
                                         float scale, bool oneShot) {
   if (!clip || clip->empty()) return {};
   // Without a device nothing needs the samples, so a clip made on first use is never made. With
-  // one, such a clip is made on a worker and the voice waits for it: no frame waits for music.
+  // one, a streamed clip plays from a ring a worker fills (the voice waits for its first half
+  // second), and any other clip made on first use is made on a worker while the voice waits for
+  // it: no frame waits for music.
   const bool device = backend_->real();
-  const bool waiting = device && !clip->Poll();
-  if (waiting) clip->MakeInBackground();
-  if (device && !waiting && clip->DeviceSamples(backend_->sampleRate(), backend_->channels()).empty()) return {};
+  std::unique_ptr<audio_detail::StreamFeed> feed;
+  bool waiting = false;
+  if (Streamable(*clip)) {
+    if (prepared_ && preparedClip_ == clip && prepared_->loops() == loop) {
+      feed = std::move(prepared_);
+      preparedClip_.reset();
+    } else {
+      feed = OpenFeed(*clip, loop);
+    }
+    waiting = !feed->ready();
+  } else {
+    waiting = device && !clip->Poll();
+    if (waiting) clip->MakeInBackground();
+    if (device && !waiting && clip->DeviceSamples(backend_->sampleRate(), backend_->channels()).empty()) return {};
+  }
   const int slot = TakeSlot();
   if (slot < 0) return {};
   Voice& v = voices_[static_cast<std::size_t>(slot)];
@@ -117,13 +197,17 @@ AudioSystem::VoiceId AudioSystem::Start(AudioSource& owner, std::shared_ptr<cons
   v.serial = ++startSerial_;
   v.gain = v.left = v.right = -1.f;
   v.waiting = waiting;
+  v.feed = std::move(feed);
   if (!waiting) StartOnDevice(v);
   return {slot, v.generation};
 }
 
 void AudioSystem::StartOnDevice(Voice& v) {
   const int slot = static_cast<int>(&v - voices_.data());
-  if (backend_->real()) backend_->Play(slot, v.clip->DeviceSamples(backend_->sampleRate(), backend_->channels()), v.loop);
+  if (v.feed)
+    backend_->PlayFeed(slot, v.feed.get());
+  else if (backend_->real())
+    backend_->Play(slot, v.clip->DeviceSamples(backend_->sampleRate(), backend_->channels()), v.loop);
   if (paused_ || v.paused) backend_->Pause(slot);
   // At once rather than at the end of the frame: the mixer resets a channel's balance when it starts.
   UpdateGains(v, true);
@@ -217,7 +301,7 @@ void AudioSystem::FrameEnd(World& world) {
     if (!v.active) continue;
     if (v.waiting) {
       // Its clip is still being made: the voice starts once it is, from its beginning.
-      if (!v.clip->Poll()) continue;
+      if (v.feed ? !v.feed->ready() : !v.clip->Poll()) continue;
       v.waiting = false;
       StartOnDevice(v);
     } else if (v.fresh) {
@@ -240,6 +324,17 @@ void AudioSystem::FrameEnd(World& world) {
     if (!used) clip->Unload();
   }
   released_.clear();
+  std::erase_if(retired_, [](const auto& feed) { return feed->finished(); });
+  // The clips to preload are made one after another on a worker (up to ten milliseconds each: the
+  // loading screen covers them all), never on the frame.
+  if (preloading_ && preloading_->Poll()) preloading_.reset();
+  while (!preloading_ && !preload_.empty()) {
+    auto clip = std::move(preload_.front());
+    preload_.erase(preload_.begin());
+    if (clip->loaded() || clip->makingInBackground()) continue;
+    clip->MakeInBackground();
+    preloading_ = std::move(clip);
+  }
 }
 
 std::vector<VoiceInfo> AudioSystem::Voices() const {
@@ -255,6 +350,7 @@ std::vector<VoiceInfo> AudioSystem::Voices() const {
     info.oneShot = v.oneShot;
     info.paused = v.paused;
     info.waiting = v.waiting;
+    info.streamed = v.feed != nullptr;
     info.time = static_cast<float>(v.time);
     info.gain = v.gain;
     info.left = v.left;

@@ -7,8 +7,9 @@
 // left/right balance from its source and the active AudioListener. Output goes to SDL_mixer; when no
 // sound device can be opened (or when headless) it goes nowhere, while every state stays tracked
 // exactly the same, so tests and script queries can read what plays, at which volume and where.
-// Clips made on first use (the music) are only made when a device is open, on a worker thread, and
-// given back when they stop playing.
+// Nothing is made for a device that is not there: clips made on first use (the effects) are made
+// only when a device is open, on a worker behind the loading screen (Preload) or when first played; streamed clips (the music) play from a ring of two seconds that a worker keeps
+// filled, and are never held whole. Long clips made whole are given back when they stop playing.
 // When all voices are busy a new sound takes the oldest one-shot voice; looping voices (music, the
 // walking loop) are never taken.
 #pragma once
@@ -27,6 +28,7 @@ class AudioListener;
 class AudioSource;
 namespace audio_detail {
 class AudioBackend;
+class StreamFeed;
 }
 
 struct AudioSettings {
@@ -45,6 +47,7 @@ struct VoiceInfo {
   bool oneShot = false;  // started by PlayOneShot, not the source's own clip
   bool paused = false;
   bool waiting = false;  // the clip is being made on a worker; the device starts it once made
+  bool streamed = false; // played from a stream (a ring kept filled by a worker), never held whole
   float time = 0.f;   // seconds into the clip
   float gain = 0.f;   // overall, after volume, mute, the listener's volume and distance
   float left = 1.f;   // per-ear balance
@@ -79,6 +82,23 @@ class AudioSystem : public WorldSystem {
   std::vector<VoiceInfo> Voices() const;
   int ActiveVoiceCount() const;
 
+  // With a device, makes the clips made on first use among `clips` from now on, one after another
+  // on a worker, so playing them later waits for nothing. Nothing without a device.
+  void Preload(const std::vector<std::shared_ptr<const AudioClip>>& clips);
+  int preloadsLeft() const { return static_cast<int>(preload_.size()) + (preloading_ ? 1 : 0); }
+  // With a device, gets `clip` ready to start at once: a streamed clip's first seconds are made
+  // (one clip at a time: preparing another lets the first go), a clip made on first use is made
+  // on a worker. Nothing without a device, or for a made clip.
+  void Prepare(const std::shared_ptr<const AudioClip>& clip);
+  // `clip` is still being got ready.
+  bool Preparing(const AudioClip* clip) const;
+
+  // Streams opened so far, and the bytes they hold now (rings and the streams' own buffers).
+  int streamsOpened() const { return streamsOpened_; }
+  std::size_t streamedBytes() const;
+  // Frames of streamed sound the device had to play as silence because they were not made in time.
+  std::size_t streamUnderrunFrames() const;
+
   void FrameBegin(World& world) override;
   void FrameEnd(World& world) override;
 
@@ -108,10 +128,21 @@ class AudioSystem : public WorldSystem {
   void UpdateGains(Voice& v, bool force);
   void StartOnDevice(Voice& v);
 
+  bool Streamable(const AudioClip& clip) const;
+  std::unique_ptr<audio_detail::StreamFeed> OpenFeed(const AudioClip& clip, bool loop);
+  // Stops a feed's worker without waiting for it; FrameEnd lets it go once it has finished.
+  void Retire(std::unique_ptr<audio_detail::StreamFeed> feed);
+
   std::unique_ptr<audio_detail::AudioBackend> backend_;
   std::vector<Voice> voices_;
   std::vector<AudioListener*> listeners_;
   std::vector<std::shared_ptr<const AudioClip>> released_;  // deferred clips whose voice ended
+  std::vector<std::shared_ptr<const AudioClip>> preload_;
+  std::shared_ptr<const AudioClip> preloading_;  // being made on a worker
+  std::shared_ptr<const AudioClip> preparedClip_;
+  std::unique_ptr<audio_detail::StreamFeed> prepared_;
+  std::vector<std::unique_ptr<audio_detail::StreamFeed>> retired_;
+  int streamsOpened_ = 0;
   std::string deviceError_;
   std::uint64_t startSerial_ = 0;
   bool paused_ = false;

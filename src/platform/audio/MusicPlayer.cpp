@@ -98,16 +98,19 @@ void MusicPlayer::Prepare(int index) {
   const auto& track = Track(index);
   preparing_ = -1;
   // Without a sound device nothing is heard, so nothing is made.
-  const AudioSystem* audio = world().GetSystem<AudioSystem>();
-  if (!track || track->loaded() || !audio || !audio->hasDevice()) return;
-  track->MakeInBackground();
+  AudioSystem* audio = world().GetSystem<AudioSystem>();
+  if (!track || !audio || !audio->hasDevice()) return;
+  if (!track->streamed() && track->loaded()) return;
+  audio->Prepare(track);
   preparing_ = index;
 }
 
 void MusicPlayer::Update() {
   if (preparing_ < 0) return;
   const auto& track = Track(preparing_);
-  if (!track || track->Poll()) preparing_ = -1;
+  const AudioSystem* audio = world().GetSystem<AudioSystem>();
+  if (track && !track->streamed()) track->Poll();  // takes over a track made whole on the worker
+  if (!track || !audio || !audio->Preparing(track.get())) preparing_ = -1;
 }
 
 bool MusicPlayer::ChangeTrack(int index, float fadeOutSeconds, float fadeInSeconds, float target) {

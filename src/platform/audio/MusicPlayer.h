@@ -7,9 +7,10 @@
 //   music->ChangeTrack(2, 1.f, 1.f, 0.6f);   // the same in one call
 //
 // It plays on an AudioSource of its own object (added when missing); the source's volume is the
-// music volume and its mute the music's mute. Tracks made on first use are made on a worker thread
-// while ChangeTrack fades out the track before them (and only when a sound device is open: without
-// one nothing is made at all); a track not ready when it should start starts once it is. Fades run on game time unless realTimeFades is set,
+// music volume and its mute the music's mute. While ChangeTrack fades out the track before it, the
+// new track is got ready on a worker: a streamed track's first seconds are made, a track made on
+// first use is made whole (and only when a sound device is open: without one nothing is made at
+// all); a track not ready when it should start starts once it is. Fades run on game time unless realTimeFades is set,
 // and a new fade or SetVolume replaces a running one. An index outside the list plays nothing.
 #pragma once
 
@@ -62,9 +63,8 @@ class MusicPlayer : public Component {
   // Nothing happens when there is no such track.
   bool ChangeTrack(int index, float fadeOutSeconds, float fadeInSeconds, float volume);
 
-  // A track whose samples are made on first use (see AudioClip::DeferredInSteps) is made on a
-  // worker thread from now on, so starting it later does not hold up a frame. Nothing for a made
-  // track, or when the world has no sound device.
+  // Gets track `index` ready on a worker (see AudioSystem::Prepare), so starting it later does not
+  // hold up a frame. Nothing for a made track, or when the world has no sound device.
   void Prepare(int index);
   bool isPreparing() const { return preparing_ >= 0; }
   void Update() override;

@@ -13,6 +13,7 @@ class NullAudioBackend final : public AudioBackend {
   int sampleRate() const override { return rate_; }
   int channels() const override { return 2; }
   void Play(int, std::span<const std::int16_t>, bool) override {}
+  void PlayFeed(int, FeedReader*) override {}
   void Stop(int) override {}
   void Pause(int) override {}
   void Resume(int) override {}

@@ -11,6 +11,16 @@ namespace tb::audio_detail {
 
 namespace {
 
+// A streamed voice plays a short looping chunk of silence; an effect on its channel, the first in
+// the channel's chain (so volume and balance still apply after it), writes the feed over it.
+constexpr std::size_t kCarrierFrames = 1024;
+const std::int16_t kSilence[kCarrierFrames * 2] = {};
+
+void FeedEffect(int, void* stream, int len, void* feed) {
+  static_cast<FeedReader*>(feed)->Read(static_cast<std::int16_t*>(stream),
+                                       static_cast<std::size_t>(len) / (2 * sizeof(std::int16_t)));
+}
+
 // One SDL_mixer channel per voice. Chunks point straight into the clips' device buffers (the audio
 // system keeps a playing clip alive), so nothing is copied and nothing needs freeing by the mixer.
 class SdlAudioBackend final : public AudioBackend {
@@ -36,6 +46,17 @@ class SdlAudioBackend final : public AudioBackend {
     c.alen = static_cast<Uint32>(samples.size_bytes());
     c.volume = MIX_MAX_VOLUME;
     Mix_PlayChannel(voice, &c, loop ? -1 : 0);
+  }
+  void PlayFeed(int voice, FeedReader* feed) override {
+    if (!Valid(voice) || !feed) return;
+    Mix_HaltChannel(voice);  // also ends the effects of what played before
+    Mix_Chunk& c = chunks_[static_cast<std::size_t>(voice)];
+    c.allocated = 0;
+    c.abuf = reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(kSilence));
+    c.alen = static_cast<Uint32>(sizeof(kSilence));
+    c.volume = MIX_MAX_VOLUME;
+    Mix_RegisterEffect(voice, FeedEffect, nullptr, feed);
+    Mix_PlayChannel(voice, &c, -1);
   }
   void Stop(int voice) override {
     if (Valid(voice)) Mix_HaltChannel(voice);

@@ -3,12 +3,16 @@
 // without its neighbours; and the store without a sound device, screens or player still runs.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "checkout/CheckoutManager.h"
 #include "content/game/GameAssembly.h"
+#include "content/sound/SoundBank.h"
 #include "content/models/ContentFixture.h"
 #include "core/Catalogue.h"
 #include "core/SaveController.h"
@@ -19,6 +23,7 @@
 #include "furniture/FurnitureGenerator.h"
 #include "furniture/FurnitureManager.h"
 #include "ordering/ComputerStoreController.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/World.h"
 #include "platform/save/SaveStore.h"
@@ -149,6 +154,68 @@ TEST(GameStartup, TheStoreWithoutSoundScreensOrPlayerStartsAndItsFirstCustomerWa
   const Vec3 from = customers.front()->transform().Position();
   for (int i = 0; i < 600; ++i) world.Step(kFrame);
   EXPECT_GT(glm::length(customers.front()->transform().Position() - from), 1.f);
+}
+
+// The whole game's sounds without a sound device (headless) and with SDL's dummy one. Each run has
+// its own sounds, so what one made does not show in the other.
+class GameSounds : public ::testing::TestWithParam<bool> {};
+INSTANTIATE_TEST_SUITE_P(HeadlessAndDevice, GameSounds, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Headless" : "Device"; });
+
+TEST_P(GameSounds, WithoutADeviceNothingIsMadeYetEverySoundIsPlayedAndWithOneMusicIsOnlyStreamed) {
+  const bool headless = GetParam();
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  Shipped& shipped = Game();
+  GameAssets assets(shipped.catalogue, ShippedSpecs());
+  testing_support::TempDir dir;
+  SaveStore store(dir.path());
+  World world(1);
+  EngineOptions engine = Headless();
+  engine.audioSettings.headless = headless;
+  AddEngineSystems(world, engine);
+  GameStartup startup(world, store, &shipped.catalogue, ContentOf(assets, {}), GameParts::All(), &assets);
+  startup.AddManagers();
+  startup.AddStoreManagers();
+  startup.AddPlayerAndScreens();
+  world.Start();
+  const AudioSystem* audio = world.GetSystem<AudioSystem>();
+  ASSERT_TRUE(audio);
+  if (!headless && !audio->hasDevice()) GTEST_SKIP() << "SDL's dummy audio driver did not open: " << audio->deviceError();
+  // Frames paced as a player's are, until the effects are made (with a device) and for at least a
+  // second; the loading screen lasts 3.2 s.
+  int frames = 0;
+  for (auto next = std::chrono::steady_clock::now(); frames < 192 && (frames < 60 || audio->preloadsLeft() > 0); ++frames) {
+    world.Step(kFrame);
+    next += std::chrono::microseconds(16667);
+    std::this_thread::sleep_until(next);
+  }
+  SoundController& sound = *SoundController::Instance;
+  for (int i = 0; i < kAudioNameCount; ++i) sound.PlayAudioClip(static_cast<AudioName>(i));
+  world.Step(kFrame);
+
+  // Every effect asked for is on a voice, as tests and script queries see it, device or none.
+  for (int i = 0; i < kAudioNameCount; ++i) {
+    const AudioClip* clip = sound.Clip(static_cast<AudioName>(i)).get();
+    int voices = 0;
+    for (const VoiceInfo& v : audio->Voices()) voices += v.clip == clip ? 1 : 0;
+    EXPECT_EQ(voices, 1) << clip->name();
+  }
+  for (const auto& track : sound.Sounds().musicAudioClipArray) EXPECT_FALSE(track->loaded()) << track->name();
+  int made = 0;
+  for (const auto& clip : sound.Sounds().soundAudioClipArray) made += clip->loaded() ? 1 : 0;
+  if (headless) {
+    EXPECT_EQ(made, 0);  // not one effect made
+    EXPECT_FALSE(assets.sounds->WalkLoop()->loaded());
+    EXPECT_EQ(audio->streamsOpened(), 0);
+    EXPECT_EQ(audio->streamedBytes(), 0u);
+  } else {
+    // Made on a worker behind the loading screen, before anything asked for them.
+    EXPECT_EQ(audio->preloadsLeft(), 0);
+    EXPECT_LT(frames, 192);
+    EXPECT_EQ(made, kAudioNameCount);
+    EXPECT_GE(audio->streamsOpened(), 1);  // the first track, streamed
+    EXPECT_LE(audio->streamedBytes(), 16u << 20);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "content/sound/AudioName.h"
+#include "content/sound/Effects.h"
+#include "content/sound/Music.h"
+#include "content/sound/Sequencer.h"
 #include "content/sound/SoundBank.h"
 #include "platform/audio/AudioClip.h"
 
@@ -131,4 +134,93 @@ TEST(SoundBank, SameSoundsEveryStart) {
   const SoundBank low(22050);
   EXPECT_NEAR(low.Effect(AudioName::CheckoutBell)->length(), a.Effect(AudioName::CheckoutBell)->length(), 1e-3f);
   EXPECT_NEAR(low.MusicTracks()[1]->length(), a.MusicTracks()[1]->length(), 1e-3f);
+}
+
+TEST(SoundBank, NothingIsMadeUntilADeviceNeedsIt) {
+  const SoundBank bank;
+  for (const auto& clip : bank.Effects()) EXPECT_FALSE(clip->loaded()) << clip->name();
+  EXPECT_FALSE(bank.WalkLoop()->loaded());
+  for (const auto& track : bank.MusicTracks()) {
+    EXPECT_TRUE(track->streamed()) << track->name();
+    EXPECT_FALSE(track->loaded()) << track->name();
+  }
+  // The lengths are known without making anything, and are exactly what making gives.
+  for (int rate : {44100, 22050}) {
+    for (int i = 0; i < kAudioNameCount; ++i) {
+      const auto name = static_cast<AudioName>(i);
+      EXPECT_EQ(synth::MakeEffect(name, rate).size(), synth::EffectFrames(name, rate)) << AudioNameText(name) << " at " << rate;
+    }
+    EXPECT_EQ(synth::MakeWalkLoop(rate).size(), synth::WalkLoopFrames(rate)) << rate;
+  }
+}
+
+namespace {
+
+// Plays `stream` for `count` frames in pieces of uneven sizes (never the stream's own block) and
+// compares each frame with the loop made whole, going round it as a loop plays.
+::testing::AssertionResult StreamMatches(synth::LoopStream& stream, const std::vector<float>& whole, std::size_t count,
+                                         std::size_t& played, std::size_t& mostHeld) {
+  const std::size_t frames = whole.size() / 2;
+  const std::size_t pieces[] = {1000, 4097, 333, 8191};
+  std::vector<float> buf;
+  for (std::size_t n = 0, k = 0; n < count; ++k) {
+    const std::size_t want = std::min(pieces[k % 4], count - n);
+    buf.assign(2 * want, 9.f);
+    stream.Render(buf);
+    mostHeld = std::max(mostHeld, stream.heldBytes());
+    for (std::size_t i = 0; i < want; ++i) {
+      const std::size_t f = (played + i) % frames;
+      if (buf[2 * i] != whole[2 * f] || buf[2 * i + 1] != whole[2 * f + 1])
+        return ::testing::AssertionFailure() << "frame " << f << " (played " << played + i << "): " << buf[2 * i] << ", "
+                                             << buf[2 * i + 1] << " for " << whole[2 * f] << ", " << whole[2 * f + 1];
+    }
+    played += want;
+    n += want;
+    if (stream.position() != played % frames) return ::testing::AssertionFailure() << "position at " << played;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST(MusicStream, EverySongStreamedIsTheWholeLoopSampleForSampleAndGoesRoundItsSeam) {
+  for (const synth::Song& song : synth::ShopSongs()) {
+    SCOPED_TRACE(song.name);
+    const std::vector<float> whole = synth::RenderLoop(song, 44100);
+    const auto plan = synth::PlanLoop(song, 44100);
+    ASSERT_TRUE(plan);
+    synth::LoopStream stream(plan);
+    ASSERT_EQ(stream.frames(), whole.size() / 2);
+    std::size_t played = 0, mostHeld = 0;
+    // The whole loop and two seconds of its second time round.
+    EXPECT_TRUE(StreamMatches(stream, whole, stream.frames() + 2 * 44100, played, mostHeld));
+    // Held: a bounded set of notes and a few blocks, under half of the loop made whole (16-bit).
+    EXPECT_LT(mostHeld, whole.size() * sizeof(std::int16_t) / 2);
+  }
+}
+
+TEST(MusicStream, ATightNoteBudgetRendersNotesAgainButGivesTheSameSamples) {
+  // The evening song swings and rings longest (the most notes sounding at once).
+  const auto songs = synth::ShopSongs();
+  const synth::Song& song = songs[3];
+  const std::vector<float> whole = synth::RenderLoop(song, 44100);
+  const auto plan = synth::PlanLoop(song, 44100);
+  synth::LoopStream roomy(plan);
+  synth::LoopStream tight(plan, 1u << 16);
+  std::size_t played = 0, mostHeld = 0, roomyPlayed = 0, roomyHeld = 0;
+  // A stretch from the start and one across the seam (the loop's last seconds into its first).
+  EXPECT_TRUE(StreamMatches(tight, whole, 6 * 44100, played, mostHeld));
+  EXPECT_TRUE(StreamMatches(roomy, whole, 6 * 44100, roomyPlayed, roomyHeld));
+  std::vector<float> skip(2 * (tight.frames() - played - 3 * 44100));
+  tight.Render(skip);
+  played += skip.size() / 2;
+  EXPECT_TRUE(StreamMatches(tight, whole, 6 * 44100, played, mostHeld));
+  EXPECT_GT(tight.notesRendered(), roomy.notesRendered());
+  EXPECT_LT(mostHeld, whole.size() * sizeof(std::int16_t) / 2);
+}
+
+TEST(MusicStream, ACancelledPlanGivesNothing) {
+  const auto songs = synth::ShopSongs();
+  std::atomic<bool> cancel{true};
+  EXPECT_EQ(synth::PlanLoop(songs[0], 44100, 0.85f, &cancel), nullptr);
 }

@@ -15,6 +15,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/MusicPlayer.h"
 #include "platform/audio/Spatial.h"
+#include "platform/audio/StreamFeed.h"
 #include "platform/core/World.h"
 
 using namespace tb;
@@ -598,4 +599,254 @@ TEST(AudioSystem, FindsAListenerMadeBeforeIt) {
   world.Step(kDt);
   EXPECT_EQ(audio->listener(), nullptr);
   EXPECT_NEAR(s->voice().gain, 1.f / 12.f, 1e-4f);
+}
+
+// ---- Streamed clips ------------------------------------------------------------------------------
+
+namespace {
+
+// What the streams of a clip did, shared with the test.
+struct StreamLog {
+  std::atomic<int> opened{0};
+  std::atomic<int> alive{0};
+  std::atomic<std::size_t> rendered{0};  // frames, over every stream of the clip
+};
+
+// Frame f of a ramp clip of `frames` frames: a value that names the frame, left, and its negative, right.
+std::int16_t Ramp(std::size_t f) { return static_cast<std::int16_t>(static_cast<int>(f % 20000) - 10000); }
+
+// A stereo clip whose stream gives the ramp, wrapping at `frames`; opening it takes `openDelay`
+// unless cancelled.
+std::shared_ptr<AudioClip> RampClip(const char* name, std::size_t frames, std::shared_ptr<StreamLog> log,
+                                    std::chrono::milliseconds openDelay = std::chrono::milliseconds(0)) {
+  struct Ramping : AudioClip::Stream {
+    std::shared_ptr<StreamLog> log;
+    std::size_t frames = 0, at = 0;
+    ~Ramping() override { --log->alive; }
+    void Render(std::span<float> out) override {
+      for (std::size_t i = 0; i + 1 < out.size(); i += 2) {
+        out[i] = static_cast<float>(Ramp(at)) / 32767.f;
+        out[i + 1] = -out[i];
+        at = (at + 1) % frames;
+      }
+      log->rendered += out.size() / 2;
+    }
+  };
+  auto whole = [frames] {
+    struct Whole : AudioClip::Maker {
+      std::size_t frames;
+      bool Step() override { return true; }
+      std::vector<float> Finish() override {
+        std::vector<float> s(2 * frames);
+        for (std::size_t f = 0; f < frames; ++f) s[2 * f] = -(s[2 * f + 1] = static_cast<float>(Ramp(f)) / 32767.f);
+        return s;
+      }
+    };
+    auto m = std::make_unique<Whole>();
+    m->frames = frames;
+    return m;
+  };
+  return AudioClip::Streamed(name, 2, 44100, frames, whole,
+                             [=](const std::atomic<bool>& cancel) -> std::unique_ptr<AudioClip::Stream> {
+                               const auto until = std::chrono::steady_clock::now() + openDelay;
+                               while (std::chrono::steady_clock::now() < until)
+                                 if (cancel.load()) return nullptr;
+                                 else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                               ++log->opened;
+                               ++log->alive;
+                               auto s = std::make_unique<Ramping>();
+                               s->log = log;
+                               s->frames = frames;
+                               return s;
+                             });
+}
+
+// Reads `count` frames from the feed as they are made, checking each is the ramp's next frame.
+::testing::AssertionResult ReadsTheRamp(audio_detail::StreamFeed& feed, std::size_t& read, std::size_t count,
+                                        std::size_t frames, std::size_t capacity) {
+  std::vector<std::int16_t> buf;
+  const std::size_t chunks[] = {1000, 777, 4096, 1};  // odd sizes, across the worker's blocks
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (std::size_t n = 0, k = 0; n < count; ++k) {
+    const std::size_t want = std::min(chunks[k % 4], count - n);
+    while (feed.framesMade() - read < want) {
+      if (std::chrono::steady_clock::now() > until) return ::testing::AssertionFailure() << "stalled at " << read;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    if (feed.framesMade() - read > capacity) return ::testing::AssertionFailure() << "ran over the ring at " << read;
+    buf.assign(2 * want, 1);
+    feed.Read(buf.data(), want);
+    for (std::size_t i = 0; i < want; ++i) {
+      const std::int16_t expect = Ramp((read + i) % frames);
+      if (buf[2 * i] != expect || buf[2 * i + 1] != -expect)
+        return ::testing::AssertionFailure() << "frame " << read + i << ": " << buf[2 * i] << " for " << expect;
+    }
+    read += want;
+    n += want;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST(StreamFeed, GivesTheStreamInOrderThroughABoundedRingAndWrapsALoop) {
+  auto log = std::make_shared<StreamLog>();
+  constexpr std::size_t kFrames = 30000, kCapacity = 8192;
+  auto clip = RampClip("ramp", kFrames, log);
+  std::size_t read = 0;
+  {
+    audio_detail::StreamFeed feed(*clip, kCapacity, 4096, true);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!feed.ready() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(feed.ready());
+    // Two and a half times round the loop, the ring never holding more than its size.
+    EXPECT_TRUE(ReadsTheRamp(feed, read, 75000, kFrames, kCapacity));
+    EXPECT_LE(feed.heldBytes(), kCapacity * 4 + audio_detail::StreamFeed::kBlockFrames * 8);
+    EXPECT_LE(log->rendered.load(), read + kCapacity);  // made ahead by no more than the ring
+    EXPECT_EQ(feed.underrunFrames(), 0u);
+    // Read faster than it is made, the device gets silence rather than waiting.
+    std::vector<std::int16_t> buf(2 * 3 * kCapacity, 1);
+    feed.Read(buf.data(), 3 * kCapacity);
+    EXPECT_GT(feed.underrunFrames(), 0u);
+    EXPECT_EQ(buf.back(), 0);
+    EXPECT_EQ(log->alive, 1);
+  }
+  EXPECT_EQ(log->alive, 0);  // the worker let its stream go
+  EXPECT_FALSE(clip->loaded());
+}
+
+TEST(StreamFeed, AClipThatDoesNotLoopEndsInSilenceAndASlowOpeningIsCancelled) {
+  auto log = std::make_shared<StreamLog>();
+  auto clip = RampClip("once", 5000, log);
+  {
+    audio_detail::StreamFeed feed(*clip, 8192, 8192, false);
+    std::size_t read = 0;
+    EXPECT_TRUE(ReadsTheRamp(feed, read, 5000, 5000, 8192));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!feed.ready() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(feed.ready());  // ended, short of its preroll
+    EXPECT_EQ(feed.framesMade(), 5000u);
+    std::vector<std::int16_t> buf(200, 1);
+    feed.Read(buf.data(), 100);
+    EXPECT_TRUE(std::all_of(buf.begin(), buf.end(), [](std::int16_t v) { return v == 0; }));
+    EXPECT_EQ(feed.underrunFrames(), 0u);  // the end is no underrun
+  }
+  // A stream that takes long to open (a song's plan) gives way at once when its voice goes.
+  auto slowLog = std::make_shared<StreamLog>();
+  auto slow = RampClip("slow", 5000, slowLog, std::chrono::milliseconds(20000));
+  const auto t0 = std::chrono::steady_clock::now();
+  {
+    audio_detail::StreamFeed feed(*slow, 8192, 4096, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(feed.ready());
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+  EXPECT_EQ(slowLog->opened, 0);
+}
+
+TEST_P(AudioBackends, AStreamedClipPlaysWithoutEverBeingHeldWholeAndOnlyWithADevice) {
+  AudioWorld w(GetParam());
+  if (!GetParam() && !w.audio->hasDevice()) GTEST_SKIP() << "SDL's dummy audio driver did not open: " << w.audio->deviceError();
+  auto log = std::make_shared<StreamLog>();
+  auto track = RampClip("ten minutes", 44100 * 600, log);
+  AudioSource* s = w.Source();
+  s->clip = track;
+  s->loop = true;
+  s->Play();
+  if (GetParam()) {
+    // No device: nothing is made, yet the voice plays on time as with one.
+    Advance(w.world, 1.f);
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_NEAR(s->time(), 1.f - kDt, 0.02f);
+    EXPECT_FALSE(s->voice().streamed);
+    EXPECT_EQ(w.audio->streamsOpened(), 0);
+    EXPECT_EQ(w.audio->streamedBytes(), 0u);
+    EXPECT_EQ(log->opened, 0);
+    EXPECT_FALSE(track->loaded());
+    return;
+  }
+  EXPECT_TRUE(s->voice().streamed);
+  EXPECT_EQ(w.audio->streamsOpened(), 1);
+  // The device reads the ring as it plays: after three seconds more was made than the ring holds,
+  // and what is held stays the ring's two seconds, never the ten minutes (106 MB).
+  std::size_t mostHeld = 0;
+  const auto t0 = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - t0 < std::chrono::seconds(3)) {
+    w.world.Step(kDt);
+    mostHeld = std::max(mostHeld, w.audio->streamedBytes());
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_GT(log->rendered.load(), 3u * 44100u);  // the ring's two seconds and at least one heard
+  EXPECT_LE(mostHeld, 2u * 44100u * 4u + audio_detail::StreamFeed::kBlockFrames * 8u);
+  EXPECT_FALSE(track->loaded());
+  EXPECT_EQ(log->opened, 1);
+  EXPECT_TRUE(s->isPlaying());
+  // A held voice is not read: its ring is topped up, then nothing more is made (a device reading
+  // on would need a block every 46 ms).
+  s->Pause();
+  w.world.Step(kDt);
+  bool still = false;
+  for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5); !still && std::chrono::steady_clock::now() < until;) {
+    const std::size_t before = log->rendered.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    still = log->rendered.load() == before;
+  }
+  EXPECT_TRUE(still);
+  s->UnPause();
+  s->Stop();
+  EXPECT_EQ(w.audio->streamedBytes(), 0u);
+  // Stopping the voice ends its stream: the worker lets it go without the frame waiting for it.
+  EXPECT_TRUE(StepUntil(w.world, [&] { return log->alive == 0; }));
+}
+
+TEST(MusicPlayer, ATrackChangeMidStreamStartsTheNewTrackFreshAndLetsTheOldOneGo) {
+  AudioWorld w(false);
+  if (!w.audio->hasDevice()) GTEST_SKIP() << "SDL's dummy audio driver did not open: " << w.audio->deviceError();
+  auto logA = std::make_shared<StreamLog>();
+  auto logB = std::make_shared<StreamLog>();
+  auto* music = w.world.CreateObject("Music")->AddComponent<MusicPlayer>();
+  music->SetTracks({RampClip("A", 44100 * 90, logA), RampClip("B", 44100 * 80, logB, std::chrono::milliseconds(200))});
+  ASSERT_TRUE(music->Play(0));
+  ASSERT_TRUE(StepUntil(w.world, [&] { return !music->source().voice().waiting; }));
+  Advance(w.world, 0.5f);
+
+  music->ChangeTrack(1, 1.f, 0.5f, 1.f);
+  EXPECT_TRUE(music->isPreparing());
+  Advance(w.world, 0.5f);  // half way through the fade-out: B is being made ahead, A still plays
+  EXPECT_EQ(music->source().clip->name(), "A");
+  EXPECT_EQ(logA->alive, 1);
+  ASSERT_TRUE(StepUntil(w.world, [&] { return music->source().clip->name() == "B" && !music->source().voice().waiting; }));
+  EXPECT_TRUE(music->source().voice().streamed);
+  EXPECT_EQ(logB->opened, 1);  // the stream made ahead is the one that plays
+  EXPECT_TRUE(StepUntil(w.world, [&] { return logA->alive == 0; }));  // the old track's stream goes with its voice
+  EXPECT_FALSE(music->isPreparing());
+
+  // Back to A: a stream of its own from its start, and B's goes.
+  music->ChangeTrack(0, 0.2f, 0.2f, 1.f);
+  ASSERT_TRUE(StepUntil(w.world, [&] { return music->source().clip->name() == "A" && !music->source().voice().waiting; }));
+  EXPECT_EQ(logA->opened, 2);
+  EXPECT_TRUE(StepUntil(w.world, [&] { return logB->alive == 0; }));
+  // Two changes in a row: the track prepared first and never played is let go too.
+  music->ChangeTrack(1, 1.f, 0.2f, 1.f);
+  Advance(w.world, 0.3f);
+  music->ChangeTrack(0, 0.2f, 0.2f, 1.f);
+  ASSERT_TRUE(StepUntil(w.world, [&] { return !music->isFading() && !music->source().voice().waiting; }));
+  EXPECT_EQ(music->source().clip->name(), "A");
+  EXPECT_EQ(w.audio->streamsOpened(), 5);  // A, B, A, B (let go), A
+  EXPECT_TRUE(StepUntil(w.world, [&] { return logB->alive == 0 && logA->alive == 1; }));
+}
+
+TEST(MusicPlayer, WithoutASoundDeviceATrackChangeMakesNoStream) {
+  AudioWorld w;  // headless
+  auto log = std::make_shared<StreamLog>();
+  auto* music = w.world.CreateObject("Music")->AddComponent<MusicPlayer>();
+  music->SetTracks({RampClip("A", 44100 * 90, log), RampClip("B", 44100 * 80, log)});
+  music->Play(0);
+  music->ChangeTrack(1, 0.5f, 0.5f, 1.f);
+  EXPECT_FALSE(music->isPreparing());
+  Advance(w.world, 2.f);
+  EXPECT_EQ(music->source().clip->name(), "B");
+  EXPECT_TRUE(music->isPlaying());
+  EXPECT_EQ(log->opened, 0);
+  EXPECT_EQ(w.audio->streamsOpened(), 0);
 }
