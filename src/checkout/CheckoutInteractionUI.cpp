@@ -34,9 +34,12 @@ const ui::Place kLeavePlace{ui::Anchor::BottomLeft, {40.f, 40.f}, {300.f, 120.f}
 // The till's running total while scanning, low in the view so the customer and its hands stay clear.
 const ui::Place kTillPlace{ui::Anchor::Bottom, {0.f, 56.f}, {560.f, 100.f}};
 // The hint over the panel in use: above the till's total, over the cash drawer's right part (clear
-// of the objective panel at the left), or beside the terminal.
+// of the objective panel at the left, and right of the till's monitor, whose screen ends at the
+// middle of the checkout view; room for two lines there), or beside the terminal.
 const ui::Place kHintPlace{ui::Anchor::Bottom, {0.f, 176.f}, {1240.f, 84.f}};
-const ui::Place kCashHintPlace{ui::Anchor::Bottom, {1640.f / 2.f - 500.f, 500.f}, {1000.f, 84.f}};
+constexpr float kCashHintLeft = 40.f;  // from the middle of the view
+constexpr float kCashHintWidth = 1640.f / 2.f - kCashHintLeft;
+const ui::Place kCashHintPlace{ui::Anchor::Bottom, {kCashHintLeft + kCashHintWidth / 2.f, 500.f}, {kCashHintWidth, 124.f}};
 constexpr float kHintWidth = 1060.f;
 constexpr float kHintHeight = 84.f;
 constexpr float kTopHintHeight = 124.f;
@@ -329,6 +332,8 @@ void CheckoutInteractionUI::DrawHint(ui::Ui& ui) {
   if (Roomy(ui)) {
     if (cashPanel) {
       place = kCashHintPlace;
+      // A short hint keeps to one line's height (about 22 units a character at this size).
+      if (hint.size() * 24.f < place.size.x - 112.f) place.size.y = kHintHeight;
     } else if (cardPanel) {
       const float width = LayTerminal(ui, TapUnits(ui, world())).size.x;
       place = {ui::Anchor::BottomRight, {-(kTerminalRight + width + 28.f), 170.f}, {kHintWidth, kHintHeight}};

@@ -3,9 +3,7 @@
 // still waiting, and with a window.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "app/Spawn.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -39,20 +37,9 @@ bool Catches(pid_t pid, int sig) {
 }
 
 pid_t Spawn(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  std::string exe = TILLBROOK_EXE;
-  argv.push_back(exe.data());
-  std::vector<std::string> copy = args;
-  for (auto& a : copy) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
+  std::vector<std::string> argv = {TILLBROOK_EXE};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return tb::apptest::SpawnSilenced(std::move(argv));
 }
 
 // Waits for the child; its exit code, or -100 - signal when a signal ended it, or -1 on a timeout

@@ -11,9 +11,7 @@
 // whose every operation is a kill point) make it longer.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -27,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "app/Spawn.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -95,16 +93,8 @@ class KillChain {
 
     std::vector<std::string> args = {TILLBROOK_EXE, "--headless", "--seed", "1", "--save-dir", dir_.string(),
                                      "--script", script.string()};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     Child c;
-    if (posix_spawn(&c.pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) c.pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    c.pid = tb::apptest::SpawnSilenced(std::move(args), envp.data());
     completedBefore_ = ReadText(root_ / "killat-completed.json");
     return c;
   }
