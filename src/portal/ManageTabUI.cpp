@@ -71,6 +71,7 @@ ManageTabUI::~ManageTabUI() = default;
 
 ui::RecyclingScrollList& ManageTabUI::LicenseList() { return lists_->licenseList; }
 ui::RecyclingScrollList& ManageTabUI::SectionList() { return lists_->sectionList; }
+ui::RecyclingScrollList& ManageTabUI::ServiceList() { return lists_->serviceList; }
 
 LicensePurchaseSingleUI* ManageTabUI::LicenseRow(int licenseID) const {
   for (const auto& row : licenseRows)

@@ -133,6 +133,11 @@ void OrderPortalUI::Start() {
         const auto& rows = manageTabUI.sectionRows;
         for (std::size_t i = 0; i < rows.size(); ++i)
           if (rows[i]->section && rows[i]->section->ID == id) manageTabUI.SectionList().ScrollToRow(int(i));
+      } else if (kind == "service") {
+        // By the ServiceType number (0 garbage collection, 1 cashier, 2 restocker).
+        const auto& rows = manageTabUI.serviceRows;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+          if (int(rows[i]->serviceType) == id) manageTabUI.ServiceList().ScrollToRow(int(i));
       } else {
         return ctx.Fail("scrollTo: unknown list " + kind);
       }

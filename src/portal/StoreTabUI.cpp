@@ -46,12 +46,12 @@ void StoreTabUI::ResetSteppers() {
   furnitureScroller.ResetAmounts();
 }
 
-void StoreTabUI::DrawPageButton(ui::Ui& ui, TabUI& tab, float x) {
+void StoreTabUI::DrawPageButton(ui::Ui& ui, TabUI& tab, float x, float top) {
   using namespace ui;
   const Vec2 size{260.f, 100.f};
   const float s = tab.ButtonScale();
   ButtonStyle style = ButtonStyle::Colored(tab.ButtonColor()).Silent();
-  if (ui.Button(tab.label, {Anchor::TopLeft, {x + size.x * 0.5f, -(18.f + size.y * 0.5f)}, size * s, {0.5f, 0.5f}}, style))
+  if (ui.Button(tab.label, {Anchor::TopLeft, {x + size.x * 0.5f, -(top + size.y * 0.5f)}, size * s, {0.5f, 0.5f}}, style))
     OpenTab(tab);
 }
 
@@ -61,11 +61,13 @@ void StoreTabUI::Draw(ui::Ui& ui) {
   // The top bar holds the page buttons and, on a wide panel, the cart's totals and buttons; a
   // narrower one keeps the totals beside the page buttons and puts the buttons in a strip at the
   // bottom, under the list.
-  constexpr float kFooter = 124.f;
   const bool footer = size.x < 28.f + 2.f * 260.f + 16.f + 20.f + 954.f;
-  const float below = footer ? kFooter - 10.f : 0.f;
-  // The pages, under the tab's top bar (a page slides in from above it).
-  const Place pageArea{Anchor::Fill, {0.f, -75.f + below * 0.5f}, {-40.f, -170.f - below}};
+  const float barH = footer ? 120.f : 136.f;
+  const float footerH = 116.f;
+  // The pages, under the tab's top bar (a page slides in from above it) and above the strip.
+  const float pageTop = barH + (footer ? 20.f : 24.f);
+  const float pageBottom = footer ? footerH : 10.f;
+  const Place pageArea{Anchor::Fill, {0.f, -(pageTop - pageBottom) * 0.5f}, {-40.f, -(pageTop + pageBottom)}};
   auto drawPage = [&](SpecializedTabUI& page, ui::RecyclingScrollList& list, float& rowHeight) {
     if (!page.PageShown()) return;
     auto group = ui.Group(page.label + "Page", pageArea.Moved({0.f, page.PageY()}), page.PageAlpha());
@@ -96,16 +98,17 @@ void StoreTabUI::Draw(ui::Ui& ui) {
     return x - 170.f - 20.f;
   };
   {
-    auto bar = ui.Group("StoreBar", {Anchor::Top, {0.f, 0.f}, {size.x, 136.f}});
+    auto bar = ui.Group("StoreBar", {Anchor::Top, {0.f, 0.f}, {size.x, barH}});
     ui.Solid({Anchor::Fill, {0.f, 0.f}, {0.f, 0.f}}, portal::kCard, 36.f);
-    DrawPageButton(ui, productsTabUI, 28.f);
-    DrawPageButton(ui, furnituresTabUI, 28.f + 260.f + 16.f);
+    const float top = (barH - 100.f) * 0.5f;
+    DrawPageButton(ui, productsTabUI, 28.f, top);
+    DrawPageButton(ui, furnituresTabUI, 28.f + 260.f + 16.f, top);
     const float x = footer ? -24.f : buttons(0.f);
     portal::Caption(ui, {Anchor::Right, {x, 0.f}, {200.f, 100.f}}, "Total", totalCostText);
     portal::Caption(ui, {Anchor::Right, {x - 208.f, 0.f}, {120.f, 100.f}}, "Items", totalCountText);
   }
   if (footer) {
-    auto strip = ui.Group("StoreFooter", {Anchor::Bottom, {0.f, 0.f}, {size.x, kFooter}});
+    auto strip = ui.Group("StoreFooter", {Anchor::Bottom, {0.f, 0.f}, {size.x, footerH}});
     buttons(4.f);
   }
 }
