@@ -10,6 +10,7 @@
 #include "automation/LayoutCheck.h"
 #include "core/IDManager.h"
 #include "kit/PortalStyle.h"
+#include "portal/DeliveryPanelUI.h"
 #include "progression/StoreFixture.h"
 
 namespace tb::storetest {
@@ -167,6 +168,25 @@ TEST_P(PortalLayout, APurchaseRowKeepsItsNamesAndControlsApartAndInsideTheRow) {
   if (canvas.x <= 1600.f) {
     EXPECT_TRUE(wrapped);
   }
+}
+
+TEST_P(PortalLayout, TheDeliveryChipKeepsClearOfTheStoreLevelChip) {
+  g->world.CreateObject("DeliveryPanelUI")->AddComponent<DeliveryPanelUI>()->Start();
+  g->Press("Leave");
+  const std::vector<CartProductQuantity> lines = {CartProductQuantity(1, 2, CartProduct::PRODUCT), CartProductQuantity(3, 1, CartProduct::PRODUCT),
+                                                  CartProductQuantity(2, 1, CartProduct::FURNITURE)};
+  g->delivery->SetDeliveryItems(lines);
+  g->Frames(2);
+  ASSERT_TRUE(g->delivery->IsDeliveryPanelShown());
+  const WidgetInfo* chip = Find(WidgetInfo::Kind::Panel, "Delivery");
+  const WidgetInfo* level = Find(WidgetInfo::Kind::Panel, "StoreLevel");
+  ASSERT_NE(chip, nullptr);
+  ASSERT_NE(level, nullptr);
+  EXPECT_FALSE(Overlap(chip->rect, level->rect));
+  EXPECT_LE(chip->rect.max.x, GetParam().window.x);
+  // Nothing else trips over the chip or its text (the level's own experience pop-up is the HUD's).
+  for (const LayoutProblem& p : CheckLayout(LayoutOf(*g->ui)))
+    EXPECT_EQ(p.message.find("Deliver"), std::string::npos) << p.message;
 }
 
 INSTANTIATE_TEST_SUITE_P(
