@@ -144,7 +144,7 @@ shot 11_checkout_cash
 SCRIPT
 
 # The HUD by day, the computer's store tab (products and furniture), the cart with lines and
-# empty, the manage tab, and the settings. The third product's row is brought into view first, as
+# empty, the manage tab's three pages, the bank and the reports, and the settings. The third product's row is brought into view first, as
 # a player drags the list where the window shows fewer rows (a large UI scale). The portal's pictures wait for the one-line message of
 # the last tap to fade, so they show the screen as it stays.
 read -r -d '' road_computer <<SCRIPT
@@ -177,6 +177,18 @@ wait 0.5
 press "Manage"
 wait 1
 shot 10_computer_manage
+press "Growth"
+wait 0.6
+shot 10b_computer_growth
+press "Services"
+wait 0.6
+shot 10c_computer_services
+press "Bank"
+wait 0.6
+shot 10d_computer_bank
+press "Reports"
+wait 0.6
+shot 10e_computer_reports
 press "Leave"
 wait 1
 press "Settings"

@@ -14,11 +14,51 @@ Ui::Scope DesktopFrame(Ui& ui) {
   PanelStyle frame;
   frame.background = Color(0.f);
   frame.shadow = false;
-  const Vec2 canvas = glm::max(hud::Canvas(ui), Vec2(1.f));
-  const float grow = std::max({1.f, kDesktopMin.x / canvas.x, kDesktopMin.y / canvas.y});
-  // On a canvas of the reference size or more the frame is the window itself.
-  if (grow <= 1.001f) return ui.Panel("DesktopFrame", Place::Fill(), frame);
-  return ui.Panel("DesktopFrame", {Anchor::Center, {0.f, 0.f}, canvas * grow}, frame);
+  return ui.Panel("DesktopFrame", Place::Fill(), frame);
+}
+
+Place DesktopLayout::PanelPlace(float offsetX) const {
+  const Vec2 centre = panel.Center() - canvas * 0.5f;
+  return {Anchor::Fill, {centre.x + offsetX, -centre.y}, panel.Size() - canvas};
+}
+
+DesktopLayout DesktopFor(Vec2 canvas) {
+  DesktopLayout l;
+  l.canvas = glm::max(canvas, Vec2(1.f));
+  l.roomy = canvas.x >= kDesktopWide.x - 1.f && canvas.y >= kDesktopWide.y - 1.f;
+  // A narrower column leaves the rows more of a narrow canvas.
+  if (canvas.x < kDesktopWide.x - 1.f) l.tabWidth = 170.f;
+  // Four buttons from the first one's top to 40 above the bottom; shorter ones when that is too low.
+  const float room = canvas.y - l.tabTop - 40.f;
+  if (4.f * l.tabHeight + 3.f * l.tabGap > room) {
+    l.tabGap = 16.f;
+    l.tabHeight = std::clamp((room - 3.f * l.tabGap) * 0.25f, 96.f, 150.f);
+  }
+  // Right of the open tab's button (which slides out to x = 65), under the header.
+  const float left = 65.f + l.tabWidth + 35.f;
+  const float top = l.headerHeight + 20.f;
+  const float right = l.roomy ? 40.f : 32.f;
+  const float bottom = l.roomy ? 40.f : 24.f;
+  l.panel = Rect::FromPosSize({left, top}, {std::max(1.f, canvas.x - left - right), std::max(1.f, canvas.y - top - bottom)});
+  return l;
+}
+
+bool RowWraps(float rowWidth, float rightGroup) { return rowWidth - kRowHeight - 6.f - rightGroup - 24.f < kMinNameWidth; }
+
+float RowHeightFor(float rowWidth, float rightGroup, float strip) {
+  return RowWraps(rowWidth, rightGroup) ? kRowHeadHeight + strip : kRowHeight;
+}
+
+float ListRowWidth(const Ui& ui, float inset, float padding) { return Size(ui).x - 2.f * inset - 2.f * padding; }
+
+RowParts RowPartsFor(const Ui& ui) {
+  RowParts parts;
+  const Vec2 size = Size(ui);
+  if (size.y <= kRowHeight + 0.5f) return parts;
+  parts.wrapped = true;
+  parts.head = {Anchor::Top, {0.f, 0.f}, {size.x, kRowHeadHeight}};
+  parts.controls = {Anchor::Bottom, {0.f, 0.f}, {size.x, size.y - kRowHeadHeight}};
+  return parts;
 }
 
 Vec2 Size(const Ui& ui) {
@@ -66,33 +106,47 @@ int Stepper(Ui& ui, const Place& place, std::string_view key, std::string_view a
   return result;
 }
 
-float NameWidth(const Ui& ui) {
+float NameWidth(const Ui& ui, bool wrapped) {
   const Vec2 size = Size(ui);
+  if (wrapped) return std::max(160.f, size.x - size.y - 6.f - 24.f);
   return std::max(160.f, size.x - size.y - 6.f - kRowRightGroup - 24.f);
 }
 
 int PurchaseControls(Ui& ui, std::string_view key, std::string_view priceCaption, std::string_view priceText,
                      std::string_view amountText, std::string_view totalText, bool locked) {
   int result = 0;
+  // The group's full widths where the container holds them (every one-line row); in a narrower
+  // strip the price and total columns give way first, then the add button and the stepper.
+  float priceW = kPriceWidth, totalW = kTotalWidth, addW = kAddWidth, stepperW = kStepperWidth;
+  float over = kRowRightGroup + 24.f - Size(ui).x;
+  auto give = [&over](float& width, float least) {
+    const float d = std::clamp(over, 0.f, width - least);
+    width -= d;
+    over -= d;
+  };
+  give(priceW, 140.f);
+  give(totalW, 140.f);
+  give(addW, 190.f);
+  give(stepperW, 240.f);
   float x = -20.f;
   const std::string k(key);
   if (!locked) {
     ButtonStyle add = ButtonStyle::Primary().Silent();
     add.glyph = Glyph::Cart;
-    if (ui.Button("Add##" + k, {Anchor::Right, {x, 0.f}, {kAddWidth, 96.f}}, add)) result = 2;
+    if (ui.Button("Add##" + k, {Anchor::Right, {x, 0.f}, {addW, 96.f}}, add)) result = 2;
   } else {
-    auto lock = ui.Group("Lock", {Anchor::Right, {x, 0.f}, {kAddWidth, 96.f}});
+    auto lock = ui.Group("Lock", {Anchor::Right, {x, 0.f}, {addW, 96.f}});
     ui.Solid(Place::Fill(), Palette::Disabled, 24.f);
     ui.Icon(Glyph::Lock, {Anchor::Left, {22.f, 0.f}, {44.f, 44.f}}, Palette::InkMuted);
-    ui.Text("Locked", {Anchor::Right, {-20.f, 0.f}, {140.f, 60.f}}, TextStyle::Of(TextSize::Body, Palette::InkMuted, Align::Center, true));
+    ui.Text("Locked", {Anchor::Right, {-20.f, 0.f}, {addW - 90.f, 60.f}}, TextStyle::Of(TextSize::Body, Palette::InkMuted, Align::Center, true));
   }
-  x -= kAddWidth + 24.f;
-  Caption(ui, {Anchor::Right, {x, 0.f}, {kTotalWidth, 100.f}}, "Total", totalText);
-  x -= kTotalWidth + 16.f;
-  const int step = Stepper(ui, {Anchor::Right, {x, 0.f}, {kStepperWidth, 96.f}}, key, amountText);
+  x -= addW + 24.f;
+  Caption(ui, {Anchor::Right, {x, 0.f}, {totalW, 100.f}}, "Total", totalText);
+  x -= totalW + 16.f;
+  const int step = Stepper(ui, {Anchor::Right, {x, 0.f}, {stepperW, 96.f}}, key, amountText);
   if (step != 0) result = step;
-  x -= kStepperWidth + 16.f;
-  Caption(ui, {Anchor::Right, {x, 0.f}, {kPriceWidth, 100.f}}, priceCaption, priceText);
+  x -= stepperW + 16.f;
+  Caption(ui, {Anchor::Right, {x, 0.f}, {priceW, 100.f}}, priceCaption, priceText);
   return result;
 }
 

@@ -8,6 +8,9 @@
 #include "kit/SoundController.h"
 #include "kit/HudStyle.h"
 #include "core/MoneyFormat.h"
+#include "kit/HudLayout.h"
+
+#include <algorithm>
 
 namespace tb {
 
@@ -57,7 +60,9 @@ void CartItemSingleUI::Draw(ui::Ui& ui) {
   using namespace ui;
   portal::RowCard(ui);
   const std::string key = Key();
-  ui.Text(productNameText, {Anchor::Left, {30.f, 0.f}, {560.f, 70.f}}, TextStyle::Of(TextSize::Large, Palette::Ink, Align::Left, true));
+  // The name takes what the stepper and the total leave of a narrow row.
+  const float nameW = std::min(560.f, portal::Size(ui).x - 30.f - 290.f - portal::kStepperWidth - 20.f);
+  ui.Text(productNameText, {Anchor::Left, {30.f, 0.f}, {nameW, 70.f}}, TextStyle::Of(TextSize::Large, Palette::Ink, Align::Left, true));
   ui.Text(totalCostText, {Anchor::Right, {-30.f, 0.f}, {230.f, 70.f}}, TextStyle::Of(TextSize::Large, Palette::Ink, Align::Right, true));
   const int step = portal::Stepper(ui, {Anchor::Right, {-290.f, 0.f}, {portal::kStepperWidth, 90.f}}, "cart:" + key, productCountText);
   if (step < 0) Decrease();
@@ -150,15 +155,22 @@ void CartTabUI::OnGUI(ui::Ui& ui) {
   if (!portal || !portal->IsShown()) return;
   ui.Scrim();
   auto frame = portal::DesktopFrame(ui);
-  // Below the Leave button's touch area at the top right.
-  auto panel = ui.Panel("Cart", {Anchor::Center, {0.f, -40.f}, {1360.f, 900.f}}, PanelStyle::Card(portal::kCard));
-  ui.Text("Cart", {Anchor::TopLeft, {48.f, -34.f}, {500.f, 84.f}}, TextStyle::Of(TextSize::Title, Palette::Ink, Align::Left, true));
+  const Vec2 canvas = hud::Canvas(ui);
+  // Below the Leave button's touch area at the top right. A canvas too small for the roomy card
+  // gets one as large as it holds, with the total beside the title to leave the rows more room.
+  const Vec2 cardSize{std::min(1360.f, canvas.x - 64.f), std::min(900.f, canvas.y - 136.f)};
+  const bool roomy = cardSize.x >= 1360.f && cardSize.y >= 900.f;
+  const float dropY = roomy ? -40.f : -48.f;
+  auto panel = ui.Panel("Cart", {Anchor::Center, {0.f, dropY}, cardSize}, PanelStyle::Card(portal::kCard));
+  ui.Text("Cart", {Anchor::TopLeft, {48.f, -34.f}, {roomy ? 500.f : 200.f, 84.f}}, TextStyle::Of(TextSize::Title, Palette::Ink, Align::Left, true));
   ButtonStyle close = ButtonStyle::Secondary();
   close.radius = -1.f;
   if (ui.IconButton(CLOSE_LABEL, Glyph::Close, {Anchor::TopRight, {-30.f, -30.f}, {96.f, 96.f}}, close)) CloseCartTab();
 
   {
-    auto well = ui.Group("CartRows", {Anchor::Top, {0.f, -140.f}, {1280.f, 520.f}});
+    const Place well = roomy ? Place{Anchor::Top, {0.f, -140.f}, {1280.f, 520.f}}
+                             : Place{Anchor::Top, {0.f, -140.f}, {cardSize.x - 80.f, std::max(120.f, cardSize.y - 140.f - 160.f)}};
+    auto rowsWell = ui.Group("CartRows", well);
     ui.Solid(Place::Fill(), Palette::PanelAlt, 26.f);
     if (rows.empty())
       ui.Text("Your cart is empty", Place::Fill(30.f), TextStyle::Of(TextSize::Large, Palette::InkMuted));
@@ -166,19 +178,27 @@ void CartTabUI::OnGUI(ui::Ui& ui) {
       ui.ScrollList(list_, Place::Fill(4.f));
   }
 
-  ui.Text("Total", {Anchor::BottomLeft, {48.f, 166.f}, {200.f, 60.f}}, TextStyle::Of(TextSize::Large, Palette::InkMuted, Align::Left));
-  ui.Text(totalCostText, {Anchor::BottomLeft, {200.f, 162.f}, {400.f, 70.f}}, TextStyle::Of(TextSize::Title, Palette::Ink, Align::Left, true));
+  if (roomy) {
+    ui.Text("Total", {Anchor::BottomLeft, {48.f, 166.f}, {200.f, 60.f}}, TextStyle::Of(TextSize::Large, Palette::InkMuted, Align::Left));
+    ui.Text(totalCostText, {Anchor::BottomLeft, {200.f, 162.f}, {400.f, 70.f}}, TextStyle::Of(TextSize::Title, Palette::Ink, Align::Left, true));
+  } else {
+    ui.Text("Total", {Anchor::TopLeft, {270.f, -44.f}, {150.f, 60.f}}, TextStyle::Of(TextSize::Large, Palette::InkMuted, Align::Right));
+    ui.Text(totalCostText, {Anchor::TopLeft, {440.f, -40.f}, {std::max(160.f, cardSize.x - 440.f - 160.f), 70.f}},
+            TextStyle::Of(TextSize::Title, Palette::Ink, Align::Left, true));
+  }
 
+  // The buttons along the bottom: narrower ones where the card is.
   const float y = 36.f;
-  if (ui.Button(CLEAR_LABEL, {Anchor::BottomLeft, {40.f, y}, {260.f, 104.f}}, ButtonStyle::Danger().Silent())) Clear();
+  const float squeeze = std::clamp((cardSize.x - 80.f - 40.f) / (260.f + 460.f + 320.f + 60.f), 0.8f, 1.f);
+  if (ui.Button(CLEAR_LABEL, {Anchor::BottomLeft, {40.f, y}, {260.f * squeeze, 104.f}}, ButtonStyle::Danger().Silent())) Clear();
   // With nothing in the cart there is nothing to pay for: Buy and the voucher look greyed. They
   // still answer a tap, with the cart's own "Cart empty!" refusal.
   const bool empty = rows.empty();
   ButtonStyle voucher = empty ? Greyed() : ButtonStyle::Accent().Silent();
-  if (hud::NamedButton(ui, VOUCHER_LABEL, "Voucher -25% (ad)", {Anchor::BottomRight, {-380.f, y}, {460.f, 104.f}}, voucher)) ApplyVoucher();
+  if (hud::NamedButton(ui, VOUCHER_LABEL, "Voucher -25% (ad)", {Anchor::BottomRight, {-40.f - 340.f * squeeze, y}, {460.f * squeeze, 104.f}}, voucher))
+    ApplyVoucher();
   ButtonStyle buy = empty ? Greyed() : ButtonStyle::Primary().Silent();
   buy.glyph = Glyph::Cart;
-  if (ui.Button(BUY_LABEL, {Anchor::BottomRight, {-40.f, y}, {320.f, 104.f}}, buy)) Buy();
+  if (ui.Button(BUY_LABEL, {Anchor::BottomRight, {-40.f, y}, {320.f * squeeze, 104.f}}, buy)) Buy();
 }
-
 }  // namespace tb

@@ -14,7 +14,8 @@ struct ManageTabUI::Lists {
     using Cell = ui::RecyclingScrollList::Cell;
     ManageTabUI* tab = nullptr;
     int RowCount() override { return static_cast<int>(tab->licenseRows.size()); }
-    float RowHeight() override { return portal::kRowHeight; }
+    float RowHeight() override { return rowHeight; }
+    float rowHeight = portal::kRowHeight;
     void DrawCell(ui::Ui& ui, Cell&, int row) override {
       if (row >= 0 && row < RowCount()) tab->licenseRows[static_cast<std::size_t>(row)]->Draw(ui);
     }
@@ -23,15 +24,28 @@ struct ManageTabUI::Lists {
     using Cell = ui::RecyclingScrollList::Cell;
     ManageTabUI* tab = nullptr;
     int RowCount() override { return static_cast<int>(tab->sectionRows.size()); }
-    float RowHeight() override { return portal::kRowHeight; }
+    float RowHeight() override { return rowHeight; }
+    float rowHeight = portal::kRowHeight;
     void DrawCell(ui::Ui& ui, Cell&, int row) override {
       if (row >= 0 && row < RowCount()) tab->sectionRows[static_cast<std::size_t>(row)]->Draw(ui);
     }
   };
+  struct ServiceSource : ui::RecyclingScrollList::DataSource {
+    using Cell = ui::RecyclingScrollList::Cell;
+    ManageTabUI* tab = nullptr;
+    int RowCount() override { return static_cast<int>(tab->serviceRows.size()); }
+    float RowHeight() override { return rowHeight; }
+    float rowHeight = portal::kRowHeight;
+    void DrawCell(ui::Ui& ui, Cell&, int row) override {
+      if (row >= 0 && row < RowCount()) tab->serviceRows[static_cast<std::size_t>(row)]->Draw(ui);
+    }
+  };
   LicenseSource licenseSource;
   SectionSource sectionSource;
+  ServiceSource serviceSource;
   ui::RecyclingScrollList licenseList;
   ui::RecyclingScrollList sectionList;
+  ui::RecyclingScrollList serviceList;
 };
 
 ManageTabUI::ManageTabUI(Component* owner)
@@ -42,12 +56,14 @@ ManageTabUI::ManageTabUI(Component* owner)
       lists_(std::make_unique<Lists>()) {
   lists_->licenseSource.tab = this;
   lists_->sectionSource.tab = this;
-  for (ui::RecyclingScrollList* list : {&lists_->licenseList, &lists_->sectionList}) {
+  lists_->serviceSource.tab = this;
+  for (ui::RecyclingScrollList* list : {&lists_->licenseList, &lists_->sectionList, &lists_->serviceList}) {
     list->spacing = 14.f;
     list->padding = 14.f;
   }
   lists_->licenseList.SetDataSource(&lists_->licenseSource);
   lists_->sectionList.SetDataSource(&lists_->sectionSource);
+  lists_->serviceList.SetDataSource(&lists_->serviceSource);
   currentTab = &licensesTabUI;
 }
 
@@ -55,6 +71,7 @@ ManageTabUI::~ManageTabUI() = default;
 
 ui::RecyclingScrollList& ManageTabUI::LicenseList() { return lists_->licenseList; }
 ui::RecyclingScrollList& ManageTabUI::SectionList() { return lists_->sectionList; }
+ui::RecyclingScrollList& ManageTabUI::ServiceList() { return lists_->serviceList; }
 
 LicensePurchaseSingleUI* ManageTabUI::LicenseRow(int licenseID) const {
   for (const auto& row : licenseRows)
@@ -108,10 +125,15 @@ void ManageTabUI::Draw(ui::Ui& ui) {
   auto page = [&](SpecializedTabUI& tab) {
     return ui.Group(tab.label + "Page", pageArea.Moved({0.f, tab.PageY()}), tab.PageAlpha());
   };
+  // Each page's rows take two lines where the page is too narrow for their names beside the controls.
+  auto list = [&](ui::RecyclingScrollList& list, float& rowHeight, float rightGroup) {
+    rowHeight = portal::RowHeightFor(portal::ListRowWidth(ui, 4.f, list.padding), rightGroup, portal::kBuyStrip);
+    ui.ScrollList(list, Place::Fill(4.f));
+  };
   if (licensesTabUI.PageShown()) {
     auto g = page(licensesTabUI);
     ui.Solid(Place::Fill(), Palette::PanelAlt, 28.f);
-    ui.ScrollList(lists_->licenseList, Place::Fill(4.f));
+    list(lists_->licenseList, lists_->licenseSource.rowHeight, portal::kLicenseRowRight);
   }
   if (growthTabUI.PageShown()) {
     auto g = page(growthTabUI);
@@ -119,20 +141,14 @@ void ManageTabUI::Draw(ui::Ui& ui) {
     if (sectionRows.empty())
       ui.Text("No sections to open", Place::Fill(40.f), TextStyle::Of(TextSize::Large, Palette::InkMuted));
     else
-      ui.ScrollList(lists_->sectionList, Place::Fill(4.f));
+      list(lists_->sectionList, lists_->sectionSource.rowHeight, portal::kSectionRowRight);
   }
   if (servicesTabUI.PageShown()) {
     auto g = page(servicesTabUI);
     ui.Solid(Place::Fill(), Palette::PanelAlt, 28.f);
-    if (!serviceRows.empty()) {
-      const Vec2 area = portal::Size(ui);
-      const float step = portal::kRowHeight + 14.f;
-      for (std::size_t i = 0; i < serviceRows.size(); ++i) {
-        auto row = ui.Group("ServiceRow" + std::to_string(i),
-                            {Anchor::Top, {0.f, -(18.f + step * static_cast<float>(i))}, {area.x - 36.f, portal::kRowHeight}});
-        serviceRows[i]->Draw(ui);
-      }
-    } else
+    if (!serviceRows.empty())
+      list(lists_->serviceList, lists_->serviceSource.rowHeight, portal::kServiceRowRight);
+    else
       ui.Text("No services are offered yet", Place::Fill(40.f), TextStyle::Of(TextSize::Large, Palette::InkMuted));
   }
 

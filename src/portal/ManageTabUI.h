@@ -50,6 +50,7 @@ class ManageTabUI : public PortalTab {
   ServicePurchaseSingleUI* ServiceRow(ServiceType type) const;
   ui::RecyclingScrollList& LicenseList();
   ui::RecyclingScrollList& SectionList();
+  ui::RecyclingScrollList& ServiceList();
 
   void Start();
   void Draw(ui::Ui& ui);

@@ -4,6 +4,7 @@
 
 #include "core/IDManager.h"
 #include "day/DayHistory.h"
+#include "kit/HudLayout.h"
 #include "kit/HudStyle.h"
 #include "kit/PortalStyle.h"
 #include "portal/CartTabUI.h"
@@ -17,10 +18,6 @@
 namespace tb {
 
 namespace {
-
-constexpr float kTabButtonWidth = 220.f;
-constexpr float kTabButtonHeight = 150.f;
-constexpr float kHeaderHeight = 120.f;
 
 std::string PageName(const TabUI* tab) { return tab ? tab->label : std::string(); }
 
@@ -136,6 +133,11 @@ void OrderPortalUI::Start() {
         const auto& rows = manageTabUI.sectionRows;
         for (std::size_t i = 0; i < rows.size(); ++i)
           if (rows[i]->section && rows[i]->section->ID == id) manageTabUI.SectionList().ScrollToRow(int(i));
+      } else if (kind == "service") {
+        // By the ServiceType number (0 garbage collection, 1 cashier, 2 restocker).
+        const auto& rows = manageTabUI.serviceRows;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+          if (int(rows[i]->serviceType) == id) manageTabUI.ServiceList().ScrollToRow(int(i));
       } else {
         return ctx.Fail("scrollTo: unknown list " + kind);
       }
@@ -149,21 +151,24 @@ void OrderPortalUI::OnDestroy() {
   script_.clear();
 }
 
-void OrderPortalUI::DrawTabButton(ui::Ui& ui, Tab tab, float top) {
+void OrderPortalUI::DrawTabButton(ui::Ui& ui, Tab tab, const portal::DesktopLayout& layout, int index) {
   using namespace ui;
   PortalTab& t = TabOf(tab);
   ButtonStyle style = ButtonStyle::Colored(t.ButtonColor()).Silent();
   style.showLabel = false;
-  const Place place{Anchor::TopLeft, {t.ButtonX(), -top}, {kTabButtonWidth, kTabButtonHeight}};
+  const float w = layout.tabWidth, h = layout.tabHeight;
+  const float top = layout.tabTop + float(index) * (h + layout.tabGap);
+  const Place place{Anchor::TopLeft, {t.ButtonX(), -top}, {w, h}};
   if (ui.Button(TabName(tab), place, style)) OpenTab(tab);
-  // A picture over the tab's name.
+  // A picture over the tab's name, both a little smaller on a shorter button.
+  const float k = h / 150.f;
   auto face = ui.Group(std::string(TabName(tab)) + "Face", place);
-  const Place picture{Anchor::Top, {0.f, -22.f}, {58.f, 58.f}};
+  const Place picture{Anchor::Top, {0.f, -22.f * k}, {58.f * k, 58.f * k}};
   if (tab == Tab::Bank)
     hud::DrawIcon(ui, hud::Icon::Bank, picture, Palette::InkLight);
   else
     ui.Icon(tab == Tab::Store ? Glyph::Cart : tab == Tab::Manage ? Glyph::Gear : Glyph::Menu, picture, Palette::InkLight);
-  ui.Text(TabName(tab), {Anchor::Bottom, {0.f, 24.f}, {kTabButtonWidth - 20.f, 46.f}},
+  ui.Text(TabName(tab), {Anchor::Bottom, {0.f, 24.f * k}, {w - 20.f, 46.f * std::max(k, 0.8f)}},
           TextStyle::Of(TextSize::Body, Palette::InkLight, Align::Center, true));
 }
 
@@ -173,9 +178,10 @@ void OrderPortalUI::OnGUI(ui::Ui& ui) {
   desktop.shadow = false;
   auto frame = portal::DesktopFrame(ui);
   auto screen = ui.Panel("Portal", Place::Fill(), desktop);
+  const portal::DesktopLayout layout = portal::DesktopFor(hud::Canvas(ui));
 
   // The header: the portal's name.
-  ui.Solid({Anchor::Top, {0.f, 0.f}, {portal::Size(ui).x, kHeaderHeight}}, portal::kDesktopTop);
+  ui.Solid({Anchor::Top, {0.f, 0.f}, {portal::Size(ui).x, layout.headerHeight}}, portal::kDesktopTop);
   ui.Text("TILLBROOK", {Anchor::TopLeft, {40.f, -18.f}, {340.f, 84.f}}, TextStyle::Of(TextSize::Title, Palette::InkLight, Align::Left, true));
   ui.Text("Order Portal", {Anchor::TopLeft, {400.f, -30.f}, {500.f, 70.f}}, TextStyle::Of(TextSize::Large, Rgb(0x8FB3D9), Align::Left));
 
@@ -184,8 +190,7 @@ void OrderPortalUI::OnGUI(ui::Ui& ui) {
     PortalTab& t = TabOf(tab);
     if (!t.PanelShown()) continue;
     PanelStyle card = PanelStyle::Card(portal::kCard);
-    auto panel = ui.Panel(std::string(TabName(tab)) + "Panel", {Anchor::Fill, {140.f + t.PanelOffset(), -(kHeaderHeight - 40.f) * 0.5f - 10.f}, {-360.f, -(kHeaderHeight + 60.f)}},
-                          card);
+    auto panel = ui.Panel(std::string(TabName(tab)) + "Panel", layout.PanelPlace(t.PanelOffset()), card);
     if (tab == Tab::Store)
       storeTabUI.Draw(ui);
     else if (tab == Tab::Manage)
@@ -196,11 +201,8 @@ void OrderPortalUI::OnGUI(ui::Ui& ui) {
       reportsTabUI.Draw(ui);
   }
 
-  const float top0 = kHeaderHeight + 40.f;
-  DrawTabButton(ui, Tab::Store, top0);
-  DrawTabButton(ui, Tab::Manage, top0 + kTabButtonHeight + 24.f);
-  DrawTabButton(ui, Tab::Bank, top0 + 2.f * (kTabButtonHeight + 24.f));
-  DrawTabButton(ui, Tab::Reports, top0 + 3.f * (kTabButtonHeight + 24.f));
+  int index = 0;
+  for (Tab tab : {Tab::Store, Tab::Manage, Tab::Bank, Tab::Reports}) DrawTabButton(ui, tab, layout, index++);
 }
 
 }  // namespace tb

@@ -14,6 +14,7 @@
 #include "portal/ManageTabUI.h"
 #include "portal/ReportsTabUI.h"
 #include "portal/StoreTabUI.h"
+#include "kit/PortalStyle.h"
 #include "platform/core/Event.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Style.h"
@@ -53,7 +54,7 @@ class OrderPortalUI : public SingletonComponent<OrderPortalUI, Screen> {
 
  private:
   PortalTab& TabOf(Tab tab);
-  void DrawTabButton(ui::Ui& ui, Tab tab, float top);
+  void DrawTabButton(ui::Ui& ui, Tab tab, const portal::DesktopLayout& layout, int index);
 
   Tab currentTab = Tab::Store;
   std::vector<Subscription> subscriptions_;

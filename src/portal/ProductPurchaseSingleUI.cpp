@@ -86,13 +86,15 @@ void ProductPurchaseSingleUI::Draw(ui::Ui& ui) {
     return;
   }
   const std::string key = Key(product->ID);
-  const float h = portal::Size(ui).y;
+  const portal::RowParts parts = portal::RowPartsFor(ui);
 
-  // Left: the picture and the names.
-  const Sprite icon = OrderPortalUI::Instance ? OrderPortalUI::Instance->IconSprite(product->productIcon) : Sprite{};
-  portal::Swatch(ui, {Anchor::Left, {18.f, 0.f}, {h - 36.f, h - 36.f}}, product->model.color, product->productName, icon);
+  // Left (or, on a two-line row, above): the picture and the names.
   {
-    const float w = portal::NameWidth(ui);
+    auto head = ui.Group("Head", parts.head);
+    const float h = portal::Size(ui).y;
+    const Sprite icon = OrderPortalUI::Instance ? OrderPortalUI::Instance->IconSprite(product->productIcon) : Sprite{};
+    portal::Swatch(ui, {Anchor::Left, {18.f, 0.f}, {h - 36.f, h - 36.f}}, product->model.color, product->productName, icon);
+    const float w = portal::NameWidth(ui, parts.wrapped);
     auto names = ui.Group("Names", {Anchor::Left, {h + 6.f, 0.f}, {w, h - 24.f}});
     ui.Text(productTypeText, {Anchor::TopLeft, {0.f, 0.f}, {w, 36.f}}, TextStyle::Of(TextSize::Small, Palette::InkMuted, Align::Left));
     ui.Text(productNameText, {Anchor::Left, {0.f, 0.f}, {w, 52.f}}, TextStyle::Of(TextSize::Large, Palette::Ink, Align::Left, true));
@@ -100,7 +102,8 @@ void ProductPurchaseSingleUI::Draw(ui::Ui& ui) {
             TextStyle::Of(TextSize::Small, Palette::InkMuted, Align::Left));
   }
 
-  // Right: box price, stepper, total, add to cart (or the lock).
+  // Right (or below): box price, stepper, total, add to cart (or the lock).
+  auto controls = ui.Group("Controls", parts.controls);
   switch (portal::PurchaseControls(ui, key, "Box price", unitPriceCostText, amountText, totalCostText, !addToCartShown)) {
     case -1: Decrease(); break;
     case 1: Increase(); break;

@@ -56,15 +56,18 @@ void PurchaseRowUI::Draw(ui::Ui& ui) {
   portal::RowCard(ui);
   const std::optional<Face> face = Look();
   if (!face) return;
-  const float h = portal::Size(ui).y;
-  portal::Swatch(ui, {Anchor::Left, {18.f, 0.f}, {h - 36.f, h - 36.f}}, face->color, face->label, face->icon);
+  const portal::RowParts parts = portal::RowPartsFor(ui);
   {
-    const float w = portal::NameWidth(ui);
+    auto head = ui.Group("Head", parts.head);
+    const float h = portal::Size(ui).y;
+    portal::Swatch(ui, {Anchor::Left, {18.f, 0.f}, {h - 36.f, h - 36.f}}, face->color, face->label, face->icon);
+    const float w = portal::NameWidth(ui, parts.wrapped);
     auto names = ui.Group("Names", {Anchor::Left, {h + 6.f, 0.f}, {w, h - 24.f}});
     ui.Text(face->caption, {Anchor::TopLeft, {0.f, 0.f}, {w, 36.f}}, TextStyle::Of(TextSize::Small, Palette::InkMuted, Align::Left));
     ui.Text(face->name, {Anchor::Left, {0.f, 0.f}, {w, 52.f}}, TextStyle::Of(TextSize::Large, Palette::Ink, Align::Left, true));
     ui.Text(face->note, {Anchor::BottomLeft, {0.f, 0.f}, {w, 36.f}}, TextStyle::Of(TextSize::Small, Palette::InkMuted, Align::Left));
   }
+  auto controls = ui.Group("Controls", parts.controls);
   switch (portal::PurchaseControls(ui, face->key, "Price", unitPriceCostText, amountText, totalCostText)) {
     case -1: Decrease(); break;
     case 1: Increase(); break;

@@ -52,7 +52,7 @@ void RecyclableFurnitureScroller::ScrollToBox(BoxSize boxSize) {
 
 int RecyclableFurnitureScroller::RowCount() { return static_cast<int>(furnitureRows.size() + boxRows.size()); }
 
-float RecyclableFurnitureScroller::RowHeight() { return portal::kRowHeight; }
+float RecyclableFurnitureScroller::RowHeight() { return rowHeight; }
 
 void RecyclableFurnitureScroller::DrawCell(ui::Ui& ui, Cell&, int row) {
   if (row < 0) return;

@@ -31,6 +31,9 @@ class RecyclableFurnitureScroller : public ui::RecyclingScrollList::DataSource {
   void ScrollToFurniture(int furnitureID);
   void ScrollToBox(BoxSize boxSize);
 
+  // Set by the page each frame from the rows' width (two-line rows on a narrow canvas).
+  float rowHeight = 150.f;
+
   int RowCount() override;
   float RowHeight() override;
   void DrawCell(ui::Ui& ui, Cell& cell, int row) override;

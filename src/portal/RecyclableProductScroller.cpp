@@ -62,7 +62,7 @@ int RecyclableProductScroller::RowCount() {
   return totalProductCount;
 }
 
-float RecyclableProductScroller::RowHeight() { return portal::kRowHeight; }
+float RecyclableProductScroller::RowHeight() { return rowHeight; }
 
 std::unique_ptr<ui::RecyclingScrollList::Cell> RecyclableProductScroller::CreateCell() {
   auto cell = std::make_unique<ProductPurchaseSingleUI>();

@@ -37,6 +37,9 @@ class RecyclableProductScroller : public ui::RecyclingScrollList::DataSource {
   // Scrolls the list so the product's row is in view (nothing for an id without a row).
   void ScrollToProduct(int productID);
 
+  // Set by the page each frame from the rows' width (two-line rows on a narrow canvas).
+  float rowHeight = 150.f;
+
   int RowCount() override;
   float RowHeight() override;
   std::unique_ptr<Cell> CreateCell() override;

@@ -9,6 +9,7 @@
 #include "day/DayChart.h"
 #include "day/DayHistory.h"
 #include "kit/PortalStyle.h"
+#include "platform/ui/RecyclingScrollList.h"
 #include "platform/ui/Ui.h"
 #include "kit/SoundController.h"
 #include "core/MoneyFormat.h"
@@ -23,6 +24,12 @@ constexpr Color kProfit = ui::Palette::Info;
 constexpr Color kLost = ui::Palette::Accent;
 
 ui::Place At(float x, float y, float w, float h) { return {ui::Anchor::TopLeft, {x, -y}, {w, h}, {0.f, 0.f}}; }
+
+// Below this width the charts would be too narrow beside the table: the page stacks them.
+constexpr float kWidePage = 1500.f;
+constexpr float kTop = 110.f;
+constexpr float kGap = 20.f;
+constexpr float kStackedChartHeight = 320.f;
 
 std::string ProductName(int id) {
   const ProductSO* p = IDManager::Instance ? IDManager::Instance->GetProductFromID(id) : nullptr;
@@ -57,7 +64,8 @@ void ReportsTabUI::Draw(ui::Ui& ui) {
 
   ui.Text("Reports", At(20.f, 6.f, 400.f, 80.f), TextStyle::Of(TextSize::Title, Palette::Ink, Align::Left, true));
   const std::string_view labels[] = {WEEK_LABEL, MONTH_LABEL, ALL_LABEL};
-  const int picked = ui.Tabs("ReportsRange", labels, int(range_), At(W - 660.f, 10.f, 640.f, 84.f));
+  const float tabsW = std::min(640.f, W - 320.f);
+  const int picked = ui.Tabs("ReportsRange", labels, int(range_), At(W - tabsW - 20.f, 10.f, tabsW, 84.f));
   if (picked >= 0 && picked != int(range_)) {
     range_ = Range(picked);
     if (SoundController::Instance) SoundController::Instance->PlayAudioClip(AudioName::ButtonClick);
@@ -90,36 +98,66 @@ void ReportsTabUI::Draw(ui::Ui& ui) {
   cash.series = {closing};
   for (DayChartData* chart : {&money, &profit, &customers, &cash}) chart->labels = dayLabels;
 
-  // Charts two by two on the left, the best sellers on the right.
-  const float tableW = std::min(560.f, W * 0.34f);
-  const float top = 110.f;
-  const float gap = 20.f;
-  const float chartW = (W - tableW - 3.f * gap) * 0.5f;
-  const float chartH = (H - top - gap * 2.f) * 0.5f;
-  DrawDayChart(ui, "RevenueChart", At(0.f, top, chartW, chartH), money);
-  DrawDayChart(ui, "ProfitChart", At(chartW + gap, top, chartW, chartH), profit);
-  DrawDayChart(ui, "CustomersChart", At(0.f, top + chartH + gap, chartW, chartH), customers);
-  DrawDayChart(ui, "CashChart", At(chartW + gap, top + chartH + gap, chartW, chartH), cash);
+  const std::vector<DayChartData> charts = {money, profit, customers, cash};
+  const std::vector<ProductSales> best = BestSellers(days);
+  if (W >= kWidePage) {
+    // Charts two by two on the left, the best sellers on the right.
+    DrawBody(ui, charts, best, W, H, false);
+    return;
+  }
+  // A narrower page stacks them, the table under the charts, in a list dragged up and down.
+  auto well = ui.Group("ReportsBody", At(0.f, kTop, W, H - kTop));
+  bodySource_.charts = &charts;
+  bodySource_.best = &best;
+  bodySource_.width = portal::Size(ui).x;
+  body_.spacing = 0.f;
+  body_.padding = 0.f;
+  ui.ScrollList(body_, Place::Fill());
+  bodySource_.charts = nullptr;
+  bodySource_.best = nullptr;
+}
 
-  const float tx = 2.f * (chartW + gap);
-  auto table = ui.Group("BestSellers", At(tx, top, tableW, H - top - gap));
+float ReportsTabUI::StackedHeight(std::size_t bestSellers) {
+  const std::size_t rows = std::max<std::size_t>(1, std::min(bestSellers, std::size_t(BEST_SELLER_ROWS)));
+  return 2.f * (kStackedChartHeight + kGap) + 70.f + 54.f * float(rows + 1) + 20.f;
+}
+
+void ReportsTabUI::DrawBody(ui::Ui& ui, const std::vector<DayChartData>& charts, const std::vector<ProductSales>& best, float W, float H,
+                            bool stacked) {
+  using namespace ui;
+  const float gap = kGap;
+  const float top = stacked ? 0.f : kTop;
+  const float tableW = stacked ? W : std::min(560.f, W * 0.34f);
+  const float chartW = stacked ? (W - gap) * 0.5f : (W - tableW - 3.f * gap) * 0.5f;
+  const float chartH = stacked ? kStackedChartHeight : (H - top - gap * 2.f) * 0.5f;
+  DrawDayChart(ui, "RevenueChart", At(0.f, top, chartW, chartH), charts[0]);
+  DrawDayChart(ui, "ProfitChart", At(chartW + gap, top, chartW, chartH), charts[1]);
+  DrawDayChart(ui, "CustomersChart", At(0.f, top + chartH + gap, chartW, chartH), charts[2]);
+  DrawDayChart(ui, "CashChart", At(chartW + gap, top + chartH + gap, chartW, chartH), charts[3]);
+
+  const float tx = stacked ? 0.f : 2.f * (chartW + gap);
+  const float ty = stacked ? 2.f * (chartH + gap) : top;
+  auto table = ui.Group("BestSellers", At(tx, ty, tableW, H - ty - gap));
   ui.Solid(Place::Fill(), Palette::PanelAlt, 20.f);
   ui.Text("Best sellers", At(20.f, 10.f, tableW - 40.f, 50.f), TextStyle::Of(TextSize::Body, Palette::Ink, Align::Left, true));
   const float rowH = 54.f;
   float y = 70.f;
   const float unitsX = tableW - 290.f;
-  ui.Text("Product", At(20.f, y, unitsX - 30.f, rowH), TextStyle::Of(TextSize::Small, Palette::InkMuted, Align::Left));
-  ui.Text("Units", At(unitsX, y, 90.f, rowH), TextStyle::Of(TextSize::Small, Palette::InkMuted, Align::Right));
-  ui.Text("Revenue", At(tableW - 190.f, y, 170.f, rowH), TextStyle::Of(TextSize::Small, Palette::InkMuted, Align::Right));
+  const float unitsW = 90.f;
+  const float revenueX = tableW - 190.f;
+  const float revenueW = 170.f;
+  const float productW = unitsX - 30.f;
+  ui.Text("Product", At(20.f, y, productW, rowH), TextStyle::Of(TextSize::Small, Palette::InkMuted, Align::Left));
+  ui.Text("Units", At(unitsX, y, unitsW, rowH), TextStyle::Of(TextSize::Small, Palette::InkMuted, Align::Right));
+  ui.Text("Revenue", At(revenueX, y, revenueW, rowH), TextStyle::Of(TextSize::Small, Palette::InkMuted, Align::Right));
   y += rowH;
-  const std::vector<ProductSales> best = BestSellers(days);
   if (best.empty())
     ui.Text("Nothing sold yet", At(20.f, y, tableW - 40.f, rowH), TextStyle::Of(TextSize::Small, Palette::InkMuted, Align::Left));
   for (std::size_t i = 0; i < best.size() && i < std::size_t(BEST_SELLER_ROWS); ++i) {
     if (i % 2 == 0) ui.Solid(At(10.f, y, tableW - 20.f, rowH), Palette::Panel, 10.f);
-    ui.Text(ProductName(best[i].productID), At(20.f, y, unitsX - 30.f, rowH), TextStyle::Of(TextSize::Small, Palette::Ink, Align::Left));
-    ui.Text(std::to_string(best[i].units), At(unitsX, y, 90.f, rowH), TextStyle::Of(TextSize::Small, Palette::Ink, Align::Right, true));
-    ui.Text(money::Format(best[i].revenue), At(tableW - 190.f, y, 170.f, rowH),
+    ui.Text(ProductName(best[i].productID), At(20.f, y, productW, rowH), TextStyle::Of(TextSize::Small, Palette::Ink, Align::Left));
+    ui.Text(std::to_string(best[i].units), At(unitsX, y, unitsW, rowH), TextStyle::Of(TextSize::Small, Palette::Ink, Align::Right, true));
+    ui.Text(money::Format(best[i].revenue), At(revenueX, y, revenueW, rowH),
             TextStyle::Of(TextSize::Small, kRevenue, Align::Right, true));
     y += rowH;
   }

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "core/SaveData.h"
+#include "day/DayChart.h"
+#include "day/DayHistory.h"
+#include "platform/ui/RecyclingScrollList.h"
 #include "portal/TabUI.h"
 
 namespace tb {
@@ -36,7 +39,24 @@ class ReportsTabUI : public PortalTab {
   void Draw(ui::Ui& ui);
 
  private:
+  // The charts and the best sellers: side by side in W x H, or stacked (a narrow page's list).
+  static void DrawBody(ui::Ui& ui, const std::vector<DayChartData>& charts, const std::vector<ProductSales>& best, float W, float H,
+                       bool stacked);
+  static float StackedHeight(std::size_t bestSellers);
+
+  // The stacked body as the one row of a list, so a short page can drag it.
+  struct BodySource : ui::RecyclingScrollList::DataSource {
+    const std::vector<DayChartData>* charts = nullptr;
+    const std::vector<ProductSales>* best = nullptr;
+    float width = 0.f;
+    int RowCount() override { return charts && best ? 1 : 0; }
+    float RowHeight() override { return StackedHeight(best ? best->size() : 0); }
+    void DrawCell(ui::Ui& ui, ui::RecyclingScrollList::Cell&, int) override { DrawBody(ui, *charts, *best, width, RowHeight(), true); }
+  };
+
   Range range_ = Range::Week;
+  BodySource bodySource_;
+  ui::RecyclingScrollList body_{&bodySource_};
 };
 
 }  // namespace tb

@@ -52,7 +52,7 @@ class StoreTabUI : public PortalTab {
 
  private:
   CartTabUI* Cart() const;
-  void DrawPageButton(ui::Ui& ui, TabUI& tab, float x);
+  void DrawPageButton(ui::Ui& ui, TabUI& tab, float x, float top);
 
   TabUI* currentTab = nullptr;
   std::string totalCountText = "0";

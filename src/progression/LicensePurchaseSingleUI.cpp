@@ -1,6 +1,7 @@
 #include "progression/LicensePurchaseSingleUI.h"
 
 #include <charconv>
+#include <optional>
 
 #include "core/Definitions.h"
 #include "kit/PortalStyle.h"
@@ -67,15 +68,19 @@ void LicensePurchaseSingleUI::Draw(ui::Ui& ui) {
   if (!license) return;
   // Also brought up to date here: the row may have started before the controllers it reads.
   Refresh();
+  const portal::RowParts parts = portal::RowPartsFor(ui);
+  std::optional<Ui::Scope> head(ui.Group("Head", parts.head));
   const Vec2 size = portal::Size(ui);
   portal::Swatch(ui, {Anchor::Left, {18.f, 0.f}, {size.y - 36.f, size.y - 36.f}}, ownedShown ? Palette::Primary : Palette::Info, license->name);
   const float textX = size.y + 6.f;
-  const float textW = size.x - textX - 700.f;
+  const float textW = size.x - textX - (parts.wrapped ? 24.f : portal::kLicenseRowRight);
   ui.Text(license->name, {Anchor::TopLeft, {textX, -18.f}, {textW, 54.f}}, TextStyle::Of(TextSize::Large, Palette::Ink, Align::Left, true));
   TextStyle products = TextStyle::Of(TextSize::Small, Palette::InkMuted, Align::Left);
   products.wrap = true;
   products.valign = VAlign::Top;
   ui.Text(productsText, {Anchor::TopLeft, {textX, -76.f}, {textW, 60.f}}, products);
+  head.reset();
+  auto controls = ui.Group("Controls", parts.controls);
 
   // Level needed and price, then the button (or the owned label).
   const Color levelColor = requiredStoreLevelColor == Colors::Red ? Palette::Danger : Palette::Primary;

@@ -1,5 +1,7 @@
 #include "progression/SectionPurchaseSingleUI.h"
 
+#include <optional>
+
 #include "core/Definitions.h"
 #include "core/IDManager.h"
 #include "kit/PortalStyle.h"
@@ -71,12 +73,16 @@ void SectionPurchaseSingleUI::Draw(ui::Ui& ui) {
   if (!section) return;
   // Also brought up to date here: the row may have started before the controllers it reads.
   Refresh();
+  const portal::RowParts parts = portal::RowPartsFor(ui);
+  std::optional<Ui::Scope> head(ui.Group("Head", parts.head));
   const Vec2 size = portal::Size(ui);
   portal::Swatch(ui, {Anchor::Left, {18.f, 0.f}, {size.y - 36.f, size.y - 36.f}}, ownedShown ? Palette::Primary : Palette::Accent, section->name);
   const float textX = size.y + 6.f;
-  const float textW = size.x - textX - 760.f;
+  const float textW = size.x - textX - (parts.wrapped ? 24.f : portal::kSectionRowRight);
   ui.Text(section->name, {Anchor::TopLeft, {textX, -18.f}, {textW, 54.f}}, TextStyle::Of(TextSize::Large, Palette::Ink, Align::Left, true));
   ui.Text(rentText, {Anchor::TopLeft, {textX, -80.f}, {textW, 44.f}}, TextStyle::Of(TextSize::Body, Palette::InkMuted, Align::Left));
+  head.reset();
+  auto controls = ui.Group("Controls", parts.controls);
 
   auto colorOf = [](Color c) { return c == Colors::Red ? Palette::Danger : Palette::Primary; };
   ui.Text(requiredStoreLevelText, {Anchor::Right, {-280.f, 38.f}, {460.f, 40.f}},

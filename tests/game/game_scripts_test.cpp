@@ -372,6 +372,25 @@ TEST(RealGame, ACartCostingExactlyTheCashInHandIsPaid) {
   EXPECT_EQ(a.All("deliveries").back()["deliveryCount"], 2);
 }
 
+// The same order at 150 % on a 1280 x 720 window, where the computer's rows take two lines and
+// the list shows one at a time: every tap still lands, on screens a player can read.
+TEST(RealGame, AtTheLargestUiScaleOnASmallWindowTheComputerStillTakesTheWholeOrder) {
+  Answers a = Play("large_ui_order.script", {"--size", "1280x720"});
+  ASSERT_EQ(a.code, 0);
+  const auto cash = a.All("cash");
+  ASSERT_EQ(cash.size(), 2u);
+  EXPECT_EQ(std::lround(cash[0].get<double>() * 100), 2560);
+  ASSERT_EQ(a.All("cart").size(), 1u);
+  EXPECT_EQ(a.All("cart")[0]["lines"][0]["quantity"], 8);
+  EXPECT_EQ(std::lround(cash[1].get<double>() * 100), 0);
+  EXPECT_EQ(a.All("deliveries").back()["deliveryCount"], 2);
+  // The garbage collection's row, the last one, brought into view and bought.
+  EXPECT_EQ(a.All("notification").back()["text"], "Service purchased");
+  EXPECT_EQ(a.All("energy").back(), 30);
+  for (const auto& check : a.All("layoutCheck")) EXPECT_TRUE(check["problems"].empty()) << check.dump();
+  EXPECT_EQ(a.All("layoutCheck").size(), 2u);
+}
+
 TEST(RealGame, EachSectionBoughtOpensItsFloorAtOnceAsARestartDoes) {
   PrepareSave("sections", [](nlohmann::json& save) {
     save["Progression"]["StoreLevel"] = 5;
