@@ -75,6 +75,19 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   const btAlignedObjectArray<btPersistentManifold*>& predictiveManifolds() const { return m_predictiveManifolds; }
+
+ protected:
+  // Bullet damps and predicts the motion of every body, asleep or not; a sleeping body has no
+  // velocity (Bullet clears it each step while it sleeps) and is not moved by the step, and the
+  // prediction is worked out afresh in the step it wakes, so only bodies awake are predicted.
+  void predictUnconstraintMotion(btScalar timeStep) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+      body->applyDamping(timeStep);
+      body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    }
+  }
 };
 
 struct PhysicsImpl;
