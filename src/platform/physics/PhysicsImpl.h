@@ -156,6 +156,7 @@ struct ColliderRec {
 
 struct BodyRec {
   Rigidbody* rb = nullptr;
+  const Transform* transform = nullptr;  // the body's (an object keeps its transform)
   std::uint32_t id = 0;
   RecState state = RecState::Off;
   std::unique_ptr<btRigidBody> rigid;
@@ -232,6 +233,7 @@ struct PhysicsImpl {
   std::vector<BodyRec*> pendingBodies;
   std::vector<ColliderRec*> pendingColliders;
   std::size_t deadBodiesOn = 0, deadStandalonesOn = 0;
+  bool bodiesDirty = false;  // a body in the world has its shape to rebuild
   int collidersOn = 0;
 
   std::unordered_map<std::uint64_t, PairState> pairs;
@@ -306,6 +308,7 @@ struct PhysicsImpl {
 
   // Contacts and callbacks.
   bool PairAllowed(const Node& a, const Node& b) const;
+
   bool LayersCollide(LayerMask a, LayerMask b) const;
   static Node* NodeOf(const btCollisionObject* o) { return o ? static_cast<Node*>(o->getUserPointer()) : nullptr; }
   ColliderRec* ColliderOf(const Node& node, int childIndex) const;

@@ -99,6 +99,7 @@ ColliderRec* PhysicsImpl::Register(Collider& c) {
 BodyRec* PhysicsImpl::Register(Rigidbody& rb) {
   auto rec = std::make_unique<BodyRec>();
   rec->rb = &rb;
+  rec->transform = &rb.transform();
   rec->id = ++nextId;
   rec->node.isBody = true;
   rec->node.owner = rec.get();
@@ -402,6 +403,7 @@ void PhysicsImpl::Flush() {
       body->wasActive = true;
       body->state = RecState::On;
       body->dirty = true;
+      bodiesDirty = true;
       body->synced = 0;
       AddOn(body);
       // Colliders below it that lived elsewhere (static, or in an outer body) move into it.
@@ -422,6 +424,8 @@ void PhysicsImpl::Flush() {
     for (ColliderRec* rec : newColliders)
       if (rec && rec->state == RecState::Pending) Attach(rec, FindOwner(*rec->collider));
   }
+  if (!bodiesDirty) return;
+  bodiesDirty = false;
   for (std::size_t i = 0; i < bodiesOn.size(); ++i)
     if (BodyRec* body = bodiesOn[i]; body && body->dirty) RebuildBody(body);
 }
@@ -435,6 +439,7 @@ void PhysicsImpl::Attach(ColliderRec* rec, BodyRec* body) {
   if (body && rec->Solid()) {
     body->solids.push_back(rec);
     body->dirty = true;
+    bodiesDirty = true;
   } else {
     MakeStandalone(rec);
     if (body) body->attached.push_back(rec);
@@ -522,7 +527,7 @@ void PhysicsImpl::RemoveBodyFromWorld(BodyRec* body) {
 
 void PhysicsImpl::ComputeChildPose(const ColliderRec& rec, const BodyRec& body, btTransform& local, Vec3& scale) const {
   const Transform& ct = rec.collider->transform();
-  const Transform& bt = body.rb->transform();
+  const Transform& bt = *body.transform;
   if (&ct == &bt) {
     scale = bt.LossyScale();
     if (!Finite(scale)) scale = Vec3(1.f);
