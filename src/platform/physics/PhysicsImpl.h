@@ -166,6 +166,7 @@ struct BodyRec {
   Node node;
   std::vector<ColliderRec*> solids;    // compound children, in order
   std::vector<ColliderRec*> attached;  // standalone colliders that move with it
+  bool ownOnly = true;                 // every one of them is on the body's own object
   bool dirty = false;                  // shape to rebuild
   // Its transforms (its own, its colliders') as read at this transform version (0: read them at
   // the next sync).
@@ -280,6 +281,7 @@ struct PhysicsImpl {
   // Takes the collider out of its node; the trigger exits this ends are added to `exits`.
   void Detach(ColliderRec* rec, std::vector<PendingEvent>& exits);
   void MakeStandalone(ColliderRec* rec);
+  static void NoteMembers(BodyRec* body);  // after its solids or attached colliders changed
   void RemoveStandalone(ColliderRec* rec);
   void RebuildBody(BodyRec* body);
   void RemoveBodyFromWorld(BodyRec* body);

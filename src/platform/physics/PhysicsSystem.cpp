@@ -208,7 +208,10 @@ void PhysicsImpl::ShapeChanged(ColliderRec* rec) {
       rec->moved = true;
     } else {
       RemoveStandalone(rec);  // a mesh left without triangles: in physics, but nothing to touch
-      if (rec->body) EraseOne(rec->body->attached, rec);
+      if (rec->body) {
+        EraseOne(rec->body->attached, rec);
+        NoteMembers(rec->body);
+      }
     }
   } else if (rec->body && rec->Solid()) {
     RebuildBody(rec->body);
@@ -438,11 +441,15 @@ void PhysicsImpl::Attach(ColliderRec* rec, BodyRec* body) {
   if (body) body->synced = 0;
   if (body && rec->Solid()) {
     body->solids.push_back(rec);
+    NoteMembers(body);
     body->dirty = true;
     bodiesDirty = true;
   } else {
     MakeStandalone(rec);
-    if (body) body->attached.push_back(rec);
+    if (body) {
+      body->attached.push_back(rec);
+      NoteMembers(body);
+    }
   }
 }
 
@@ -453,14 +460,24 @@ void PhysicsImpl::Detach(ColliderRec* rec, std::vector<PendingEvent>& exits) {
   if (body) body->synced = 0;
   if (rec->Standalone()) {
     RemoveStandalone(rec);
-    if (body) EraseOne(body->attached, rec);
+    if (body) {
+      EraseOne(body->attached, rec);
+      NoteMembers(body);
+    }
   } else if (body) {
     EraseOne(body->solids, rec);
+    NoteMembers(body);
     if (body->state == RecState::On) RebuildBody(body);
   }
   rec->body = nullptr;
   rec->state = RecState::Off;
   --collidersOn;
+}
+
+void PhysicsImpl::NoteMembers(BodyRec* body) {
+  body->ownOnly = true;
+  for (const ColliderRec* rec : body->solids) body->ownOnly = body->ownOnly && rec->transform == body->transform;
+  for (const ColliderRec* rec : body->attached) body->ownOnly = body->ownOnly && rec->transform == body->transform;
 }
 
 void PhysicsImpl::MakeStandalone(ColliderRec* rec) {
