@@ -310,7 +310,6 @@ struct PhysicsImpl {
 
   // Contacts and callbacks.
   bool PairAllowed(const Node& a, const Node& b) const;
-
   bool LayersCollide(LayerMask a, LayerMask b) const;
   static Node* NodeOf(const btCollisionObject* o) { return o ? static_cast<Node*>(o->getUserPointer()) : nullptr; }
   ColliderRec* ColliderOf(const Node& node, int childIndex) const;
