@@ -39,8 +39,13 @@ void Box::OnDestroy() {
 
 void Box::FixedUpdate() {
   BoxData& record = Data();
+  const std::uint64_t version = transform().Version();
+  if (version == poseVersion_ && record.pos == posePosition_ && record.rot == poseRotation_) return;
   record.pos = transform().Position();
   record.rot = transform().Rotation();
+  poseVersion_ = version;
+  posePosition_ = record.pos;
+  poseRotation_ = record.rot;
 }
 
 void Box::ReadAnimationLengths() {

@@ -9,6 +9,7 @@
 // SetBoxData (a saved one). Gift boxes stay out of the save until they are first picked up.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,11 @@ class Box : public Component, public IInteractable {
   void SanitiseRecord();
 
   BoundRecord<BoxData> record_;
+  // The transform version and the pose last written into the record: a box that has not moved
+  // since, whose record still holds that pose, has nothing to write.
+  std::uint64_t poseVersion_ = 0;
+  Vec3 posePosition_{0.f};
+  Quat poseRotation_{1.f, 0.f, 0.f, 0.f};
   std::vector<Product*> productList;
   bool inAnimation = false;
   float openAnimationLength = 0.f;

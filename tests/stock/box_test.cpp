@@ -255,6 +255,37 @@ TEST_F(BoxTest, ASavedStackComesBackAsleepAndStaysPutUntilItsSupportGoes) {
   EXPECT_LT(boxes[2]->transform().Position().y, stack[2].y - 0.1f);
 }
 
+// The saved pose follows the box: when it falls and settles, when it is moved by hand, and when
+// its saved record was changed behind its back while the box stood still.
+TEST_F(BoxTest, TheSavedPoseFollowsTheBoxAndComesBackWhenTheRecordIsChanged) {
+  StockGame& game = NewGame();
+  game.AddFloor();
+  game.Start();
+  Box* box = game.NewBox(&P(PEAS), BoxSize::_15x15x15, Vec3(1.f, 1.f, -2.f));
+  game.Seconds(3.f);
+  ASSERT_TRUE(box->boxRb->IsSleeping());
+  const auto saved = [&]() -> BoxData& {
+    for (BoxData& d : game.save->Progression.BoxDataList)
+      if (&d == &box->GetBoxData()) return d;
+    ADD_FAILURE() << "the box has no saved record";
+    return game.save->Progression.BoxDataList.front();
+  };
+  const Vec3 rest = box->transform().Position();
+  EXPECT_LT(rest.y, 0.5f) << "it fell";
+  EXPECT_EQ(saved().pos, rest);
+  EXPECT_EQ(saved().rot, box->transform().Rotation());
+
+  saved().pos = Vec3(7.f, 7.f, 7.f);
+  saved().rot = QuatFromYaw(40.f);
+  game.Frames(3);
+  EXPECT_EQ(saved().pos, rest) << "written again though the box did not move";
+  EXPECT_EQ(saved().rot, box->transform().Rotation());
+
+  box->transform().SetPosition(rest + Vec3(1.f, 0.f, 0.f));
+  game.Frames(3);
+  EXPECT_NEAR(glm::distance(saved().pos, rest + Vec3(1.f, 0.f, 0.f)), 0.f, 0.01f) << "moved by hand";
+}
+
 TEST_F(BoxTest, DamagedBoxRecordsAreMadeSafeOrKept) {
   {
     StockGame& game = Game();

@@ -40,6 +40,7 @@ bool Animation::Play(std::string_view name) {
   current_ = *c;
   time_ = 0.f;
   playing_ = true;
+  RestCallbacks(kLateUpdateCall, false);
   from_.clear();
   fade_ = fadeElapsed_ = 0.f;
   Apply(*current_, 0.f, 1.f);
@@ -61,6 +62,7 @@ bool Animation::CrossFade(std::string_view name, float seconds) {
   current_ = *c;
   time_ = 0.f;
   playing_ = true;
+  RestCallbacks(kLateUpdateCall, false);
   fade_ = seconds;
   fadeElapsed_ = 0.f;
   return true;
@@ -132,7 +134,10 @@ void Animation::Apply(const AnimationClip& clip, float time, float weight) {
 }
 
 void Animation::LateUpdate() {
-  if (!playing_ || !current_) return;
+  if (!playing_ || !current_) {
+    RestCallbacks(kLateUpdateCall, true);  // until told to play
+    return;
+  }
   const float dt = world().time().deltaTime * (std::isfinite(speed) ? std::max(0.f, speed) : 0.f);
   time_ += dt;
   const float length = current_->length();

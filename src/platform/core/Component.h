@@ -55,6 +55,14 @@ class Component {
   virtual void OnApplicationPause(bool paused) {}
   virtual void OnApplicationQuit() {}
 
+ protected:
+  // The per-frame callbacks, as bits.
+  static constexpr unsigned kUpdateCall = 1u, kLateUpdateCall = 2u, kFixedUpdateCall = 4u;
+  // Puts callbacks to rest (or wakes them): a resting one is not called, and keeps its place in
+  // the order for when it wakes. For a component that has nothing to do until something it
+  // hears of happens (an animation that plays nothing until told to play).
+  void RestCallbacks(unsigned calls, bool resting);
+
  private:
   // Called once the component is fully built and attached, before its Awake: the first moment its
   // complete type may be used through `this`.
@@ -72,6 +80,7 @@ class Component {
   std::size_t worldSlot_ = 0;  // in World::components_
   long startSlot_ = -1;        // in the pending starts (>= 0) or the batch running (<= -2); -1 none
   unsigned calls_ = 7;         // Update, LateUpdate, FixedUpdate bits: cleared when found empty
+  unsigned resting_ = 0;       // the same bits: put to rest by the component itself
   std::size_t callSlot_[3] = {0, 0, 0};  // in the world's list per callback
 };
 

@@ -64,6 +64,13 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
 Transform& Component::transform() const { return gameObject_->transform; }
 World& Component::world() const { return gameObject_->world(); }
 
+void Component::RestCallbacks(unsigned calls, bool resting) {
+  const unsigned now = resting ? (resting_ | calls) : (resting_ & ~calls);
+  if (now == resting_) return;
+  resting_ = now;
+  if (gameObject_) gameObject_->world().MarkCallable(this);
+}
+
 bool Component::IsActiveAndEnabled() const {
   return enabled_ && !destroyed_ && gameObject_ && gameObject_->activeInHierarchy();
 }

@@ -71,6 +71,7 @@ Vec3 Transform::LocalEulerAngles() const { return EulerFromQuat(localRotation); 
 void Transform::SetLocalEulerAngles(const Vec3& degrees) { localRotation = QuatFromEuler(degrees); }
 
 void Transform::Touch() {
+  if (version_ > readUpTo_) return;  // unread since it last changed, and so is its branch
   version_ = ++latestVersion_;
   for (Transform* c : children_) c->Touch();
 }

@@ -58,9 +58,15 @@ class Transform {
   // Changes whenever the world pose (position, rotation or scale) may have changed: a local pose
   // of this transform or of an ancestor was assigned, or the parent changed. Versions only grow
   // and are unique across transforms, so "changed since v" is `Version() > v`.
-  std::uint64_t Version() const { return version_; }
+  std::uint64_t Version() const {
+    readUpTo_ = latestVersion_;
+    return version_;
+  }
   // The newest version any transform has had (a stamp for "everything seen up to now").
-  static std::uint64_t LatestVersion() { return latestVersion_; }
+  static std::uint64_t LatestVersion() {
+    readUpTo_ = latestVersion_;
+    return latestVersion_;
+  }
 
   // World pose.
   Vec3 Position() const;
@@ -108,6 +114,11 @@ class Transform {
   void Touch();
 
   static inline std::uint64_t latestVersion_ = 0;
+  // The newest version when a version was last read. A transform newer than that has changed since
+  // anyone last looked, and so has everything below it (Touch renumbers the children too, except
+  // those newer already, whose branches are newer in turn), so touching it again tells no one
+  // anything new: a skeleton posed joint by joint renumbers each branch once between reads.
+  static inline std::uint64_t readUpTo_ = 0;
   GameObject* owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;

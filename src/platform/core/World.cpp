@@ -246,9 +246,10 @@ void World::RunPendingStarts() {
 void World::Start() { RunPendingStarts(); }
 
 void World::MarkCallable(Component* c) {
-  const unsigned char callable = c->live_ && c->started_ && !c->destroyed_ ? 1 : 0;
+  const bool callable = c->live_ && c->started_ && !c->destroyed_;
   for (int k = 0; k < 3; ++k)
-    if (c->callSlot_[k] < calls_[k].size() && calls_[k][c->callSlot_[k]] == c) callable_[k][c->callSlot_[k]] = callable;
+    if (c->callSlot_[k] < calls_[k].size() && calls_[k][c->callSlot_[k]] == c)
+      callable_[k][c->callSlot_[k]] = callable && !(c->resting_ & (1u << k)) ? 1 : 0;
 }
 
 void World::ForEachLive(int kind) {

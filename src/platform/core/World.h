@@ -120,7 +120,7 @@ class World {
   // Calls one of Update (0), LateUpdate (1), FixedUpdate (2) on every live, started component that
   // has one, in creation order.
   void ForEachLive(int kind);
-  // The component became live and started, or stopped being live.
+  // The component became live and started, stopped being live, or put a callback to rest or woke it.
   void MarkCallable(Component* c);
   void BeginActivation() { ++activating_; }
   void EndActivation();

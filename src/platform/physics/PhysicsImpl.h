@@ -75,6 +75,19 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   const btAlignedObjectArray<btPersistentManifold*>& predictiveManifolds() const { return m_predictiveManifolds; }
+
+ protected:
+  // Bullet damps and predicts the motion of every body, asleep or not; a sleeping body has no
+  // velocity (Bullet clears it each step while it sleeps) and is not moved by the step, and the
+  // prediction is worked out afresh in the step it wakes, so only bodies awake are predicted.
+  void predictUnconstraintMotion(btScalar timeStep) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+      body->applyDamping(timeStep);
+      body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    }
+  }
 };
 
 struct PhysicsImpl;
@@ -143,6 +156,7 @@ struct ColliderRec {
 
 struct BodyRec {
   Rigidbody* rb = nullptr;
+  const Transform* transform = nullptr;  // the body's (an object keeps its transform)
   std::uint32_t id = 0;
   RecState state = RecState::Off;
   std::unique_ptr<btRigidBody> rigid;
@@ -152,6 +166,7 @@ struct BodyRec {
   Node node;
   std::vector<ColliderRec*> solids;    // compound children, in order
   std::vector<ColliderRec*> attached;  // standalone colliders that move with it
+  bool ownOnly = true;                 // every one of them is on the body's own object
   bool dirty = false;                  // shape to rebuild
   // Its transforms (its own, its colliders') as read at this transform version (0: read them at
   // the next sync).
@@ -219,6 +234,7 @@ struct PhysicsImpl {
   std::vector<BodyRec*> pendingBodies;
   std::vector<ColliderRec*> pendingColliders;
   std::size_t deadBodiesOn = 0, deadStandalonesOn = 0;
+  bool bodiesDirty = false;  // a body in the world has its shape to rebuild
   int collidersOn = 0;
 
   std::unordered_map<std::uint64_t, PairState> pairs;
@@ -265,6 +281,7 @@ struct PhysicsImpl {
   // Takes the collider out of its node; the trigger exits this ends are added to `exits`.
   void Detach(ColliderRec* rec, std::vector<PendingEvent>& exits);
   void MakeStandalone(ColliderRec* rec);
+  static void NoteMembers(BodyRec* body);  // after its solids or attached colliders changed
   void RemoveStandalone(ColliderRec* rec);
   void RebuildBody(BodyRec* body);
   void RemoveBodyFromWorld(BodyRec* body);

@@ -59,7 +59,8 @@ bool ChangedSince(const ColliderRec* rec, std::uint64_t version) { return rec->t
 // Whether a transform of the body (its own, or one of its colliders') changed since it was read.
 bool BodyMoved(const BodyRec& body) {
   const std::uint64_t v = body.synced;
-  if (v == 0 || body.rb->transform().Version() > v) return true;
+  if (v == 0 || body.transform->Version() > v) return true;
+  if (body.ownOnly) return false;  // their transform is the body's
   for (const ColliderRec* rec : body.solids)
     if (ChangedSince(rec, v)) return true;
   for (const ColliderRec* rec : body.attached)
@@ -74,7 +75,7 @@ void PhysicsImpl::SyncBody(BodyRec* body, bool forStep, std::vector<ColliderRec*
   // Reading writes no transform, so everything up to now has been seen once this is done.
   const std::uint64_t seen = Transform::LatestVersion();
   btRigidBody* rigid = body->rigid.get();
-  const Transform& t = body->rb->transform();
+  const Transform& t = *body->transform;
   const Pose now = ReadPose(t);
   if (Finite(now.position) && Finite(now.rotation) && now != body->written) {
     if (body->Dynamic()) {
@@ -330,7 +331,7 @@ void PhysicsImpl::Interpolate() {
   const float dt = world.time().fixedDeltaTime;
   const float alpha = dt > 0.f ? std::clamp(float(accumulator / dt), 0.f, 1.f) : 1.f;
   for (BodyRec* body : bodiesOn) {
-    if (!body || !body->Dynamic() || !body->rb->interpolate() || body->prev == body->curr) continue;
+    if (!body || body->prev == body->curr || !body->Dynamic() || !body->rb->interpolate()) continue;
     const Pose p{glm::mix(body->prev.position, body->curr.position, alpha),
                  glm::slerp(body->prev.rotation, body->curr.rotation, alpha)};
     WritePose(body, p);

@@ -99,6 +99,7 @@ ColliderRec* PhysicsImpl::Register(Collider& c) {
 BodyRec* PhysicsImpl::Register(Rigidbody& rb) {
   auto rec = std::make_unique<BodyRec>();
   rec->rb = &rb;
+  rec->transform = &rb.transform();
   rec->id = ++nextId;
   rec->node.isBody = true;
   rec->node.owner = rec.get();
@@ -207,7 +208,10 @@ void PhysicsImpl::ShapeChanged(ColliderRec* rec) {
       rec->moved = true;
     } else {
       RemoveStandalone(rec);  // a mesh left without triangles: in physics, but nothing to touch
-      if (rec->body) EraseOne(rec->body->attached, rec);
+      if (rec->body) {
+        EraseOne(rec->body->attached, rec);
+        NoteMembers(rec->body);
+      }
     }
   } else if (rec->body && rec->Solid()) {
     RebuildBody(rec->body);
@@ -402,6 +406,7 @@ void PhysicsImpl::Flush() {
       body->wasActive = true;
       body->state = RecState::On;
       body->dirty = true;
+      bodiesDirty = true;
       body->synced = 0;
       AddOn(body);
       // Colliders below it that lived elsewhere (static, or in an outer body) move into it.
@@ -422,6 +427,8 @@ void PhysicsImpl::Flush() {
     for (ColliderRec* rec : newColliders)
       if (rec && rec->state == RecState::Pending) Attach(rec, FindOwner(*rec->collider));
   }
+  if (!bodiesDirty) return;
+  bodiesDirty = false;
   for (std::size_t i = 0; i < bodiesOn.size(); ++i)
     if (BodyRec* body = bodiesOn[i]; body && body->dirty) RebuildBody(body);
 }
@@ -434,10 +441,15 @@ void PhysicsImpl::Attach(ColliderRec* rec, BodyRec* body) {
   if (body) body->synced = 0;
   if (body && rec->Solid()) {
     body->solids.push_back(rec);
+    NoteMembers(body);
     body->dirty = true;
+    bodiesDirty = true;
   } else {
     MakeStandalone(rec);
-    if (body) body->attached.push_back(rec);
+    if (body) {
+      body->attached.push_back(rec);
+      NoteMembers(body);
+    }
   }
 }
 
@@ -448,14 +460,24 @@ void PhysicsImpl::Detach(ColliderRec* rec, std::vector<PendingEvent>& exits) {
   if (body) body->synced = 0;
   if (rec->Standalone()) {
     RemoveStandalone(rec);
-    if (body) EraseOne(body->attached, rec);
+    if (body) {
+      EraseOne(body->attached, rec);
+      NoteMembers(body);
+    }
   } else if (body) {
     EraseOne(body->solids, rec);
+    NoteMembers(body);
     if (body->state == RecState::On) RebuildBody(body);
   }
   rec->body = nullptr;
   rec->state = RecState::Off;
   --collidersOn;
+}
+
+void PhysicsImpl::NoteMembers(BodyRec* body) {
+  body->ownOnly = true;
+  for (const ColliderRec* rec : body->solids) body->ownOnly = body->ownOnly && rec->transform == body->transform;
+  for (const ColliderRec* rec : body->attached) body->ownOnly = body->ownOnly && rec->transform == body->transform;
 }
 
 void PhysicsImpl::MakeStandalone(ColliderRec* rec) {
@@ -522,7 +544,7 @@ void PhysicsImpl::RemoveBodyFromWorld(BodyRec* body) {
 
 void PhysicsImpl::ComputeChildPose(const ColliderRec& rec, const BodyRec& body, btTransform& local, Vec3& scale) const {
   const Transform& ct = rec.collider->transform();
-  const Transform& bt = body.rb->transform();
+  const Transform& bt = *body.transform;
   if (&ct == &bt) {
     scale = bt.LossyScale();
     if (!Finite(scale)) scale = Vec3(1.f);

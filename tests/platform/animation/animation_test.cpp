@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "platform/animation/Animation.h"
 #include "platform/animation/AnimationClip.h"
@@ -128,6 +129,45 @@ TEST(Animation, CrossFadeStartsFromThePresentPose) {
   EXPECT_NEAR(f.LidPitch(), 0.f, 0.01f);
   EXPECT_FALSE(f.anim->isPlaying());
   EXPECT_EQ(f.anim->currentClip(), "Close");
+}
+
+// An animation that has stood idle plays on from the frame it is told to, also when the telling
+// comes from a LateUpdate that runs before its own in that frame (by Play or by CrossFade).
+struct Director : Component {
+  Animation* anim = nullptr;
+  std::string play;
+  bool fade = false;
+  void LateUpdate() override {
+    if (play.empty() || !anim) return;
+    if (fade)
+      anim->CrossFade(play, 0.1f);
+    else
+      anim->Play(play);
+    play.clear();
+  }
+};
+
+TEST(Animation, AnIdleAnimationToldToPlayInAFrameMovesInThatFrame) {
+  for (const bool fade : {false, true}) {
+    World world;
+    auto* director = world.CreateObject("Director")->AddComponent<Director>();  // earlier in the order
+    GameObject* box = world.CreateObject("Box");
+    Transform* lid = &world.CreateObject("Lid", &box->transform)->transform;
+    auto* anim = box->AddComponent<Animation>();
+    auto open = std::make_shared<AnimationClip>("Open");
+    open->AddRotationEuler("Lid", {{0.f, {0, 0, 0}}, {0.5f, {-100, 0, 0}}});
+    anim->AddClip(open);
+    director->anim = anim;
+    director->fade = fade;
+    world.Start();
+    Advance(world, 0.5f);  // idle
+    director->play = "Open";
+    world.Step(kDt);
+    EXPECT_TRUE(anim->IsPlaying("Open")) << fade;
+    EXPECT_LT(glm::degrees(2.f * std::atan2(lid->localRotation.x, lid->localRotation.w)), -0.1f) << fade;
+    Advance(world, 0.6f);
+    EXPECT_NEAR(glm::degrees(2.f * std::atan2(lid->localRotation.x, lid->localRotation.w)), -100.f, 0.01f) << fade;
+  }
 }
 
 TEST(Animation, LoopsAndUnknownClips) {

@@ -292,6 +292,53 @@ TEST(WorldLifecycle, SingletonInstanceIsTheWholeObjectAndTheLastOneAddedWins) {
   EXPECT_EQ(SecondBaseManager::Instance, nullptr);
 }
 
+// A component with nothing to do puts its LateUpdate to rest after one call; woken (also while
+// its object is inactive) it is called again in its own place in the order.
+struct Napper : Component {
+  std::vector<std::string>* log;
+  explicit Napper(std::vector<std::string>* l) : log(l) {}
+  void LateUpdate() override {
+    log->push_back("nap.LateUpdate");
+    RestCallbacks(kLateUpdateCall, true);
+  }
+  void Wake() { RestCallbacks(kLateUpdateCall, false); }
+};
+
+TEST(WorldLoop, ARestingCallbackIsSkippedUntilWokenAndKeepsItsPlace) {
+  World world;
+  std::vector<std::string> log;
+  world.CreateObject("a")->AddComponent<Recorder>(&log, "a");
+  GameObject* napping = world.CreateObject("nap");
+  auto* nap = napping->AddComponent<Napper>(&log);
+  world.CreateObject("b")->AddComponent<Recorder>(&log, "b");
+  world.Start();
+  const auto lateCalls = [&] {
+    log.clear();
+    world.Step(1.f / 60.f);
+    std::vector<std::string> late;
+    for (const std::string& e : log)
+      if (e.find("LateUpdate") != std::string::npos) late.push_back(e);
+    return late;
+  };
+  const std::vector<std::string> all{"a.LateUpdate", "nap.LateUpdate", "b.LateUpdate"};
+  const std::vector<std::string> without{"a.LateUpdate", "b.LateUpdate"};
+  EXPECT_EQ(lateCalls(), all);
+  EXPECT_EQ(lateCalls(), without);
+  EXPECT_EQ(lateCalls(), without);
+  nap->Wake();
+  EXPECT_EQ(lateCalls(), all);
+  // Woken while its object is inactive: called once the object is back.
+  napping->SetActive(false);
+  nap->Wake();
+  EXPECT_EQ(lateCalls(), without);
+  napping->SetActive(true);
+  EXPECT_EQ(lateCalls(), all);
+  // Resting survives a deactivation.
+  napping->SetActive(false);
+  napping->SetActive(true);
+  EXPECT_EQ(lateCalls(), without);
+}
+
 TEST(WorldLoop, FixedStepsFollowScaledTime) {
   World world;
   int steps = 0;
@@ -396,6 +443,56 @@ TEST(TransformHierarchy, VersionChangesExactlyWhenTheWorldPoseMayHaveChanged) {
     c.change();
     EXPECT_EQ(leaf->transform.Version() > before, c.moves) << c.what;
     EXPECT_LE(leaf->transform.Version(), Transform::LatestVersion()) << c.what;
+  }
+}
+
+// Readers keep either a transform's own version or the latest version as their stamp. However
+// moves and reads interleave (a branch moved again before anyone looked, a skeleton posed joint by
+// joint, a look at an unrelated object in between), the leaf is newer than a reader's stamp
+// exactly when the leaf or one of its ancestors moved after the reader looked.
+TEST(TransformHierarchy, VersionsTellEveryReaderOfEveryMoveSinceItLooked) {
+  const std::vector<std::string> sequences[] = {
+      {"leaf", "mid", "read leaf", "root"},
+      {"stamp", "leaf", "mid", "read leaf", "root"},
+      {"stamp", "leaf", "mid", "read other", "root", "read leaf", "mid"},
+      {"leaf", "mid", "stamp", "mid"},
+      {"stamp", "leaf", "read other", "mid", "read leaf", "leaf"},
+      {"read leaf", "root", "mid", "leaf", "mid", "root", "stamp", "other"},
+      {"mid", "read other", "leaf", "root", "read leaf", "stamp", "reparent", "read leaf", "mid"},
+      {"root", "leaf", "stamp", "read leaf", "reparent"},
+      {"read leaf", "other", "read other", "stamp"},
+  };
+  for (const auto& steps : sequences) {
+    World world;
+    GameObject* root = world.CreateObject("root");
+    GameObject* mid = world.CreateObject("mid", &root->transform);
+    GameObject* leaf = world.CreateObject("leaf", &mid->transform);
+    GameObject* other = world.CreateObject("other");
+    struct Reader {
+      std::uint64_t stamp;
+      bool moved = false;  // the leaf's world pose may have changed since
+    };
+    std::vector<Reader> readers;
+    std::string trail;
+    float x = 0.f;
+    for (const std::string& step : steps) {
+      trail += step + "; ";
+      x += 1.f;
+      bool leafMoves = true;  // the step moves the leaf's world pose
+      if (step == "root") root->transform.localPosition = Vec3(x, 0.f, 0.f);
+      else if (step == "mid") mid->transform.localRotation = QuatFromYaw(x);
+      else if (step == "leaf") leaf->transform.localScale = Vec3(x);
+      else if (step == "reparent") mid->transform.SetParent(mid->transform.Parent() ? nullptr : &root->transform);
+      else if (step == "other") other->transform.localPosition = Vec3(x), leafMoves = false;
+      else if (step == "read leaf") readers.push_back({leaf->transform.Version()}), leafMoves = false;
+      else if (step == "read other") (void)other->transform.Version(), leafMoves = false;
+      else if (step == "stamp") readers.push_back({Transform::LatestVersion()}), leafMoves = false;
+      for (Reader& r : readers)
+        if (leafMoves) r.moved = true;
+    }
+    // Looked at only now: a look in between is itself a read.
+    const std::uint64_t now = leaf->transform.Version();
+    for (const Reader& r : readers) EXPECT_EQ(now > r.stamp, r.moved) << trail;
   }
 }
 
