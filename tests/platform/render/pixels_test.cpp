@@ -386,6 +386,47 @@ TEST_F(PixelsTest, QualityLevelsAllRenderAndTheHigherOnesCastSunShadows) {
   }
 }
 
+// Each kind of material (plain, textured, unlit, textured and unlit, not taking shadows) is drawn
+// by a program of its own: in a frame that mixes them all, lit by the sun, a lamp and the ambient
+// light, and at a level with shadows, each looks exactly as it does alone.
+TEST_F(PixelsTest, EveryKindOfMaterialLooksTheSameAloneAndAmongTheOthers) {
+  const Color tone(0.8f, 0.5f, 0.3f, 1.f);
+  auto kind = [&](int k) {
+    MaterialPtr m = Matt(tone);
+    if (k == 1 || k == 3) m->texture = Texture::SolidColor(Color(0.5f, 0.9f, 0.7f, 1.f));
+    if (k == 2 || k == 3) m->unlit = true;
+    if (k == 4) m->receiveShadows = false;
+    return m;
+  };
+  constexpr int kKinds = 5;
+  auto scene = [&](int level, int only) {
+    Open(320, 180);
+    render->SetQualityLevel(level);
+    render->settings().ambientColor = Color(0.3f, 0.3f, 0.35f, 1.f);
+    AddCamera({0, 2, 5}, {0, 0, 0});
+    AddSun({0.3f, -1.f, -0.5f}, 0.8f);
+    GameObject* lamp = world->CreateObject("Lamp");
+    lamp->transform.localPosition = {0.f, 1.2f, 1.5f};
+    lamp->AddComponent<Light>(LightType::Point)->range = 4.f;
+    for (int k = 0; k < kKinds; ++k)
+      if (only < 0 || only == k) AddBox({float(k) - 2.f, 0.f, 0.f}, {0.6f, 0.6f, 0.6f}, tone, kind(k));
+    world->Start();
+    Frame();
+    return Frame();
+  };
+  for (int level : {0, 1, 2}) {
+    SCOPED_TRACE(level);
+    const Image mixed = scene(level, -1);
+    for (int k = 0; k < kKinds; ++k) {
+      SCOPED_TRACE(k);
+      const Image alone = scene(level, k);
+      const Vec3 p = render->WorldToScreenPoint({float(k) - 2.f, 0.3f, 0.1f});  // its top, near the front
+      EXPECT_TRUE(Near(mixed.At(int(p.x), int(p.y)), alone.At(int(p.x), int(p.y)), 0.004f));
+      EXPECT_FALSE(Near(alone.At(int(p.x), int(p.y)), kClear, 0.05f)) << "the box is not where it is looked for";
+    }
+  }
+}
+
 TEST_F(PixelsTest, LampsLightTheirSurroundingsWhileTheirObjectIsActive) {
   AddCamera({0, 3, 3}, {0, 0, 0});
   render->settings().ambientColor = Colors::Black;
