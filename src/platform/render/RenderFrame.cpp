@@ -754,11 +754,27 @@ void RenderSystem::PlanFrame(const FrameView& f, bool shadows, const Vec3& shado
   opaque.reserve(renderers_.size());
   for (const MeshRenderer* r : renderers_) {
     if (!r->visible || !r->mesh || r->mesh->indices.size() < 3) continue;
-    const Mat4 m = r->transform().LocalToWorld();
-    if (!Finite(m)) continue;
     const Mesh& mesh = *r->mesh;
-    const Vec3 centre(m * Vec4(mesh.bounds().Center(), 1.f));
-    const float radius = mesh.BoundingRadius() * MaxScale(m);
+    MeshRenderer::Placed& at = r->placed_;
+    const std::uint64_t version = r->transform().Version();
+    if (at.transformVersion != version || at.mesh != &mesh || at.meshUid != mesh.uid() ||
+        at.meshVersion != mesh.version()) {
+      at.transformVersion = version;
+      at.mesh = &mesh;
+      at.meshUid = mesh.uid();
+      at.meshVersion = mesh.version();
+      at.model = r->transform().LocalToWorld();
+      at.finite = Finite(at.model);
+      if (at.finite) {
+        at.centre = Vec3(at.model * Vec4(mesh.bounds().Center(), 1.f));
+        at.radius = mesh.BoundingRadius() * MaxScale(at.model);
+        at.mirrored = glm::determinant(glm::mat3(at.model)) < 0.f;
+      }
+    }
+    if (!at.finite) continue;
+    const Mat4& m = at.model;
+    const Vec3 centre = at.centre;
+    const float radius = at.radius;
     const Material* mat = r->material ? r->material.get() : &defaultMaterial_;
     const float distance = glm::distance(centre, camPos);
     const bool small = radius < kDetailRadius;
@@ -773,7 +789,7 @@ void RenderSystem::PlanFrame(const FrameView& f, bool shadows, const Vec3& shado
                         (!small || distance <= f.detailDistance * 0.5f);
     if (!inView) ++out.culled;
     if (!inView && !caster) continue;
-    Item item{&r->mesh, mat, glm::determinant(glm::mat3(m)) < 0.f, glm::dot(centre - camPos, camFwd), {m, r->tint}};
+    Item item{&r->mesh, mat, at.mirrored, glm::dot(centre - camPos, camFwd), {m, r->tint}};
     if (detail) {
       // Distances are for an object of the reference size: one twice as big looks as big from
       // twice as far, and keeps its detail that much farther.

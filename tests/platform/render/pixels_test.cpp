@@ -427,6 +427,41 @@ TEST_F(PixelsTest, EveryKindOfMaterialLooksTheSameAloneAndAmongTheOthers) {
   }
 }
 
+// Still objects are not placed afresh every frame, so moving a parent, turning the object itself
+// or changing its mesh must each show in the next frame.
+TEST_F(PixelsTest, ObjectsAreDrawnWhereTheyNowStandAfterTheyOrTheirParentsMoveOrTheirMeshChanges) {
+  Front();
+  AddSun({0, 0, -1}, 1.f);
+  GameObject* parent = world->CreateObject("Parent");
+  parent->transform.localPosition = {-1.2f, 0.f, 0.f};
+  GameObject* child = world->CreateObject("Child", &parent->transform);
+  auto mesh = std::make_shared<Mesh>(Primitives::Box(Vec3(0.5f)));
+  child->AddComponent<MeshRenderer>(mesh, Unlit(Colors::Red));
+  world->Start();
+  auto drawnAt = [&](const Image& img, const Vec3& p) {
+    const Vec3 s = render->WorldToScreenPoint(p);
+    return Near(img.At(int(s.x), int(s.y)), Colors::Red, 0.02f);
+  };
+  const Vec3 left(-1.2f, 0.f, 0.f), right(1.2f, 0.f, 0.f), above(1.2f, 0.7f, 0.f);
+  Image img = Frame();
+  EXPECT_TRUE(drawnAt(img, left));
+  EXPECT_FALSE(drawnAt(img, right));
+
+  parent->transform.localPosition = right;
+  img = Frame();
+  EXPECT_FALSE(drawnAt(img, left));
+  EXPECT_TRUE(drawnAt(img, right));
+
+  child->transform.localScale = Vec3(1.f, 4.f, 1.f);  // the object itself, 2 m tall now
+  EXPECT_TRUE(drawnAt(Frame(), above));
+  child->transform.localScale = Vec3(1.f);
+  EXPECT_FALSE(drawnAt(Frame(), above));
+
+  *mesh = Primitives::Box(Vec3(0.5f, 2.f, 0.5f));  // the same mesh, edited in place
+  mesh->MarkChanged();
+  EXPECT_TRUE(drawnAt(Frame(), above));
+}
+
 TEST_F(PixelsTest, LampsLightTheirSurroundingsWhileTheirObjectIsActive) {
   AddCamera({0, 3, 3}, {0, 0, 0});
   render->settings().ambientColor = Colors::Black;
