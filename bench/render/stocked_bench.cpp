@@ -54,6 +54,24 @@ void BM_StockedStoreFrame(benchmark::State& state) {
   for (int i = 0; i < 600 && tb::LoadingUI::Instance && tb::LoadingUI::Instance->IsLoading(); ++i) rig.Frames(1, 0.1f);
   rig.Frames(15, 0.1f);
   rig.Frames(5);
+  // Pictures first, so every build is seen in the same state (the timed frames move the game on).
+  if (shots) {
+    const std::string suffix = std::string(rig.render->CurrentQuality().name) + (state.range(1) ? "" : "_whole") + ".png";
+    rig.present->RequestScreenshot(std::string(shots) + "/stocked_" + suffix);
+    rig.Frames(1);
+    // Along a shelf, where units switch between their levels of detail.
+    tb::GameObject* go = rig.world->CreateObject("ShotCamera");
+    auto* cam = go->AddComponent<tb::Camera>(60.f);
+    cam->blendTime = 0.f;
+    cam->priority = 100;
+    go->transform.localPosition = tb::Vec3(-4.f, 1.5f, -5.f);
+    go->transform.LookAt(tb::Vec3(4.f, 0.9f, 4.f));
+    rig.Frames(1);
+    rig.present->RequestScreenshot(std::string(shots) + "/aisle_" + suffix);
+    rig.Frames(1);
+    rig.world->Destroy(go);  // back to the player's view for the timed frames
+    rig.Frames(5);
+  }
   // CPU time of the whole process, the software renderer's threads with it: on a shared machine
   // the wall time waits for cores, this does not.
   auto processSeconds = [] {
@@ -71,25 +89,10 @@ void BM_StockedStoreFrame(benchmark::State& state) {
   state.counters["texts"] = st.texts;
   state.counters["all_threads_cpu_ms"] = cpuAll * 1e3 / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.SetLabel(std::string(rig.render->CurrentQuality().name) + (state.range(1) ? "" : " whole meshes"));
-  if (shots) {
-    const std::string suffix = std::string(rig.render->CurrentQuality().name) + (state.range(1) ? "" : "_whole") + ".png";
-    rig.present->RequestScreenshot(std::string(shots) + "/stocked_" + suffix);
-    rig.Frames(1);
-    // Along a shelf, where units switch between their levels of detail.
-    tb::GameObject* go = rig.world->CreateObject("ShotCamera");
-    auto* cam = go->AddComponent<tb::Camera>(60.f);
-    cam->blendTime = 0.f;
-    cam->priority = 100;
-    go->transform.localPosition = tb::Vec3(-4.f, 1.5f, -5.f);
-    go->transform.LookAt(tb::Vec3(4.f, 0.9f, 4.f));
-    rig.Frames(1);
-    rig.present->RequestScreenshot(std::string(shots) + "/aisle_" + suffix);
-    rig.Frames(1);
-  }
 }
 // Arguments: quality level, levels of detail on (1) or off (0).
 BENCHMARK(BM_StockedStoreFrame)
-    ->ArgsProduct({{0, 1, 2}, {1, 0}})
+    ->ArgsProduct({{0, 1, 2, 3}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0)
     ->UseRealTime();

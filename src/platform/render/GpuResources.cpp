@@ -171,7 +171,7 @@ RenderSystem::Gpu::Gpu(RenderSystem& r, Window& w) : rs(r), window(w) {
       !outlineProgram.Build(shaders::kOutlineVertex, shaders::kColorFragment, &err) ||
       !textProgram.Build(shaders::kTextVertex, shaders::kTextFragment, &err) ||
       !skyProgram.Build(shaders::kFullscreenVertex, shaders::kSkyFragment, &err) ||
-      !postProgram.Build(shaders::kFullscreenVertex, shaders::kPostFragment, &err)) {
+      !postProgram.Build(shaders::kFullscreenVertex, shaders::PostFragmentSource(false, true).c_str(), &err)) {
     error = err;
     return;
   }
@@ -195,9 +195,6 @@ RenderSystem::Gpu::Gpu(RenderSystem& r, Window& w) : rs(r), window(w) {
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 
-  meshProgram.Use();
-  meshProgram.Set("uTexture", 0);
-  meshProgram.Set("uShadowMap", 1);
   textProgram.Use();
   textProgram.Set("uAtlas", 0);
   skyProgram.Use();
@@ -228,7 +225,10 @@ RenderSystem::Gpu::~Gpu() {
   if (textVao) glDeleteVertexArrays(1, &textVao);
   if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
   if (textVbo) glDeleteBuffers(1, &textVbo);
-  for (Program* p : {&meshProgram, &shadowProgram, &outlineProgram, &textProgram, &skyProgram, &postProgram}) p->Release();
+  for (Program& p : meshPrograms) p.Release();
+  for (auto& row : postVariants)
+    for (Program& p : row) p.Release();
+  for (Program* p : {&shadowProgram, &outlineProgram, &textProgram, &skyProgram, &postProgram}) p->Release();
 }
 
 GpuMesh* RenderSystem::Gpu::MeshFor(const MeshPtr& mesh) {

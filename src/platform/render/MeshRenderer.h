@@ -29,6 +29,19 @@ class MeshRenderer : public Component {
  private:
   friend class RenderSystem;
   int registryIndex_ = -1;
+  // Where the renderer stood when a frame last looked (its world matrix and bounding sphere), kept
+  // while neither its transform's version nor its mesh changed: most of a store stands still.
+  struct Placed {
+    std::uint64_t transformVersion = 0;
+    const Mesh* mesh = nullptr;
+    std::uint64_t meshUid = 0, meshVersion = 0;
+    Mat4 model{1.f};
+    Vec3 centre{0.f};
+    float radius = 0.f;
+    bool finite = false;
+    bool mirrored = false;
+  };
+  mutable Placed placed_;
 };
 
 }  // namespace tb

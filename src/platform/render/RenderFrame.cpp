@@ -72,7 +72,6 @@ bool Finite(const Mat4& m) {
 }
 
 void ApplyLighting(Program& p, const PassLighting& l) {
-  p.Use();
   p.Set("uViewProj", l.viewProj);
   p.Set("uCameraPos", l.cameraPos);
   p.Set("uSunDir", l.sunDir);
@@ -86,8 +85,6 @@ void ApplyLighting(Program& p, const PassLighting& l) {
   }
   p.Set("uFogColor", l.fogColor);
   p.Set("uFog", l.fog);
-  p.Set("uShadows", l.shadows ? 1 : 0);
-  p.Set("uSoftShadows", l.softShadows ? 1 : 0);
   p.Set("uShadowMatrix", l.shadowMatrix);
   p.Set("uShadowFocus", l.shadowFocus);
   p.Set("uShadowRadius", l.shadowRadius);
@@ -138,14 +135,37 @@ Color SkyHorizon(const SkyMaterial& sky) {
 
 }  // namespace
 
-void RenderSystem::Gpu::SetMaterial(const Material& m) {
-  meshProgram.Set("uMaterialColor", Vec4(m.color));
+void RenderSystem::Gpu::BeginMeshPass(const PassLighting& lit) {
+  passLighting = &lit;
+  ++meshPass;
+  meshVariant = -1;
+}
+
+void RenderSystem::Gpu::UseMeshVariant(int variant) {
+  Program& p = MeshProgram(variant);
+  if (&p == meshProgram && meshVariant == variant) return;
+  p.Use();
+  const int built = int(&p - meshPrograms);
+  if (passLighting && meshVariantPass[built] != meshPass) {
+    ApplyLighting(p, *passLighting);
+    meshVariantPass[built] = meshPass;
+  }
+  meshProgram = &p;
+  meshVariant = variant;
+}
+
+void RenderSystem::Gpu::SetMaterial(const Material& m, bool frameShadows) {
   const GLuint tex = m.texture ? TextureName(m.texture) : 0;
+  int variant = 0;
+  if (tex) variant |= shaders::kTextured;
+  if (m.unlit) variant |= shaders::kUnlit;
+  else if (frameShadows && m.receiveShadows && passLighting && passLighting->shadows)
+    variant |= shaders::kShadowed | (passLighting->softShadows ? shaders::kSoftShadows : 0);
+  UseMeshVariant(variant);
+  meshProgram->Set("uMaterialColor", Vec4(m.color));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, tex);
-  meshProgram.Set("uHasTexture", tex ? 1 : 0);
-  meshProgram.Set("uUnlit", m.unlit ? 1 : 0);
-  meshProgram.Set("uSmoothness", std::clamp(m.smoothness, 0.f, 1.f));
+  meshProgram->Set("uSmoothness", std::clamp(m.smoothness, 0.f, 1.f));
   if (m.doubleSided) glDisable(GL_CULL_FACE);
   else glEnable(GL_CULL_FACE);
 }
@@ -154,8 +174,7 @@ void RenderSystem::Gpu::DrawBatches(const std::vector<DrawBatch>& batches, bool 
   const Material* last = nullptr;
   for (const DrawBatch& b : batches) {
     if (!shadowPass && b.material != last) {
-      SetMaterial(*b.material);
-      meshProgram.Set("uShadows", frameShadows && b.material->receiveShadows ? 1 : 0);
+      SetMaterial(*b.material, frameShadows);
       last = b.material;
     }
     glFrontFace(b.mirrored ? GL_CW : GL_CCW);
@@ -424,19 +443,19 @@ void RenderSystem::Gpu::Post(glm::ivec2 drawable, bool fxaa) {
     if (stats) ++stats->drawCalls;
     return;
   }
-  if (sameSize && !postSameSizeTried) {
-    postSameSizeTried = true;
-    if (postSameSizeProgram.Build(shaders::kFullscreenVertex, shaders::PostFragmentSameSizeSource().c_str(), nullptr)) {
-      postSameSizeProgram.Use();
-      postSameSizeProgram.Set("uScene", 0);
+  Program& variant = postVariants[sameSize][fxaa];
+  if (!postVariantTried[sameSize][fxaa]) {
+    postVariantTried[sameSize][fxaa] = true;
+    if (variant.Build(shaders::kFullscreenVertex, shaders::PostFragmentSource(sameSize, fxaa).c_str(), nullptr)) {
+      variant.Use();
+      variant.Set("uScene", 0);
     }
   }
-  Program& post = sameSize && postSameSizeProgram.id() ? postSameSizeProgram : postProgram;
+  Program& post = variant.id() ? variant : postProgram;
   post.Use();
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, scene.colorTex);
   post.Set("uTexel", Vec2(1.f) / Vec2(scene.size));
-  post.Set("uFxaa", fxaa ? 1 : 0);
   glBindVertexArray(emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   if (stats) ++stats->drawCalls;
@@ -445,14 +464,39 @@ void RenderSystem::Gpu::Post(glm::ivec2 drawable, bool fxaa) {
 bool RenderSystem::Gpu::BuildMeshProgram(int lamps, std::string* error) {
   lamps = std::clamp(lamps, 0, shaders::kMaxLamps);
   Program built;
-  if (!built.Build(shaders::kMeshVertex, shaders::MeshFragmentSource(lamps).c_str(), error)) return false;
-  meshProgram.Release();
-  meshProgram = std::move(built);
-  meshProgram.Use();
-  meshProgram.Set("uTexture", 0);
-  meshProgram.Set("uShadowMap", 1);
+  if (!built.Build(shaders::kMeshVertex, shaders::MeshFragmentSource(lamps, shaders::kTextured).c_str(), error))
+    return false;
+  for (int v = 0; v < shaders::kMeshVariants; ++v) {
+    meshPrograms[v].Release();
+    meshVariantTried[v] = false;
+    meshVariantPass[v] = 0;
+  }
+  built.Use();
+  built.Set("uTexture", 0);
+  built.Set("uShadowMap", 1);
+  meshPrograms[shaders::kTextured] = std::move(built);
+  meshVariantTried[shaders::kTextured] = true;
   meshLamps = lamps;
+  meshProgram = nullptr;
+  meshVariant = -1;
   return true;
+}
+
+Program& RenderSystem::Gpu::MeshProgram(int variant) {
+  variant = std::clamp(variant, 0, shaders::kMeshVariants - 1);
+  if (!meshVariantTried[variant]) {
+    meshVariantTried[variant] = true;
+    Program& p = meshPrograms[variant];
+    std::string error;
+    if (p.Build(shaders::kMeshVertex, shaders::MeshFragmentSource(meshLamps, variant).c_str(), &error)) {
+      p.Use();
+      p.Set("uTexture", 0);
+      p.Set("uShadowMap", 1);
+    } else {
+      rs.lastError_ = error;
+    }
+  }
+  return meshPrograms[variant].id() ? meshPrograms[variant] : meshPrograms[shaders::kTextured];
 }
 
 // The frame, pass by pass.
@@ -710,11 +754,27 @@ void RenderSystem::PlanFrame(const FrameView& f, bool shadows, const Vec3& shado
   opaque.reserve(renderers_.size());
   for (const MeshRenderer* r : renderers_) {
     if (!r->visible || !r->mesh || r->mesh->indices.size() < 3) continue;
-    const Mat4 m = r->transform().LocalToWorld();
-    if (!Finite(m)) continue;
     const Mesh& mesh = *r->mesh;
-    const Vec3 centre(m * Vec4(mesh.bounds().Center(), 1.f));
-    const float radius = mesh.BoundingRadius() * MaxScale(m);
+    MeshRenderer::Placed& at = r->placed_;
+    const std::uint64_t version = r->transform().Version();
+    if (at.transformVersion != version || at.mesh != &mesh || at.meshUid != mesh.uid() ||
+        at.meshVersion != mesh.version()) {
+      at.transformVersion = version;
+      at.mesh = &mesh;
+      at.meshUid = mesh.uid();
+      at.meshVersion = mesh.version();
+      at.model = r->transform().LocalToWorld();
+      at.finite = Finite(at.model);
+      if (at.finite) {
+        at.centre = Vec3(at.model * Vec4(mesh.bounds().Center(), 1.f));
+        at.radius = mesh.BoundingRadius() * MaxScale(at.model);
+        at.mirrored = glm::determinant(glm::mat3(at.model)) < 0.f;
+      }
+    }
+    if (!at.finite) continue;
+    const Mat4& m = at.model;
+    const Vec3 centre = at.centre;
+    const float radius = at.radius;
     const Material* mat = r->material ? r->material.get() : &defaultMaterial_;
     const float distance = glm::distance(centre, camPos);
     const bool small = radius < kDetailRadius;
@@ -729,7 +789,7 @@ void RenderSystem::PlanFrame(const FrameView& f, bool shadows, const Vec3& shado
                         (!small || distance <= f.detailDistance * 0.5f);
     if (!inView) ++out.culled;
     if (!inView && !caster) continue;
-    Item item{&r->mesh, mat, glm::determinant(glm::mat3(m)) < 0.f, glm::dot(centre - camPos, camFwd), {m, r->tint}};
+    Item item{&r->mesh, mat, at.mirrored, glm::dot(centre - camPos, camFwd), {m, r->tint}};
     if (detail) {
       // Distances are for an object of the reference size: one twice as big looks as big from
       // twice as far, and keeps its detail that much farther.
@@ -810,14 +870,14 @@ void RenderSystem::Gpu::DrawScene(const FrameView& f, const PassLighting& lit, c
     glBindTexture(GL_TEXTURE_2D, shadowTex);
     glActiveTexture(GL_TEXTURE0);
   };
-  ApplyLighting(meshProgram, lit);
+  BeginMeshPass(lit);
   bindShadowMap();
   DrawBatches(batches.opaque, false, lit.shadows);
 
   DrawSky(f.view, f.aspect);
 
   if (!batches.translucent.empty()) {
-    ApplyLighting(meshProgram, lit);
+    meshVariant = -1;  // the sky's program came between
     bindShadowMap();
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -956,7 +1016,7 @@ Image RenderSystem::Gpu::RenderOffscreen(const OffscreenRequest& req) {
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  ApplyLighting(meshProgram, lit);
+  BeginMeshPass(lit);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTex);
   glActiveTexture(GL_TEXTURE0);

@@ -179,8 +179,16 @@ struct RenderSystem::Gpu {
   void UploadInstances(const std::vector<InstanceData>& data);
   void PointInstances(GpuMesh& mesh, std::size_t firstInstance);
   void RestoreState(glm::ivec2 drawable);
-  // (Re)builds the mesh program for at most `lamps` point lights; the old one stays on failure.
+  // (Re)builds the mesh programs for at most `lamps` point lights (the variant most materials use
+  // at once, the others at their first use); the old ones stay on failure.
   bool BuildMeshProgram(int lamps, std::string* error);
+  // The mesh program of `variant` (shaders::MeshVariant bits), built when first asked for; the
+  // plain textured one when that fails.
+  Program& MeshProgram(int variant);
+  // Starts drawing meshes lit by `lit` (it must outlive the pass's draws).
+  void BeginMeshPass(const PassLighting& lit);
+  // Makes the program of `variant` current, its pass values set.
+  void UseMeshVariant(int variant);
 
   // The passes of one frame, in the order Render() runs them (RenderFrame.cpp).
   FrameView SetUpView(glm::ivec2 size) { return rs.MakeFrameView(size, &lastGoodView); }
@@ -195,16 +203,24 @@ struct RenderSystem::Gpu {
   void Post(glm::ivec2 drawable, bool fxaa);
   // Their pieces.
   void DrawBatches(const std::vector<DrawBatch>& batches, bool shadowPass, bool frameShadows = false);
-  void SetMaterial(const Material& m);
+  void SetMaterial(const Material& m, bool frameShadows);
 
   RenderSystem& rs;
   Window& window;
   void* context = nullptr;  // the window's GL context, to know whether it is still current
 
-  int meshLamps = -1;  // the lamp bound meshProgram was built for
-  Program meshProgram, shadowProgram, outlineProgram, textProgram, skyProgram, postProgram;
-  Program postSameSizeProgram;  // built at its first use
-  bool postSameSizeTried = false;
+  int meshLamps = -1;  // the lamp bound the mesh programs were built for
+  Program meshPrograms[shaders::kMeshVariants];
+  bool meshVariantTried[shaders::kMeshVariants] = {};
+  std::uint64_t meshVariantPass[shaders::kMeshVariants] = {};  // the pass whose values it holds
+  std::uint64_t meshPass = 0;
+  const PassLighting* passLighting = nullptr;
+  int meshVariant = -1;  // the one in use, -1 none
+  Program* meshProgram = nullptr;  // the one in use
+  Program shadowProgram, outlineProgram, textProgram, skyProgram, postProgram;
+  // The final pass by [same size][fxaa], built at their first use (postProgram: scaled, FXAA).
+  Program postVariants[2][2];
+  bool postVariantTried[2][2] = {};
   GLuint emptyVao = 0;
   GLuint instanceVbo = 0;
   std::size_t instanceCapacity = 0;

@@ -25,6 +25,9 @@ out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+// The same depth whichever variant of the fragment shader this is linked with (unused outputs
+// let the compiler reorder the maths), so texts and decals on a surface never flicker against it.
+invariant gl_Position;
 // Authored (sRGB) colour to linear light, the exact curve so colours round-trip unchanged.
 vec3 ToLinear(vec3 c) {
   c = max(c, vec3(0.0));
@@ -51,10 +54,6 @@ in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
-uniform bool uHasTexture;
-uniform bool uUnlit;
-uniform bool uShadows;
-uniform bool uSoftShadows;
 uniform mat4 uShadowMatrix;
 uniform vec3 uShadowFocus;
 uniform float uShadowRadius;
@@ -85,16 +84,15 @@ float Shadow(vec3 n, float ndl) {
   vec3 c = s.xyz / s.w;
   if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
   float z = c.z - uShadowTexel * (1.0 + 2.0 * (1.0 - ndl)) / uShadowDepth;
-  float lit;
-  if (uSoftShadows) {
-    vec2 t = vec2(1.0 / float(textureSize(uShadowMap, 0).x));
-    lit = 0.25 * (texture(uShadowMap, vec3(c.xy + vec2(-0.75, -0.75) * t, z)) +
-                  texture(uShadowMap, vec3(c.xy + vec2(0.75, -0.75) * t, z)) +
-                  texture(uShadowMap, vec3(c.xy + vec2(-0.75, 0.75) * t, z)) +
-                  texture(uShadowMap, vec3(c.xy + vec2(0.75, 0.75) * t, z)));
-  } else {
-    lit = texture(uShadowMap, vec3(c.xy, z));
-  }
+#if SOFT_SHADOWS
+  vec2 t = vec2(1.0 / float(textureSize(uShadowMap, 0).x));
+  float lit = 0.25 * (texture(uShadowMap, vec3(c.xy + vec2(-0.75, -0.75) * t, z)) +
+                      texture(uShadowMap, vec3(c.xy + vec2(0.75, -0.75) * t, z)) +
+                      texture(uShadowMap, vec3(c.xy + vec2(-0.75, 0.75) * t, z)) +
+                      texture(uShadowMap, vec3(c.xy + vec2(0.75, 0.75) * t, z)));
+#else
+  float lit = texture(uShadowMap, vec3(c.xy, z));
+#endif
   // Fade out towards the edge of the shadowed area rather than stopping at a line.
   float d = length(vWorldPos - uShadowFocus) / uShadowRadius;
   return mix(lit, 1.0, smoothstep(0.8, 1.0, d));
@@ -108,20 +106,21 @@ vec3 Shoulder(vec3 x) {
 
 void main() {
   vec4 base = vColor;
-  if (uHasTexture) {
-    vec4 t = texture(uTexture, vUv);
-    base *= vec4(ToLinear(t.rgb), t.a);
-  }
-  if (uUnlit) {
-    oColor = base;
-    return;
-  }
+#if HAS_TEXTURE
+  vec4 t = texture(uTexture, vUv);
+  base *= vec4(ToLinear(t.rgb), t.a);
+#endif
+#if UNLIT
+  oColor = base;
+#else
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
   float ndl = max(dot(n, uSunDir), 0.0);
   float shadow = 1.0;
-  if (uShadows && ndl > 0.0) shadow = Shadow(n, ndl);
+#if SHADOWS
+  if (ndl > 0.0) shadow = Shadow(n, ndl);
+#endif
   vec3 toEye = normalize(uCameraPos - vWorldPos);
   vec3 h = normalize(uSunDir + toEye);
   float spec = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uSmoothness)) * uSmoothness * 0.6 * ndl;
@@ -145,13 +144,32 @@ void main() {
     color = mix(color, uFogColor, f * f * (3.0 - 2.0 * f));
   }
   oColor = vec4(color, base.a);
+#endif
 }
 )";
 
-// The mesh fragment shader lighting at most `lamps` point lights (0..kMaxLamps).
-inline std::string MeshFragmentSource(int lamps) {
+// What a mesh program is built for: the software renderer runs both sides of every branch, so
+// each material's kind gets a program holding only the work it needs.
+enum MeshVariant : int {
+  kTextured = 1,     // the material has a texture
+  kUnlit = 2,        // its colour as it is
+  kShadowed = 4,     // receives the sun's shadows this frame
+  kSoftShadows = 8,  // with wider filtering of the edges
+  kMeshVariants = 16
+};
+
+// The mesh fragment shader lighting at most `lamps` point lights (0..kMaxLamps), for `variant`
+// (MeshVariant bits).
+inline std::string MeshFragmentSource(int lamps, int variant = kTextured) {
+  const bool unlit = (variant & kUnlit) != 0;
+  const bool shadowed = !unlit && (variant & kShadowed) != 0;
+  std::string defines = "#define MAX_LAMPS " + std::to_string(std::clamp(lamps, 0, kMaxLamps)) + "\n";
+  defines += std::string("#define HAS_TEXTURE ") + ((variant & kTextured) ? "1" : "0") + "\n";
+  defines += std::string("#define UNLIT ") + (unlit ? "1" : "0") + "\n";
+  defines += std::string("#define SHADOWS ") + (shadowed ? "1" : "0") + "\n";
+  defines += std::string("#define SOFT_SHADOWS ") + (shadowed && (variant & kSoftShadows) ? "1" : "0") + "\n";
   std::string s = kMeshFragment;
-  s.insert(s.find('\n') + 1, "#define MAX_LAMPS " + std::to_string(std::clamp(lamps, 0, kMaxLamps)) + "\n");
+  s.insert(s.find('\n') + 1, defines);
   return s;
 }
 
@@ -277,17 +295,19 @@ void main() {
 }
 )";
 
-// Final pass: scale the scene to the window, optional FXAA, encode to sRGB.
+// Final pass: scale the scene to the window, optional FXAA (PostFragmentSource), encode to sRGB.
 inline constexpr const char* kPostFragment = R"(#version 330 core
 in vec2 vNdc;
 uniform sampler2D uScene;   // sRGB texture: reads come back linear
 uniform vec2 uTexel;        // 1 / scene size
-uniform bool uFxaa;
 out vec4 oColor;
 vec3 Encode(vec3 c) {
   c = clamp(c, 0.0, 1.0);
   return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
 }
+// The scene has one level: an explicit level 0 reads the same texels and spares the software
+// renderer working out a level of detail for every pixel, which costs it more than the filtering.
+vec3 Tap(vec2 uv) { return textureLod(uScene, uv, 0.0).rgb; }
 float Luma(vec3 c) { return sqrt(dot(c, vec3(0.299, 0.587, 0.114))); }
 vec3 Fxaa(vec2 uv) {
 #ifdef SAME_SIZE
@@ -299,11 +319,11 @@ vec3 Fxaa(vec2 uv) {
   float lSW = Luma(texelFetch(uScene, clamp(p + ivec2(-1, 1), ivec2(0), top), 0).rgb);
   float lSE = Luma(texelFetch(uScene, clamp(p + ivec2(1, 1), ivec2(0), top), 0).rgb);
 #else
-  vec3 m = texture(uScene, uv).rgb;
-  float lNW = Luma(texture(uScene, uv + vec2(-1.0, -1.0) * uTexel).rgb);
-  float lNE = Luma(texture(uScene, uv + vec2(1.0, -1.0) * uTexel).rgb);
-  float lSW = Luma(texture(uScene, uv + vec2(-1.0, 1.0) * uTexel).rgb);
-  float lSE = Luma(texture(uScene, uv + vec2(1.0, 1.0) * uTexel).rgb);
+  vec3 m = Tap(uv);
+  float lNW = Luma(Tap(uv + vec2(-1.0, -1.0) * uTexel));
+  float lNE = Luma(Tap(uv + vec2(1.0, -1.0) * uTexel));
+  float lSW = Luma(Tap(uv + vec2(-1.0, 1.0) * uTexel));
+  float lSE = Luma(Tap(uv + vec2(1.0, 1.0) * uTexel));
 #endif
   float lM = Luma(m);
   float lo = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
@@ -314,23 +334,28 @@ vec3 Fxaa(vec2 uv) {
   float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
   float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
   dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
-  vec3 a = 0.5 * (texture(uScene, uv + dir * (1.0 / 3.0 - 0.5)).rgb +
-                  texture(uScene, uv + dir * (2.0 / 3.0 - 0.5)).rgb);
-  vec3 b = a * 0.5 + 0.25 * (texture(uScene, uv - dir * 0.5).rgb + texture(uScene, uv + dir * 0.5).rgb);
+  vec3 a = 0.5 * (Tap(uv + dir * (1.0 / 3.0 - 0.5)) +
+                  Tap(uv + dir * (2.0 / 3.0 - 0.5)));
+  vec3 b = a * 0.5 + 0.25 * (Tap(uv - dir * 0.5) + Tap(uv + dir * 0.5));
   float lB = Luma(b);
   return (lB < lo || lB > hi) ? a : b;
 }
 void main() {
   vec2 uv = vNdc * 0.5 + 0.5;
-  vec3 c = uFxaa ? Fxaa(uv) : texture(uScene, uv).rgb;
+#if FXAA
+  vec3 c = Fxaa(uv);
+#else
+  vec3 c = Tap(uv);
+#endif
   oColor = vec4(Encode(c), 1.0);
 }
 )";
 
-// The final pass for a scene of the window's own size (its taps on whole texels).
-inline std::string PostFragmentSameSizeSource() {
+// The final pass with or without FXAA, for a scene of the window's own size (its taps on whole
+// texels) or scaled.
+inline std::string PostFragmentSource(bool sameSize, bool fxaa) {
   std::string s = kPostFragment;
-  s.insert(s.find('\n') + 1, "#define SAME_SIZE 1\n");
+  s.insert(s.find('\n') + 1, std::string(sameSize ? "#define SAME_SIZE 1\n" : "") + "#define FXAA " + (fxaa ? "1" : "0") + "\n");
   return s;
 }
 

@@ -386,6 +386,82 @@ TEST_F(PixelsTest, QualityLevelsAllRenderAndTheHigherOnesCastSunShadows) {
   }
 }
 
+// Each kind of material (plain, textured, unlit, textured and unlit, not taking shadows) is drawn
+// by a program of its own: in a frame that mixes them all, lit by the sun, a lamp and the ambient
+// light, and at a level with shadows, each looks exactly as it does alone.
+TEST_F(PixelsTest, EveryKindOfMaterialLooksTheSameAloneAndAmongTheOthers) {
+  const Color tone(0.8f, 0.5f, 0.3f, 1.f);
+  auto kind = [&](int k) {
+    MaterialPtr m = Matt(tone);
+    if (k == 1 || k == 3) m->texture = Texture::SolidColor(Color(0.5f, 0.9f, 0.7f, 1.f));
+    if (k == 2 || k == 3) m->unlit = true;
+    if (k == 4) m->receiveShadows = false;
+    return m;
+  };
+  constexpr int kKinds = 5;
+  auto scene = [&](int level, int only) {
+    Open(320, 180);
+    render->SetQualityLevel(level);
+    render->settings().ambientColor = Color(0.3f, 0.3f, 0.35f, 1.f);
+    AddCamera({0, 2, 5}, {0, 0, 0});
+    AddSun({0.3f, -1.f, -0.5f}, 0.8f);
+    GameObject* lamp = world->CreateObject("Lamp");
+    lamp->transform.localPosition = {0.f, 1.2f, 1.5f};
+    lamp->AddComponent<Light>(LightType::Point)->range = 4.f;
+    for (int k = 0; k < kKinds; ++k)
+      if (only < 0 || only == k) AddBox({float(k) - 2.f, 0.f, 0.f}, {0.6f, 0.6f, 0.6f}, tone, kind(k));
+    world->Start();
+    Frame();
+    return Frame();
+  };
+  for (int level : {0, 1, 2}) {
+    SCOPED_TRACE(level);
+    const Image mixed = scene(level, -1);
+    for (int k = 0; k < kKinds; ++k) {
+      SCOPED_TRACE(k);
+      const Image alone = scene(level, k);
+      const Vec3 p = render->WorldToScreenPoint({float(k) - 2.f, 0.3f, 0.1f});  // its top, near the front
+      EXPECT_TRUE(Near(mixed.At(int(p.x), int(p.y)), alone.At(int(p.x), int(p.y)), 0.004f));
+      EXPECT_FALSE(Near(alone.At(int(p.x), int(p.y)), kClear, 0.05f)) << "the box is not where it is looked for";
+    }
+  }
+}
+
+// Still objects are not placed afresh every frame, so moving a parent, turning the object itself
+// or changing its mesh must each show in the next frame.
+TEST_F(PixelsTest, ObjectsAreDrawnWhereTheyNowStandAfterTheyOrTheirParentsMoveOrTheirMeshChanges) {
+  Front();
+  AddSun({0, 0, -1}, 1.f);
+  GameObject* parent = world->CreateObject("Parent");
+  parent->transform.localPosition = {-1.2f, 0.f, 0.f};
+  GameObject* child = world->CreateObject("Child", &parent->transform);
+  auto mesh = std::make_shared<Mesh>(Primitives::Box(Vec3(0.5f)));
+  child->AddComponent<MeshRenderer>(mesh, Unlit(Colors::Red));
+  world->Start();
+  auto drawnAt = [&](const Image& img, const Vec3& p) {
+    const Vec3 s = render->WorldToScreenPoint(p);
+    return Near(img.At(int(s.x), int(s.y)), Colors::Red, 0.02f);
+  };
+  const Vec3 left(-1.2f, 0.f, 0.f), right(1.2f, 0.f, 0.f), above(1.2f, 0.7f, 0.f);
+  Image img = Frame();
+  EXPECT_TRUE(drawnAt(img, left));
+  EXPECT_FALSE(drawnAt(img, right));
+
+  parent->transform.localPosition = right;
+  img = Frame();
+  EXPECT_FALSE(drawnAt(img, left));
+  EXPECT_TRUE(drawnAt(img, right));
+
+  child->transform.localScale = Vec3(1.f, 4.f, 1.f);  // the object itself, 2 m tall now
+  EXPECT_TRUE(drawnAt(Frame(), above));
+  child->transform.localScale = Vec3(1.f);
+  EXPECT_FALSE(drawnAt(Frame(), above));
+
+  *mesh = Primitives::Box(Vec3(0.5f, 2.f, 0.5f));  // the same mesh, edited in place
+  mesh->MarkChanged();
+  EXPECT_TRUE(drawnAt(Frame(), above));
+}
+
 TEST_F(PixelsTest, LampsLightTheirSurroundingsWhileTheirObjectIsActive) {
   AddCamera({0, 3, 3}, {0, 0, 0});
   render->settings().ambientColor = Colors::Black;
