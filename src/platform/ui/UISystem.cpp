@@ -15,6 +15,7 @@
 #include <imgui_impl_opengl3.h>
 
 #include "platform/input/InputSystem.h"
+#include "platform/ui/FontMetrics.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiContext.h"
@@ -116,6 +117,8 @@ void BuildFonts(ui::detail::Context& ctx, const UISystemOptions& options, float 
     };
     for (float size : kRegularSizes) load(size, 0);
     for (float size : kBoldSizes) load(size, 1);
+    // Drawn, the glyphs are rasterised into the atlas; otherwise only their metrics are made.
+    atlas->FontBuilderIO = forDrawing ? nullptr : MetricsOnlyFontBuilder();
     if (forDrawing) {
       unsigned char* pixels = nullptr;
       int w = 0, h = 0;
