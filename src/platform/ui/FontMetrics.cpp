@@ -108,4 +108,15 @@ const ImFontBuilderIO kMetricsOnly{BuildMetrics};
 
 const ImFontBuilderIO* MetricsOnlyFontBuilder() { return &kMetricsOnly; }
 
+ImFont* AddFontInPlace(ImFontAtlas& atlas, std::vector<unsigned char>& file, float pixels, ImFontConfig cfg,
+                       const unsigned short* ranges) {
+  if (file.empty()) return nullptr;
+  // Handed over as the atlas's own, which it keeps without copying; then marked as not its own,
+  // so that clearing the atlas leaves the bytes to their owner.
+  cfg.FontDataOwnedByAtlas = true;
+  ImFont* font = atlas.AddFontFromMemoryTTF(file.data(), int(file.size()), pixels, &cfg, ranges);
+  if (font) atlas.ConfigData.back().FontDataOwnedByAtlas = false;
+  return font;
+}
+
 }  // namespace tb

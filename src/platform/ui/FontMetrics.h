@@ -7,10 +7,21 @@
 //   atlas->Build();
 #pragma once
 
+#include <vector>
+
+struct ImFont;
+struct ImFontAtlas;
 struct ImFontBuilderIO;
+struct ImFontConfig;
 
 namespace tb {
 
 const ImFontBuilderIO* MetricsOnlyFontBuilder();
+
+// Adds a font read from `file` in place: ImGui copies the data of a font it does not own, once
+// per size, so several sizes of one file would hold that many copies. `file` must stay as it is
+// while the atlas holds its input data (until ClearInputData or Clear); it is never freed by ImGui.
+ImFont* AddFontInPlace(ImFontAtlas& atlas, std::vector<unsigned char>& file, float pixels, ImFontConfig cfg,
+                       const unsigned short* ranges);
 
 }  // namespace tb

@@ -86,7 +86,8 @@ std::vector<unsigned char> ReadFontFile(const std::string& path) {
 
 // Loads the game's fonts at the sizes this scale needs and builds the atlas on the CPU: its
 // glyphs' metrics, which laying out text needs, and, when the widgets are drawn, its pixels in the
-// form the GL backend sends. The files' bytes stay in ctx.fontFiles while the atlas needs them.
+// form the GL backend sends. The files' bytes stay in ctx.fontFiles while the atlas needs them
+// (every size reads them in place).
 void BuildFonts(ui::detail::Context& ctx, const UISystemOptions& options, float scale, bool forDrawing) {
     ImGuiIO& io = ImGui::GetIO();
     ImFontAtlas* atlas = io.Fonts;
@@ -105,10 +106,7 @@ void BuildFonts(ui::detail::Context& ctx, const UISystemOptions& options, float 
       cfg.OversampleH = px > 40.f ? 1 : 2;
       cfg.OversampleV = 1;
       cfg.SizePixels = px;
-      cfg.FontDataOwnedByAtlas = false;
-      ImFont* font = nullptr;
-      std::vector<unsigned char>& file = ctx.fontFiles[std::size_t(weight)];
-      if (!file.empty()) font = atlas->AddFontFromMemoryTTF(file.data(), int(file.size()), px, &cfg, kGlyphRanges);
+      ImFont* font = AddFontInPlace(*atlas, ctx.fontFiles[std::size_t(weight)], px, cfg, kGlyphRanges);
       if (!font) {
         cfg.FontDataOwnedByAtlas = true;
         font = atlas->AddFontDefault(&cfg);

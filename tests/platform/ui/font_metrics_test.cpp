@@ -8,6 +8,7 @@
 #include <imgui_internal.h>
 
 #include <cfloat>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -37,18 +38,22 @@ struct FontCase {
   bool gameRanges;
 };
 
-// Both atlases get the same fonts; `metricsOnly` picks the builder.
-void AddFonts(ImFontAtlas& atlas, const std::vector<FontCase>& cases, std::vector<unsigned char> (&files)[2]) {
+// Both atlases get the same fonts: copied into the atlas as ImGui does by itself, or read in place.
+void AddFonts(ImFontAtlas& atlas, const std::vector<FontCase>& cases, std::vector<unsigned char> (&files)[2], bool inPlace) {
   atlas.Flags |= ImFontAtlasFlags_NoMouseCursors | ImFontAtlasFlags_NoPowerOfTwoHeight;
   for (const FontCase& c : cases) {
     ImFontConfig cfg;
     cfg.OversampleH = c.oversampleH;
     cfg.OversampleV = 1;
     cfg.SizePixels = c.pixels;
-    cfg.FontDataOwnedByAtlas = false;
     std::vector<unsigned char>& file = files[c.bold ? 1 : 0];
-    ASSERT_NE(atlas.AddFontFromMemoryTTF(file.data(), int(file.size()), c.pixels, &cfg, c.gameRanges ? kGameRanges : nullptr),
-              nullptr);
+    const ImWchar* ranges = c.gameRanges ? kGameRanges : nullptr;
+    if (inPlace) {
+      ASSERT_NE(AddFontInPlace(atlas, file, c.pixels, cfg, ranges), nullptr);
+      continue;
+    }
+    cfg.FontDataOwnedByAtlas = false;
+    ASSERT_NE(atlas.AddFontFromMemoryTTF(file.data(), int(file.size()), c.pixels, &cfg, ranges), nullptr);
   }
 }
 
@@ -64,8 +69,8 @@ TEST(FontMetrics, MetricsOnlyFontsLayTextOutAsTheFullAtlas) {
       {true, 100.f, 1, true}, {true, 17.f, 2, true},  {false, 33.f, 3, false}, {true, 220.f, 1, true},
   };
   ImFontAtlas full, metrics;
-  AddFonts(full, cases, files);
-  AddFonts(metrics, cases, files);
+  AddFonts(full, cases, files, false);
+  AddFonts(metrics, cases, files, true);
   metrics.FontBuilderIO = MetricsOnlyFontBuilder();
   ASSERT_TRUE(full.Build());
   ASSERT_TRUE(metrics.Build());
@@ -109,6 +114,34 @@ TEST(FontMetrics, MetricsOnlyFontsLayTextOutAsTheFullAtlas) {
         EXPECT_EQ(sa.y, sb.y) << text;
       }
   }
+}
+
+// Fonts read in place share their file, which clearing the atlas leaves to its owner, and build
+// the same full atlas (pixels included) as fonts the atlas copied.
+TEST(FontMetrics, FontsReadInPlaceShareTheFileAndBuildTheSameAtlas) {
+  const UISystemOptions paths;
+  std::vector<unsigned char> files[2] = {ReadFile(paths.fontRegular), ReadFile(paths.fontBold)};
+  ASSERT_FALSE(files[0].empty());
+  const std::vector<unsigned char> original = files[0];
+  const std::vector<FontCase> cases = {{false, 16.f, 2, true}, {false, 40.f, 1, true}, {true, 24.f, 2, true}};
+  ImFontAtlas copied, shared;
+  AddFonts(copied, cases, files, false);
+  AddFonts(shared, cases, files, true);
+  for (int i = 0; i < shared.ConfigData.Size; ++i) {
+    EXPECT_EQ(shared.ConfigData[i].FontData, files[cases[std::size_t(i)].bold ? 1 : 0].data());
+    EXPECT_NE(copied.ConfigData[i].FontData, files[cases[std::size_t(i)].bold ? 1 : 0].data());
+  }
+  unsigned char *a = nullptr, *b = nullptr;
+  int aw = 0, ah = 0, bw = 0, bh = 0;
+  copied.GetTexDataAsAlpha8(&a, &aw, &ah);
+  shared.GetTexDataAsAlpha8(&b, &bw, &bh);
+  ASSERT_TRUE(a && b);
+  ASSERT_EQ(aw, bw);
+  ASSERT_EQ(ah, bh);
+  EXPECT_EQ(0, memcmp(a, b, std::size_t(aw) * std::size_t(ah)));
+  shared.ClearInputData();
+  shared.Clear();
+  EXPECT_EQ(files[0], original);
 }
 
 // A file that is not a font builds nothing rather than crashing.
