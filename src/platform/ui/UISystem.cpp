@@ -384,7 +384,12 @@ void UISystem::FrameEnd(World& world) {
   for (Screen* s : order) {
     // A screen's OnGUI may hide, show or destroy others.
     if (std::find(screens_.begin(), screens_.end(), s) == screens_.end() || !s->IsActiveAndEnabled()) continue;
-    ui::Ui ui(*ctx_, s->gameObject().name, s->Alpha(), s->IsInteractable());
+    const std::string& name = s->gameObject().name;
+    if (s->idName_ != name || name.empty()) {
+      s->idName_ = name;
+      s->idSeed_ = ui::Ui::IdSeed(name);
+    }
+    ui::Ui ui(*ctx_, name, s->idSeed_, s->Alpha(), s->IsInteractable());
     s->OnGUI(ui);
   }
 

@@ -67,6 +67,9 @@ class Ui {
   };
 
   Ui(detail::Context& context, std::string_view screenName, float alpha, bool interactable);
+  // The same with the ids' seed given (IdSeed(screenName)), as the system keeps it per screen.
+  Ui(detail::Context& context, std::string_view screenName, std::uint32_t idSeed, float alpha, bool interactable);
+  static std::uint32_t IdSeed(std::string_view screenName);
   ~Ui();
   Ui(const Ui&) = delete;
   Ui& operator=(const Ui&) = delete;
