@@ -376,11 +376,15 @@ void UISystem::FrameEnd(World& world) {
   if (!frameOpen_) return;
   ImGui::SetCurrentContext(ctx_->imgui);
 
-  std::vector<Screen*> order;
-  order.reserve(screens_.size());
-  for (Screen* s : screens_)
-    if (s->IsActiveAndEnabled()) order.push_back(s);
-  std::stable_sort(order.begin(), order.end(), [](const Screen* a, const Screen* b) { return a->SortOrder() < b->SortOrder(); });
+  // Ascending sort order, screens of one order as they were made: an insertion sort (stable, and
+  // nothing to allocate for the few dozen screens there are).
+  std::vector<Screen*>& order = order_;
+  order.clear();
+  for (Screen* s : screens_) {
+    if (!s->IsActiveAndEnabled()) continue;
+    order.push_back(s);
+    for (std::size_t i = order.size() - 1; i > 0 && order[i - 1]->SortOrder() > s->SortOrder(); --i) std::swap(order[i - 1], order[i]);
+  }
   for (Screen* s : order) {
     // A screen's OnGUI may hide, show or destroy others.
     if (std::find(screens_.begin(), screens_.end(), s) == screens_.end() || !s->IsActiveAndEnabled()) continue;

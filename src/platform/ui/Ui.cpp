@@ -48,14 +48,32 @@ std::uint32_t Ui::IdSeed(std::string_view screenName) { return ImHashStr(screenN
 Ui::Ui(detail::Context& context, std::string_view screenName, float alpha, bool interactable)
     : Ui(context, screenName, IdSeed(screenName), alpha, interactable) {}
 
+std::vector<Ui::Container>& Ui::SpareStack() {
+  thread_local std::vector<Container> spare;
+  return spare;
+}
+
+std::string& Ui::SpareName() {
+  thread_local std::string spare;
+  return spare;
+}
+
 Ui::Ui(detail::Context& context, std::string_view screenName, std::uint32_t seed, float alpha, bool interactable)
-    : ctx_(&context), screen_(screenName) {
-  const Rect screen{{0.f, 0.f}, context.screen};
+    : ctx_(&context) {
+  screen_.swap(SpareName());
+  screen_.assign(screenName);
+  stack_.swap(SpareStack());
+  stack_.clear();
   stack_.reserve(8);  // panels in groups in scroll lists: rarely deeper
+  const Rect screen{{0.f, 0.f}, context.screen};
   stack_.push_back({seed, screen, screen, Clamp01(Finite(alpha, 0.f)), interactable, 0u, interactable, {}, context.scale});
 }
 
-Ui::~Ui() { ctx_->scale = stack_.front().scale; }
+Ui::~Ui() {
+  ctx_->scale = stack_.front().scale;
+  SpareStack().swap(stack_);
+  SpareName().swap(screen_);
+}
 
 void Ui::Pop() {
   if (stack_.size() > 1) stack_.pop_back();

@@ -170,6 +170,11 @@ class Ui {
   void TextIn(std::string_view text, const Rect& rect, const TextStyle& style, float alpha);
   bool ButtonAt(std::string_view label, std::uint32_t id, const Rect& rect, const ButtonStyle& style, bool iconOnly);
 
+  // Every screen's Ui of a frame reuses the storage the last one let go of (there are dozens a
+  // frame): the spare container stack and name of this thread.
+  static std::vector<Container>& SpareStack();
+  static std::string& SpareName();
+
   detail::Context* ctx_;
   std::string screen_;
   std::vector<Container> stack_;
