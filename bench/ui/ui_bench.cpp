@@ -8,8 +8,14 @@
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
+#include "platform/ui/FontMetrics.h"
 #include "platform/ui/UISystem.h"
 #include "platform/ui/UiShowcase.h"
 
@@ -83,5 +89,45 @@ void BM_HudFrameHeadlessNoList(benchmark::State& state) {
   Counters(state, *ui);
 }
 BENCHMARK(BM_HudFrameHeadlessNoList)->Unit(benchmark::kMicrosecond);
+
+// The widgets' fonts as the game loads them at 1280 x 720 (three regular and five bold sizes of
+// the game's glyph set), built with ImGui's own builder (first argument 0: every glyph rasterised
+// into the atlas, what a window needs) or for their metrics only (1: what a headless run builds);
+// the font files copied by the atlas once per size (second argument 0) or read in place (1).
+void BM_FontAtlasBuild(benchmark::State& state) {
+  static const ImWchar ranges[] = {0x0020, 0x00FF, 0x2013, 0x2014, 0x2022, 0x2022, 0x2026, 0x2026, 0x20AC, 0x20AC,
+                                   0x2190, 0x2193, 0x2713, 0x2715, 0x2605, 0x2606, 0};
+  const tb::UISystemOptions paths;
+  auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  std::vector<unsigned char> files[2] = {read(paths.fontRegular), read(paths.fontBold)};
+  if (files[0].empty() || files[1].empty()) return state.SkipWithError("no font files");
+  const float scale = 720.f / 1080.f;
+  const std::pair<int, float> sizes[] = {{0, 24.f}, {0, 36.f}, {0, 52.f}, {1, 24.f}, {1, 36.f}, {1, 52.f}, {1, 72.f}, {1, 100.f}};
+  int glyphs = 0;
+  for (auto _ : state) {
+    ImFontAtlas atlas;
+    atlas.Flags |= ImFontAtlasFlags_NoMouseCursors | ImFontAtlasFlags_NoPowerOfTwoHeight;
+    if (state.range(0) == 1) atlas.FontBuilderIO = tb::MetricsOnlyFontBuilder();
+    for (const auto& [weight, size] : sizes) {
+      const float px = std::round(size * scale);
+      ImFontConfig cfg;
+      cfg.OversampleH = px > 40.f ? 1 : 2;
+      if (state.range(1) == 1) {
+        tb::AddFontInPlace(atlas, files[weight], px, cfg, ranges);
+      } else {
+        cfg.FontDataOwnedByAtlas = false;  // copied by the atlas, once per size
+        atlas.AddFontFromMemoryTTF(files[weight].data(), int(files[weight].size()), px, &cfg, ranges);
+      }
+    }
+    atlas.Build();
+    glyphs = 0;
+    for (ImFont* f : atlas.Fonts) glyphs += f->Glyphs.Size;
+  }
+  state.counters["glyphs"] = double(glyphs);
+}
+BENCHMARK(BM_FontAtlasBuild)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace

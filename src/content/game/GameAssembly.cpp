@@ -342,8 +342,9 @@ void GameStartup::AddPlayerAndScreens() {
   // The screens, bottom to top.
   GameObject* screens = world_.CreateObject("[Screens]");
   scene_.screens = screens;
-  // The HUD's icons: energy, store level, bank, ads and the day's results each have their own.
-  MakeHudIcons(icons);
+  // The HUD's icons: energy, store level, bank, ads and the day's results each have their own
+  // (painted only to be drawn: headless the sprites stay empty, as every other picture's).
+  if (render) MakeHudIcons(icons);
   auto* hudIcons = screens->AddComponent<hud::Icons>();
   for (std::size_t i = 0; i < icons.hudIcons.size() && i < hudIcons->sprites.size(); ++i)
     hudIcons->sprites[i] = IconLibrary::SpriteOf(icons.hudIcons[i], render);

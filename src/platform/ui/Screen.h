@@ -7,6 +7,9 @@
 // active screen, in ascending SortOrder (screens of equal order in the order they were made).
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Tween.h"
@@ -77,6 +80,10 @@ class Screen : public Component {
   int sortOrder_ = 0;
   int fadeId_ = -1;
   UISystem* system_ = nullptr;
+  // The name its widgets' ids were last seeded from, and that seed (hashed again only when the
+  // object is renamed).
+  std::string idName_;
+  std::uint32_t idSeed_ = 0;
 };
 
 }  // namespace tb

@@ -15,6 +15,7 @@
 #include <imgui_impl_opengl3.h>
 
 #include "platform/input/InputSystem.h"
+#include "platform/ui/FontMetrics.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiContext.h"
@@ -85,7 +86,8 @@ std::vector<unsigned char> ReadFontFile(const std::string& path) {
 
 // Loads the game's fonts at the sizes this scale needs and builds the atlas on the CPU: its
 // glyphs' metrics, which laying out text needs, and, when the widgets are drawn, its pixels in the
-// form the GL backend sends. The files' bytes stay in ctx.fontFiles while the atlas needs them.
+// form the GL backend sends. The files' bytes stay in ctx.fontFiles while the atlas needs them
+// (every size reads them in place).
 void BuildFonts(ui::detail::Context& ctx, const UISystemOptions& options, float scale, bool forDrawing) {
     ImGuiIO& io = ImGui::GetIO();
     ImFontAtlas* atlas = io.Fonts;
@@ -104,10 +106,7 @@ void BuildFonts(ui::detail::Context& ctx, const UISystemOptions& options, float 
       cfg.OversampleH = px > 40.f ? 1 : 2;
       cfg.OversampleV = 1;
       cfg.SizePixels = px;
-      cfg.FontDataOwnedByAtlas = false;
-      ImFont* font = nullptr;
-      std::vector<unsigned char>& file = ctx.fontFiles[std::size_t(weight)];
-      if (!file.empty()) font = atlas->AddFontFromMemoryTTF(file.data(), int(file.size()), px, &cfg, kGlyphRanges);
+      ImFont* font = AddFontInPlace(*atlas, ctx.fontFiles[std::size_t(weight)], px, cfg, kGlyphRanges);
       if (!font) {
         cfg.FontDataOwnedByAtlas = true;
         font = atlas->AddFontDefault(&cfg);
@@ -116,6 +115,8 @@ void BuildFonts(ui::detail::Context& ctx, const UISystemOptions& options, float 
     };
     for (float size : kRegularSizes) load(size, 0);
     for (float size : kBoldSizes) load(size, 1);
+    // Drawn, the glyphs are rasterised into the atlas; otherwise only their metrics are made.
+    atlas->FontBuilderIO = forDrawing ? nullptr : MetricsOnlyFontBuilder();
     if (forDrawing) {
       unsigned char* pixels = nullptr;
       int w = 0, h = 0;
@@ -375,15 +376,24 @@ void UISystem::FrameEnd(World& world) {
   if (!frameOpen_) return;
   ImGui::SetCurrentContext(ctx_->imgui);
 
-  std::vector<Screen*> order;
-  order.reserve(screens_.size());
-  for (Screen* s : screens_)
-    if (s->IsActiveAndEnabled()) order.push_back(s);
-  std::stable_sort(order.begin(), order.end(), [](const Screen* a, const Screen* b) { return a->SortOrder() < b->SortOrder(); });
+  // Ascending sort order, screens of one order as they were made: an insertion sort (stable, and
+  // nothing to allocate for the few dozen screens there are).
+  std::vector<Screen*>& order = order_;
+  order.clear();
+  for (Screen* s : screens_) {
+    if (!s->IsActiveAndEnabled()) continue;
+    order.push_back(s);
+    for (std::size_t i = order.size() - 1; i > 0 && order[i - 1]->SortOrder() > s->SortOrder(); --i) std::swap(order[i - 1], order[i]);
+  }
   for (Screen* s : order) {
     // A screen's OnGUI may hide, show or destroy others.
     if (std::find(screens_.begin(), screens_.end(), s) == screens_.end() || !s->IsActiveAndEnabled()) continue;
-    ui::Ui ui(*ctx_, s->gameObject().name, s->Alpha(), s->IsInteractable());
+    const std::string& name = s->gameObject().name;
+    if (s->idName_ != name || name.empty()) {
+      s->idName_ = name;
+      s->idSeed_ = ui::Ui::IdSeed(name);
+    }
+    ui::Ui ui(*ctx_, name, s->idSeed_, s->Alpha(), s->IsInteractable());
     s->OnGUI(ui);
   }
 

@@ -141,6 +141,7 @@ class UISystem : public WorldSystem {
   UISystemOptions options_;
   std::unique_ptr<ui::detail::Context> ctx_;
   std::vector<Screen*> screens_;
+  std::vector<Screen*> order_;  // this frame's active screens in drawing order (kept for its storage)
   bool inputConnected_ = false;
   bool frameOpen_ = false;   // between FrameBegin and FrameEnd
   bool imguiFrame_ = false;  // an ImGui frame is open (only when the widgets are drawn)

@@ -43,15 +43,37 @@ Ui::Scope::~Scope() {
   if (ui_) ui_->Pop();
 }
 
+std::uint32_t Ui::IdSeed(std::string_view screenName) { return ImHashStr(screenName.data(), screenName.size()); }
+
 Ui::Ui(detail::Context& context, std::string_view screenName, float alpha, bool interactable)
-    : ctx_(&context), screen_(screenName) {
-  const Rect screen{{0.f, 0.f}, context.screen};
-  const std::uint32_t seed = ImHashStr(screen_.data(), screen_.size());
+    : Ui(context, screenName, IdSeed(screenName), alpha, interactable) {}
+
+std::vector<Ui::Container>& Ui::SpareStack() {
+  thread_local std::vector<Container> spare;
+  return spare;
+}
+
+std::string& Ui::SpareName() {
+  thread_local std::string spare;
+  return spare;
+}
+
+Ui::Ui(detail::Context& context, std::string_view screenName, std::uint32_t seed, float alpha, bool interactable)
+    : ctx_(&context) {
+  screen_.swap(SpareName());
+  screen_.assign(screenName);
+  stack_.swap(SpareStack());
+  stack_.clear();
   stack_.reserve(8);  // panels in groups in scroll lists: rarely deeper
+  const Rect screen{{0.f, 0.f}, context.screen};
   stack_.push_back({seed, screen, screen, Clamp01(Finite(alpha, 0.f)), interactable, 0u, interactable, {}, context.scale});
 }
 
-Ui::~Ui() { ctx_->scale = stack_.front().scale; }
+Ui::~Ui() {
+  ctx_->scale = stack_.front().scale;
+  SpareStack().swap(stack_);
+  SpareName().swap(screen_);
+}
 
 void Ui::Pop() {
   if (stack_.size() > 1) stack_.pop_back();
@@ -244,7 +266,9 @@ bool Ui::ButtonAt(std::string_view label, std::uint32_t id, const Rect& rect, co
 
   const Container& c = Top();
   const float alpha = c.alpha;
-  if (alpha > 0.001f && !rect.Intersect(c.clip).Empty() && !rect.Empty()) {
+  // The face is built only to be drawn or listed (its label is a text of the widget list).
+  const bool shown = ctx_->draw || ctx_->listWidgets;
+  if (shown && alpha > 0.001f && !rect.Intersect(c.clip).Empty() && !rect.Empty()) {
     ImDrawList* dl = ctx_->draw;
     const float s = ctx_->scale;
     const bool enabled = style.interactable && c.interactable;

@@ -67,6 +67,9 @@ class Ui {
   };
 
   Ui(detail::Context& context, std::string_view screenName, float alpha, bool interactable);
+  // The same with the ids' seed given (IdSeed(screenName)), as the system keeps it per screen.
+  Ui(detail::Context& context, std::string_view screenName, std::uint32_t idSeed, float alpha, bool interactable);
+  static std::uint32_t IdSeed(std::string_view screenName);
   ~Ui();
   Ui(const Ui&) = delete;
   Ui& operator=(const Ui&) = delete;
@@ -166,6 +169,11 @@ class Ui {
   // Draws (and lists) a text in `rect`.
   void TextIn(std::string_view text, const Rect& rect, const TextStyle& style, float alpha);
   bool ButtonAt(std::string_view label, std::uint32_t id, const Rect& rect, const ButtonStyle& style, bool iconOnly);
+
+  // Every screen's Ui of a frame reuses the storage the last one let go of (there are dozens a
+  // frame): the spare container stack and name of this thread.
+  static std::vector<Container>& SpareStack();
+  static std::string& SpareName();
 
   detail::Context* ctx_;
   std::string screen_;

@@ -239,6 +239,37 @@ TEST_F(UiWorld, HigherSortOrderIsOnTopAndTakesTheTouch) {
   EXPECT_EQ(lower, 1);
 }
 
+// Screens run in ascending sort order, and screens of one order in the order they were made, also
+// once orders change, hidden screens are skipped and a renamed screen's widgets take the new name.
+TEST_F(UiWorld, ScreensRunBySortOrderThenByTheOrderTheyWereMade) {
+  std::string ran;
+  struct Made {
+    const char* name;
+    int order;
+  };
+  const Made made[] = {{"A", 5}, {"B", 0}, {"C", 5}, {"D", -2}, {"E", 0}, {"F", 5}};
+  std::vector<LambdaScreen*> screens;
+  for (const Made& m : made) {
+    const std::string name = m.name;
+    screens.push_back(AddScreen(name, [&ran, name](ui::Ui& u) {
+      ran += name;
+      u.Button("Go##" + name, kButtonPlace);
+    }, m.order));
+  }
+  Frames(1);
+  EXPECT_EQ(ran, "DBEACF");
+  ran.clear();
+  screens[0]->SetSortOrder(-2);  // A joins D's order, before it: made first
+  screens[4]->gameObject().SetActive(false);
+  Frames(1);
+  EXPECT_EQ(ran, "ADBCF");
+  screens[5]->gameObject().name = "Renamed";
+  Frames(1);
+  std::vector<std::string> owners;
+  for (const ButtonInfo& b : ui->Buttons()) owners.push_back(b.screen);
+  EXPECT_EQ(owners, (std::vector<std::string>{"A", "D", "B", "C", "Renamed"}));
+}
+
 TEST_F(UiWorld, ScrimEatsTouchesAndReportsTapsOutside) {
   int closes = 0, buys = 0;
   AddScreen("CartTabUI", [&](ui::Ui& u) {
