@@ -78,6 +78,11 @@ TEST(HudLayout, NothingMeetsAtAnySizeOrScale) {
                                       {"level", l.level},       {"level pop-up", levelPopup}, {"speed up", speedUp},
                                       {"objective", l.objective}};
       ExpectApart(hud, canvas, where);
+      // A one-line message at rest, over the always-up pieces but clear of each.
+      std::vector<Named> message = hud;
+      message.push_back({"message band", l.notification});
+      ExpectApart(message, canvas, std::string(where) + ", message");
+      EXPECT_GE(l.notification.Width(), 320.f) << where;
 
       // Looking at a shelf: the prompts (the step's action over the target's text), INTERACT and
       // SET PRICE, by day (speed-up row) and by evening (the day summary row under it too).
