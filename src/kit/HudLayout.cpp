@@ -134,15 +134,14 @@ HudLayout LayoutFor(Vec2 canvas) {
   l.setPrice = Box(W - 80.f - 360.f, H - 40.f - 126.f, 360.f, 126.f);
 
   // The message's resting place: 100 units down, right of the counters' change pop-ups and left of
-  // the right column, as wide as that room allows; where it is too narrow, under the counters'
-  // row, between the round buttons' row and the column.
+  // the right column, as wide as that room allows. Where that room is too narrow (a large UI scale
+  // on a small screen) it starts right of the counters themselves and may pass over their pop-ups
+  // for a moment: lower down it would take the middle of the view, and the edge pointer with it.
   {
     const float right = l.columnX - kGap;
-    float left = kPopupsRight + kGap, top = kNotificationTop;
-    if (right - left < kNotificationMinWidth) {
-      left = l.cash.max.x + kGap;
-      top = l.energy.max.y + kGap;
-    }
+    float left = kPopupsRight + kGap;
+    if (right - left < kNotificationMinWidth) left = l.cash.max.x + kGap;
+    const float top = kNotificationTop;
     const float width = std::clamp(right - left, kNotificationMinWidth, kNotificationWidth);
     const float centre = std::clamp(W * 0.5f, left + width * 0.5f, std::max(left + width * 0.5f, right - width * 0.5f));
     l.notificationTwoLines = width < kNotificationWidth;

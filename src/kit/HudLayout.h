@@ -64,7 +64,7 @@ struct HudLayout {
 
   // Where a one-line message comes to rest at the top (it slides in from above), between the
   // counters' change pop-ups and the right column; narrower and on two lines where that room is
-  // short, and under the counters' row where it is shorter still.
+  // short, and from the counters' edge (over their pop-ups' place) where it is shorter still.
   ui::Rect notification;
   bool notificationTwoLines = false;
 };

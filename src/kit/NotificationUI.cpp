@@ -45,8 +45,8 @@ void NotificationUI::OnGUI(ui::Ui& ui) {
   using namespace ui;
   if (alpha_ <= 0.001f || text_.empty()) return;
   // Between the counters' pop-ups and the day display; where the HUD leaves less room than a line
-  // needs (a large UI scale on a small screen), narrower and on two lines, or under the counters
-  // (HudLayout's band). It slides down to rest on the band.
+  // needs (a large UI scale on a small screen), narrower and on two lines (HudLayout's band). It
+  // slides down to rest on the band.
   const hud::HudLayout layout = hud::LayoutFor(ui);
   const ui::Rect& band = layout.notification;
   const float x = band.Center().x - layout.canvas.x * 0.5f;
