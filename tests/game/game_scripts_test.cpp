@@ -1222,6 +1222,40 @@ TEST(RealGame, TheUiScaleFromTheSettingsScreenResizesEveryScreenAndIsKept) {
   fs::remove_all(SaveDir(save));
 }
 
+// A message at the top and the edge pointer at the top edge at once ("Item recycled" as the next
+// step's arrow lies above the view), at 150 % on a small and on a phone-sized window: the
+// pointer's disc keeps clear of the message.
+TEST(RealGame, TheEdgePointerKeepsClearOfAMessageAtTheTop) {
+  for (const char* size : {"1280x720", "2400x1080"}) {
+    const Answers a = Play("pointer_message.script", {"--size", size});
+    ASSERT_EQ(a.code, 0);
+    ASSERT_EQ(a.All("notification").size(), 1u);
+    EXPECT_EQ(a.All("notification")[0]["text"], "Item recycled") << size;
+    const auto pointer = a.All("instructionPointer");
+    ASSERT_EQ(pointer.size(), 1u);
+    ASSERT_TRUE(pointer[0].is_object()) << size << ": the arrow is off screen";
+    EXPECT_EQ(pointer[0]["edge"], "top") << size;
+    const nlohmann::json check = a.All("layoutCheck").at(0);
+    const float unit = check["pixelsPerDp"].get<float>() / 2.625f * check["uiScale"].get<float>();  // pixels per unit
+    const float radius = 58.f * unit, x = pointer[0]["x"], y = pointer[0]["y"];
+    const auto widgets = a.All("widgets");
+    ASSERT_EQ(widgets.size(), 1u);
+    const nlohmann::json* message = nullptr;
+    for (const auto& w : widgets[0])
+      if (w.value("screen", "") == "NotificationUI" && w.value("text", "") == "Item recycled") message = &w;
+    ASSERT_NE(message, nullptr) << size << ": the message is on screen";
+    // The message's backing reaches 20 units round its text.
+    const float left = (*message)["rect"][0].get<float>() - 20.f * unit, top = (*message)["rect"][1].get<float>() - 20.f * unit;
+    const float right = left + (*message)["rect"][2].get<float>() + 40.f * unit;
+    const float bottom = top + (*message)["rect"][3].get<float>() + 40.f * unit;
+    const bool apart = x + radius <= left + 1.f || x - radius >= right - 1.f || y + radius <= top + 1.f || y - radius >= bottom - 1.f;
+    EXPECT_TRUE(apart) << size << ": the disc at (" << x << ", " << y << ") meets the message " << (*message)["rect"].dump();
+    // On the phone the message rests right of the counters' change pop-ups (the energy one is up
+    // now); on the small window that room is too narrow and the message may pass over them.
+    if (std::string(size) == "2400x1080") EXPECT_TRUE(check["problems"].empty()) << check.dump(1);
+  }
+}
+
 // The settings screen shows what is in force however it was set: the values of a save written by
 // hand, and a UI scale the script set before the screen first opened (it used to show the scale
 // the screen had read at start). At 150 % on 1280 x 720 the card also lays out cleanly.
