@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "kit/HudLayout.h"
+#include "kit/NotificationUI.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/script/ScriptRegistry.h"
@@ -53,7 +54,7 @@ PointerPlacement PlacePointer(const CameraView& view, Vec2 screen, const Vec3& t
   return out;
 }
 
-Vec2 PointerClearOfHud(Vec2 at, const hud::HudLayout& layout, float columnReach, float radius, float gap) {
+Vec2 PointerClearOfHud(Vec2 at, const hud::HudLayout& layout, float columnReach, float radius, float gap, bool messageShown) {
   auto overlaps = [&](const ui::Rect& r) {
     return at.x + radius > r.min.x && at.x - radius < r.max.x && at.y + radius > r.min.y && at.y - radius < r.max.y;
   };
@@ -64,9 +65,9 @@ Vec2 PointerClearOfHud(Vec2 at, const hud::HudLayout& layout, float columnReach,
   // Each move goes only down or right, so a few rounds settle it.
   for (int round = 0; round < 4; ++round) {
     const Vec2 was = at;
-    // Along the top the disc would pass under a message: it comes down below the band, on the
-    // same line across, so it still shows which way to turn.
-    if (overlaps(band)) at.y = std::min(band.max.y + radius, bottom);
+    // Along the top the disc would pass under a message: while one shows it comes down below the
+    // band, on the same line across, so it still shows which way to turn.
+    if (messageShown && overlaps(band)) at.y = std::min(band.max.y + radius, bottom);
     // On the objective card it would hide the step's words: it waits just right of the card.
     if (overlaps(card)) at.x = card.max.x + radius;
     // Under the right column's buttons it waits below them.
@@ -131,7 +132,9 @@ void InstructionPointerUI::Place(ui::Ui& ui) {
       PlacePointer(render->CurrentView(), screen.Size(), arrows.front()->transform().Position(), insets, BEHIND_HEIGHT);
   if (placement_.shown)
     placement_.position =
-        PointerClearOfHud(placement_.position / scale, hud::LayoutFor(ui), hud::ColumnReach(ui), RADIUS, EDGE_GAP) * scale;
+        PointerClearOfHud(placement_.position / scale, hud::LayoutFor(ui), hud::ColumnReach(ui), RADIUS, EDGE_GAP,
+                          NotificationUI::Instance && NotificationUI::Instance->MessageVisible()) *
+        scale;
   placement_.position += screen.min;
 }
 

@@ -4,8 +4,8 @@
 // that way; an arrow behind the view is pointed to from the left or right edge (turn that way). It
 // is hidden while the arrow is on screen, and while the player is in a screen that takes the view
 // (the computer, the checkout, the price screen). It keeps below the HUD's top row, off the
-// one-line messages' band, the objective card and the right column, and draws over the HUD's
-// panels. InteractionUI makes its screen (InstructionPointerUI) beside itself.
+// objective card and the right column, and off the band of a one-line message while one shows; it
+// draws over the HUD's panels. InteractionUI makes its screen (InstructionPointerUI) beside itself.
 #pragma once
 
 #include <vector>
@@ -52,10 +52,10 @@ struct HudLayout;
 }
 
 // Where the pointer's disc of `radius` (centre `at`, canvas units) stands clear of the HUD: off the
-// message band at the top (it comes down below it), off the objective card (it waits right of
-// it) and off the right column reaching `columnReach` down (it waits below it), `gap` apart, and
-// on the canvas.
-Vec2 PointerClearOfHud(Vec2 at, const hud::HudLayout& layout, float columnReach, float radius, float gap);
+// one-line message's band at the top while a message shows (it comes down below it), off the
+// objective card (it waits right of it) and off the right column reaching `columnReach` down (it
+// waits below it), `gap` apart, and on the canvas.
+Vec2 PointerClearOfHud(Vec2 at, const hud::HudLayout& layout, float columnReach, float radius, float gap, bool messageShown);
 
 class InstructionPointerUI : public SingletonComponent<InstructionPointerUI, Screen> {
  public:

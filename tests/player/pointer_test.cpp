@@ -79,7 +79,8 @@ TEST(InstructionPointerPlacement, ACornerTargetStaysInsideTheInsetRectangle) {
 
 // Wherever along the screen's border the pointer would stand, at every window size and UI scale,
 // its disc keeps off the one-line messages' band at the top (a message sliding in never passes
-// under it), off the objective card and off the right column, and stays on the canvas.
+// under it) while one shows, off the objective card and off the right column, and stays on the
+// canvas.
 TEST(InstructionPointerPlacement, TheDiscKeepsOffTheMessagesTheObjectiveCardAndTheColumnEverywhere) {
   using R = InstructionPointerUI;
   const Vec2 windows[] = {{1280.f, 720.f}, {1920.f, 1080.f}, {2400.f, 1080.f}, {2560.f, 1600.f}, {1024.f, 768.f}};
@@ -100,7 +101,7 @@ TEST(InstructionPointerPlacement, TheDiscKeepsOffTheMessagesTheObjectiveCardAndT
           border.insert(border.end(), {{x, top}, {x, canvas.y - side}, {side, y}, {canvas.x - side, y}});
         }
         for (Vec2 from : border) {
-          const Vec2 at = PointerClearOfHud(from, l, reach, R::RADIUS, R::EDGE_GAP);
+          const Vec2 at = PointerClearOfHud(from, l, reach, R::RADIUS, R::EDGE_GAP, /*messageShown=*/true);
           const ui::Rect disc{at - Vec2(R::RADIUS), at + Vec2(R::RADIUS)};
           char where[160];
           std::snprintf(where, sizeof where, "%.0fx%.0f at %.0f %%, %d rows, from (%.0f, %.0f) to (%.0f, %.0f)", window.x, window.y,
@@ -121,19 +122,21 @@ TEST(InstructionPointerPlacement, TheDiscKeepsOffTheMessagesTheObjectiveCardAndT
   }
 }
 
-// Along the top, a disc that would meet the band comes straight down below it: still on the
-// same line across, so it still tells which way to turn.
-TEST(InstructionPointerPlacement, UnderTheMessageBandTheDiscComesStraightDown) {
+// Along the top, a disc that would meet the band comes straight down below it while a message
+// shows (still on the same line across, so it still tells which way to turn), and goes back to
+// the top line when the message has gone.
+TEST(InstructionPointerPlacement, UnderAMessageTheDiscComesStraightDown) {
   using R = InstructionPointerUI;
   const hud::HudLayout l = hud::LayoutFor(Vec2(1920.f, 1080.f));
   const float top = R::TOP_ROW + R::RADIUS + R::EDGE_GAP;
   const Vec2 middle{960.f, top};
-  const Vec2 at = PointerClearOfHud(middle, l, 300.f, R::RADIUS, R::EDGE_GAP);
+  const Vec2 at = PointerClearOfHud(middle, l, 300.f, R::RADIUS, R::EDGE_GAP, true);
   EXPECT_FLOAT_EQ(at.x, middle.x);
   EXPECT_FLOAT_EQ(at.y, l.notification.max.y + R::EDGE_GAP + R::RADIUS);
+  EXPECT_EQ(PointerClearOfHud(middle, l, 300.f, R::RADIUS, R::EDGE_GAP, false), middle) << "no message: the top line";
   // Beside the band it stays where it was.
   const Vec2 aside{l.notification.min.x - R::EDGE_GAP - R::RADIUS - 1.f, top};
-  EXPECT_EQ(PointerClearOfHud(aside, l, 300.f, R::RADIUS, R::EDGE_GAP), aside);
+  EXPECT_EQ(PointerClearOfHud(aside, l, 300.f, R::RADIUS, R::EDGE_GAP, true), aside);
 }
 
 class StepActionTest : public PlayerWorld {
