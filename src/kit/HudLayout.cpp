@@ -30,6 +30,10 @@ constexpr float kShortPromptWidth = 440.f;
 constexpr float kInteractComfortable = 200.f;
 // The welcome hints' card keeps its button beside its text from this width.
 constexpr float kInstructionsWide = 640.f;
+// The one-line messages: their top at rest, and their widths on one line and at the narrowest.
+constexpr float kNotificationTop = 100.f;
+constexpr float kNotificationWidth = 740.f;
+constexpr float kNotificationMinWidth = 320.f;
 
 }  // namespace
 
@@ -128,6 +132,21 @@ HudLayout LayoutFor(Vec2 canvas) {
   }
 
   l.setPrice = Box(W - 80.f - 360.f, H - 40.f - 126.f, 360.f, 126.f);
+
+  // The message's resting place: 100 units down, right of the counters' change pop-ups and left of
+  // the right column, as wide as that room allows. Where that room is too narrow (a large UI scale
+  // on a small screen) it starts right of the counters themselves and may pass over their pop-ups
+  // for a moment: lower down it would take the middle of the view, and the edge pointer with it.
+  {
+    const float right = l.columnX - kGap;
+    float left = kPopupsRight + kGap;
+    if (right - left < kNotificationMinWidth) left = l.cash.max.x + kGap;
+    const float top = kNotificationTop;
+    const float width = std::clamp(right - left, kNotificationMinWidth, kNotificationWidth);
+    const float centre = std::clamp(W * 0.5f, left + width * 0.5f, std::max(left + width * 0.5f, right - width * 0.5f));
+    l.notificationTwoLines = width < kNotificationWidth;
+    l.notification = Box(centre - width * 0.5f, top, width, l.notificationTwoLines ? 120.f : 84.f);
+  }
   return l;
 }
 

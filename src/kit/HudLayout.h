@@ -61,6 +61,12 @@ struct HudLayout {
 
   // SET PRICE in the bottom right corner (PlaceInteract may move it left of INTERACT).
   ui::Rect setPrice;
+
+  // Where a one-line message comes to rest at the top (it slides in from above), between the
+  // counters' change pop-ups and the right column; narrower and on two lines where that room is
+  // short, and from the counters' edge (over their pop-ups' place) where it is shorter still.
+  ui::Rect notification;
+  bool notificationTwoLines = false;
 };
 
 // The canvas the screen is laid out on, reference units.

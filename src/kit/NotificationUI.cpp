@@ -44,18 +44,19 @@ void NotificationUI::Show(const std::string& message, const Color& color) {
 void NotificationUI::OnGUI(ui::Ui& ui) {
   using namespace ui;
   if (alpha_ <= 0.001f || text_.empty()) return;
-  // Between the counters and the day display; where the HUD leaves less room than a line needs
-  // (a large UI scale on a small screen), narrower and on two lines.
+  // Between the counters' pop-ups and the day display; where the HUD leaves less room than a line
+  // needs (a large UI scale on a small screen), narrower and on two lines (HudLayout's band). It
+  // slides down to rest on the band.
   const hud::HudLayout layout = hud::LayoutFor(ui);
-  const float half = std::min(layout.canvas.x * 0.5f - (layout.cash.max.x + hud::kGap), layout.columnX - hud::kGap - layout.canvas.x * 0.5f);
-  const float width = std::clamp(2.f * half, 320.f, 740.f);
-  const bool twoLines = width < 740.f;
+  const ui::Rect& band = layout.notification;
+  const float x = band.Center().x - layout.canvas.x * 0.5f;
+  const float y = y_ - (END_Y + band.min.y);  // at the end of the slide: the band's top
   // A plain group: the message never keeps a touch from the game below it.
-  auto group = ui.Group("Message", {Anchor::Top, {0.f, y_}, {width, twoLines ? 120.f : 84.f}}, alpha_);
+  auto group = ui.Group("Message", {Anchor::Top, {x, y}, band.Size()}, alpha_);
   ui.Solid(Place::Fill(), Palette::PanelDark, 30.f);
   TextStyle style = TextStyle::Of(TextSize::Large, color_, Align::Center, true);
   style.shadow = true;
-  style.wrap = twoLines;
+  style.wrap = layout.notificationTwoLines;
   ui.Text(text_, Place::Fill(20.f), style);
 }
 

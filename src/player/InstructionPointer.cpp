@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "kit/HudLayout.h"
+#include "kit/NotificationUI.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/script/ScriptRegistry.h"
@@ -51,6 +52,29 @@ PointerPlacement PlacePointer(const CameraView& view, Vec2 screen, const Vec3& t
   else
     out.edge = d.y < 0.f ? ScreenEdge::Top : ScreenEdge::Bottom;
   return out;
+}
+
+Vec2 PointerClearOfHud(Vec2 at, const hud::HudLayout& layout, float columnReach, float radius, float gap, bool messageShown) {
+  auto overlaps = [&](const ui::Rect& r) {
+    return at.x + radius > r.min.x && at.x - radius < r.max.x && at.y + radius > r.min.y && at.y - radius < r.max.y;
+  };
+  const float bottom = layout.canvas.y - radius - gap;
+  const ui::Rect band = layout.notification.Expanded(gap);
+  const ui::Rect card = layout.objective.Expanded(gap);
+  const ui::Rect column{{layout.columnX - gap, 0.f}, {layout.canvas.x, columnReach + gap}};
+  // Each move goes only down or right, so a few rounds settle it.
+  for (int round = 0; round < 4; ++round) {
+    const Vec2 was = at;
+    // Along the top the disc would pass under a message: while one shows it comes down below the
+    // band, on the same line across, so it still shows which way to turn.
+    if (messageShown && overlaps(band)) at.y = std::min(band.max.y + radius, bottom);
+    // On the objective card it would hide the step's words: it waits just right of the card.
+    if (overlaps(card)) at.x = card.max.x + radius;
+    // Under the right column's buttons it waits below them.
+    if (overlaps(column)) at.y = std::min(column.max.y + radius, bottom);
+    if (at == was) break;
+  }
+  return at;
 }
 
 const char* ScreenEdgeName(ScreenEdge edge) {
@@ -106,21 +130,11 @@ void InstructionPointerUI::Place(ui::Ui& ui) {
   const PointerInsets insets{(RADIUS + EDGE_GAP) * scale, (TOP_ROW + RADIUS + EDGE_GAP) * scale};
   placement_ =
       PlacePointer(render->CurrentView(), screen.Size(), arrows.front()->transform().Position(), insets, BEHIND_HEIGHT);
-  // Along the edges the disc could land on the HUD: on the objective card, hiding the step's words,
-  // it waits just right of the card; under the right column's buttons it waits below them. Either
-  // way it stays at the side the way lies.
-  if (placement_.shown) {
-    const hud::HudLayout layout = hud::LayoutFor(ui);
-    Vec2 at = placement_.position / scale;  // canvas units
-    auto overlaps = [&](const ui::Rect& r) {
-      return at.x + RADIUS > r.min.x && at.x - RADIUS < r.max.x && at.y + RADIUS > r.min.y && at.y - RADIUS < r.max.y;
-    };
-    const ui::Rect card = layout.objective.Expanded(EDGE_GAP);
-    if (overlaps(card)) at.x = card.max.x + RADIUS;
-    const ui::Rect column{{layout.columnX - EDGE_GAP, 0.f}, {layout.canvas.x, hud::ColumnReach(ui) + EDGE_GAP}};
-    if (overlaps(column)) at.y = std::min(column.max.y + RADIUS, layout.canvas.y - RADIUS - EDGE_GAP);
-    placement_.position = at * scale;
-  }
+  if (placement_.shown)
+    placement_.position =
+        PointerClearOfHud(placement_.position / scale, hud::LayoutFor(ui), hud::ColumnReach(ui), RADIUS, EDGE_GAP,
+                          NotificationUI::Instance && NotificationUI::Instance->MessageVisible()) *
+        scale;
   placement_.position += screen.min;
 }
 

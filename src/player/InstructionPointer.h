@@ -3,8 +3,9 @@
 // screen's border, inset by its own size, on the line from the centre toward the arrow, and points
 // that way; an arrow behind the view is pointed to from the left or right edge (turn that way). It
 // is hidden while the arrow is on screen, and while the player is in a screen that takes the view
-// (the computer, the checkout, the price screen). It keeps below the HUD's top row and draws over
-// the HUD's panels. InteractionUI makes its screen (InstructionPointerUI) beside itself.
+// (the computer, the checkout, the price screen). It keeps below the HUD's top row, off the
+// objective card and the right column, and off the band of a one-line message while one shows; it
+// draws over the HUD's panels. InteractionUI makes its screen (InstructionPointerUI) beside itself.
 #pragma once
 
 #include <vector>
@@ -45,6 +46,16 @@ struct PointerInsets {
 // height) down.
 PointerPlacement PlacePointer(const CameraView& view, Vec2 screen, const Vec3& target, PointerInsets insets,
                               float behindHeight = 0.5f);
+
+namespace hud {
+struct HudLayout;
+}
+
+// Where the pointer's disc of `radius` (centre `at`, canvas units) stands clear of the HUD: off the
+// one-line message's band at the top while a message shows (it comes down below it), off the
+// objective card (it waits right of it) and off the right column reaching `columnReach` down (it
+// waits below it), `gap` apart, and on the canvas.
+Vec2 PointerClearOfHud(Vec2 at, const hud::HudLayout& layout, float columnReach, float radius, float gap, bool messageShown);
 
 class InstructionPointerUI : public SingletonComponent<InstructionPointerUI, Screen> {
  public:

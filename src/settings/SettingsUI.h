@@ -5,11 +5,18 @@
 // band, and four links. Each
 // control calls one SettingsController method and shows the new value; every button press plays
 // the click (the slider plays nothing). Back hides the screen; nothing is undone.
+//
+// The screen shows the values in force every frame, however they were set (its own controls, a
+// loaded save, a script). Its card keeps a margin from the window's edges at every size and UI
+// scale: two columns where the canvas is wide enough, else one (the UI scale first, so a player
+// who made everything too big finds the way back at once); the rows scroll when the card cannot
+// hold them all.
 #pragma once
 
 #include <functional>
 #include <string>
 
+#include "platform/ui/RecyclingScrollList.h"
 #include "platform/ui/Screen.h"
 
 namespace tb {
@@ -75,10 +82,34 @@ class SettingsUI : public SingletonComponent<SettingsUI, Screen> {
   // Reads every value from the controller.
   void Sync();
 
+  // The rows under the card's title (drag to scroll them when they do not all fit).
+  ui::RecyclingScrollList& Rows() { return list_; }
+  // Whether the card has its two columns (else one).
+  bool TwoColumns() const { return twoColumns_; }
+
   void Start() override;
   void OnGUI(ui::Ui& ui) override;
 
  private:
+  // The settings of one row of the card, or one row of the links.
+  enum class Entry { Sensitivity, Graphics, FrameRate, Resolution, UiScale, Music, Sound, ColorBlind, Links };
+  class RowSource : public ui::RecyclingScrollList::DataSource {
+   public:
+    explicit RowSource(SettingsUI& screen) : screen_(screen) {}
+    int RowCount() override;
+    float RowHeight() override;
+    void DrawCell(ui::Ui& ui, ui::RecyclingScrollList::Cell& cell, int row) override;
+
+   private:
+    SettingsUI& screen_;
+  };
+  void DrawRow(ui::Ui& ui, int row);
+  void DrawEntry(ui::Ui& ui, Entry entry, float centreX, bool shaded);
+  void DrawLinks(ui::Ui& ui, int first, int count);
+
+  RowSource rows_{*this};
+  ui::RecyclingScrollList list_;
+  bool twoColumns_ = true;
   float sliderValue_ = 0.25f;
   std::string sliderAmountText;
   std::string graphicQualityText;

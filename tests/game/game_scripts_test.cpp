@@ -1241,6 +1241,87 @@ TEST(RealGame, TheUiScaleFromTheSettingsScreenResizesEveryScreenAndIsKept) {
   fs::remove_all(SaveDir(save));
 }
 
+// A message at the top and the edge pointer at the top edge at once ("Item recycled" as the next
+// step's arrow lies above the view), at 150 % on a small and on a phone-sized window: the
+// pointer's disc keeps clear of the message.
+TEST(RealGame, TheEdgePointerKeepsClearOfAMessageAtTheTop) {
+  for (const char* size : {"1280x720", "2400x1080"}) {
+    const Answers a = Play("pointer_message.script", {"--size", size});
+    ASSERT_EQ(a.code, 0);
+    ASSERT_EQ(a.All("notification").size(), 1u);
+    EXPECT_EQ(a.All("notification")[0]["text"], "Item recycled") << size;
+    const auto pointer = a.All("instructionPointer");
+    ASSERT_EQ(pointer.size(), 1u);
+    ASSERT_TRUE(pointer[0].is_object()) << size << ": the arrow is off screen";
+    EXPECT_EQ(pointer[0]["edge"], "top") << size;
+    const nlohmann::json check = a.All("layoutCheck").at(0);
+    const float unit = check["pixelsPerDp"].get<float>() / 2.625f * check["uiScale"].get<float>();  // pixels per unit
+    const float radius = 58.f * unit, x = pointer[0]["x"], y = pointer[0]["y"];
+    const auto widgets = a.All("widgets");
+    ASSERT_EQ(widgets.size(), 1u);
+    const nlohmann::json* message = nullptr;
+    for (const auto& w : widgets[0])
+      if (w.value("screen", "") == "NotificationUI" && w.value("text", "") == "Item recycled") message = &w;
+    ASSERT_NE(message, nullptr) << size << ": the message is on screen";
+    // The message's backing reaches 20 units round its text.
+    const float left = (*message)["rect"][0].get<float>() - 20.f * unit, top = (*message)["rect"][1].get<float>() - 20.f * unit;
+    const float right = left + (*message)["rect"][2].get<float>() + 40.f * unit;
+    const float bottom = top + (*message)["rect"][3].get<float>() + 40.f * unit;
+    const bool apart = x + radius <= left + 1.f || x - radius >= right - 1.f || y + radius <= top + 1.f || y - radius >= bottom - 1.f;
+    EXPECT_TRUE(apart) << size << ": the disc at (" << x << ", " << y << ") meets the message " << (*message)["rect"].dump();
+    // On the phone the message rests right of the counters' change pop-ups (the energy one is up
+    // now); on the small window that room is too narrow and the message may pass over them.
+    if (std::string(size) == "2400x1080") EXPECT_TRUE(check["problems"].empty()) << check.dump(1);
+  }
+}
+
+// The settings screen shows what is in force however it was set: the values of a save written by
+// hand, and a UI scale the script set before the screen first opened (it used to show the scale
+// the screen had read at start). At 150 % on 1280 x 720 the card also lays out cleanly.
+TEST(RealGame, TheSettingsScreenShowsTheValuesInForce) {
+  PrepareSave("settings-shown", [](nlohmann::json& save) {
+    save["Tutorial"]["Step"] = 13;
+    save["Permissions"]["HasRated"] = true;
+    nlohmann::json& s = save["Settings"];
+    s["GraphicQuality"] = 0;
+    s["TargetFrameRate"] = 30;
+    s["ScreenResolution"] = 3;
+    s["Music"] = false;
+    s["Sound"] = false;
+    s["Sensitivity"] = 0.8;
+    s["ColorBlindPriceBand"] = true;
+    s["UiScale"] = 1.2;
+  });
+  const Answers a = Play("settings_shown.script", {}, "settings-shown");
+  ASSERT_EQ(a.code, 0);
+  ASSERT_EQ(a.All("settings").size(), 1u);
+  EXPECT_FLOAT_EQ(a.All("settings")[0]["uiScale"].get<float>(), 1.5f);
+  const auto widgets = a.All("widgets");
+  ASSERT_EQ(widgets.size(), 2u);
+  auto shownIn = [](const nlohmann::json& list) {
+    std::vector<std::string> shown;
+    for (const auto& w : list)
+      if (w.value("screen", "") == "SettingsUI") shown.push_back(w.value("text", ""));
+    return shown;
+  };
+  auto has = [](const std::vector<std::string>& shown, const std::string& text) {
+    return std::find(shown.begin(), shown.end(), text) != shown.end();
+  };
+  // At 150 % the UI scale heads the rows.
+  const auto first = shownIn(widgets[0]);
+  EXPECT_TRUE(has(first, "150 %"));
+  EXPECT_FALSE(has(first, "100 %"));
+  EXPECT_FALSE(has(first, "120 %"));
+  // At 80 %, set while the screen was open, every row shows the save's values.
+  const auto all = shownIn(widgets[1]);
+  for (const char* text : {"80 %", "Low", "30 FPS", "Ultra", "0.8", "Music Off", "Sound Off", "Colour-blind On"})
+    EXPECT_TRUE(has(all, text)) << text << " not on the settings screen";
+  for (const char* text : {"150 %", "100 %", "High", "60 FPS", "Music On", "Sound On", "Colour-blind Off"})
+    EXPECT_FALSE(has(all, text)) << text << " on the settings screen";
+  for (const auto& check : a.All("layoutCheck")) EXPECT_TRUE(check["problems"].empty()) << check.dump(1);
+  fs::remove_all(SaveDir("settings-shown"));
+}
+
 // At 150 % on a 1280 x 720 window the objective card runs far down the left edge, where the pointer
 // toward the tutorial's box (behind and to the left) would sit: the disc waits right of the card
 // instead, at the same height, so the step's words stay readable.

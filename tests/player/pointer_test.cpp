@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "PlayerFixture.h"
+#include "kit/HudLayout.h"
+#include "kit/HudStyle.h"
 #include "player/InstructionPointer.h"
 #include "player/InteractionUI.h"
 
@@ -72,6 +75,68 @@ TEST(InstructionPointerPlacement, ACornerTargetStaysInsideTheInsetRectangle) {
       EXPECT_GE(p.position.y, 140.f - 0.01f);
       EXPECT_LE(p.position.y, 660.f + 0.01f);
     }
+}
+
+// Wherever along the screen's border the pointer would stand, at every window size and UI scale,
+// its disc keeps off the one-line messages' band at the top (a message sliding in never passes
+// under it) while one shows, off the objective card and off the right column, and stays on the
+// canvas.
+TEST(InstructionPointerPlacement, TheDiscKeepsOffTheMessagesTheObjectiveCardAndTheColumnEverywhere) {
+  using R = InstructionPointerUI;
+  const Vec2 windows[] = {{1280.f, 720.f}, {1920.f, 1080.f}, {2400.f, 1080.f}, {2560.f, 1600.f}, {1024.f, 768.f}};
+  for (Vec2 window : windows) {
+    for (int step = 0; step <= 7; ++step) {
+      const float userScale = 0.8f + 0.1f * float(step);
+      const float base = std::min(window.x / 1920.f, window.y / 1080.f);
+      const Vec2 canvas = window / (base * userScale);
+      const hud::HudLayout l = hud::LayoutFor(canvas);
+      // By day (the speed-up row) and by evening (the day summary's row under it).
+      for (int rows = 1; rows <= 2; ++rows) {
+        const float reach = hud::ColumnRowTop(l, rows) + hud::kRightButtonHeight;
+        // The border the placement keeps to: the inset rectangle's four sides.
+        const float side = R::RADIUS + R::EDGE_GAP, top = R::TOP_ROW + R::RADIUS + R::EDGE_GAP;
+        std::vector<Vec2> border;
+        for (float t = 0.f; t <= 1.f; t += 1.f / 64.f) {
+          const float x = side + t * (canvas.x - 2.f * side), y = top + t * (canvas.y - side - top);
+          border.insert(border.end(), {{x, top}, {x, canvas.y - side}, {side, y}, {canvas.x - side, y}});
+        }
+        for (Vec2 from : border) {
+          const Vec2 at = PointerClearOfHud(from, l, reach, R::RADIUS, R::EDGE_GAP, /*messageShown=*/true);
+          const ui::Rect disc{at - Vec2(R::RADIUS), at + Vec2(R::RADIUS)};
+          char where[160];
+          std::snprintf(where, sizeof where, "%.0fx%.0f at %.0f %%, %d rows, from (%.0f, %.0f) to (%.0f, %.0f)", window.x, window.y,
+                        userScale * 100.f, rows, from.x, from.y, at.x, at.y);
+          auto apart = [&](const ui::Rect& r) {
+            const ui::Rect i = disc.Intersect(r);
+            return !(i.Width() > 0.5f && i.Height() > 0.5f);
+          };
+          EXPECT_TRUE(apart(l.notification)) << where << ": under the message band";
+          EXPECT_TRUE(apart(l.objective)) << where << ": on the objective card";
+          EXPECT_TRUE(apart({{l.columnX, 0.f}, {l.canvas.x, reach}})) << where << ": on the right column";
+          EXPECT_TRUE(disc.min.x >= -0.5f && disc.min.y >= -0.5f && disc.max.x <= canvas.x + 0.5f && disc.max.y <= canvas.y + 0.5f)
+              << where << ": off the canvas";
+          if (::testing::Test::HasFailure()) return;
+        }
+      }
+    }
+  }
+}
+
+// Along the top, a disc that would meet the band comes straight down below it while a message
+// shows (still on the same line across, so it still tells which way to turn), and goes back to
+// the top line when the message has gone.
+TEST(InstructionPointerPlacement, UnderAMessageTheDiscComesStraightDown) {
+  using R = InstructionPointerUI;
+  const hud::HudLayout l = hud::LayoutFor(Vec2(1920.f, 1080.f));
+  const float top = R::TOP_ROW + R::RADIUS + R::EDGE_GAP;
+  const Vec2 middle{960.f, top};
+  const Vec2 at = PointerClearOfHud(middle, l, 300.f, R::RADIUS, R::EDGE_GAP, true);
+  EXPECT_FLOAT_EQ(at.x, middle.x);
+  EXPECT_FLOAT_EQ(at.y, l.notification.max.y + R::EDGE_GAP + R::RADIUS);
+  EXPECT_EQ(PointerClearOfHud(middle, l, 300.f, R::RADIUS, R::EDGE_GAP, false), middle) << "no message: the top line";
+  // Beside the band it stays where it was.
+  const Vec2 aside{l.notification.min.x - R::EDGE_GAP - R::RADIUS - 1.f, top};
+  EXPECT_EQ(PointerClearOfHud(aside, l, 300.f, R::RADIUS, R::EDGE_GAP, true), aside);
 }
 
 class StepActionTest : public PlayerWorld {

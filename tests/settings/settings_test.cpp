@@ -1,5 +1,7 @@
 // The player's settings: what a first start applies, the cycles, the frame-rate switch, the links
 // and the settings screen.
+#include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -281,6 +283,93 @@ TEST(SettingsScreen, EveryButtonPressClicksAndTheSliderDoesNot) {
   w.Press(SettingsUI::TERMS_LABEL);
   w.Press(SettingsUI::BACK_LABEL);
   EXPECT_EQ(clicks, 3);
+}
+
+// The settings card at every tour size and UI scale: it keeps a margin from the window's edges
+// (below the notifications' strip at the top), its controls take 48 dp and none overlaps another,
+// and what cannot be seen at once is in its scrolling rows, never past the card.
+TEST(SettingsScreen, TheCardKeepsClearOfTheEdgesAtEverySizeAndScale) {
+  const glm::vec2 windows[] = {{1280.f, 720.f}, {1920.f, 1080.f}, {2400.f, 1080.f}, {2560.f, 1600.f}};
+  for (glm::vec2 window : windows) {
+    for (int step = 0; step <= 7; ++step) {
+      const float userScale = 0.8f + 0.1f * float(step);
+      SettingsWorld w(window, [&](SettingsContainer& s) { s.UiScale = userScale; });
+      w.ui->SetWidgetListing(true);
+      w.screen_->Show();
+      for (int i = 0; i < 30; ++i) w.world.Step(kFrame);
+      char where[64];
+      std::snprintf(where, sizeof where, "%.0fx%.0f at %.0f %%", window.x, window.y, userScale * 100.f);
+      const float unit = w.ui->Scale();  // pixels per canvas unit
+      const float dp = w.ui->PixelsPerDp();
+      const WidgetInfo* card = nullptr;
+      std::vector<const WidgetInfo*> controls;
+      for (const WidgetInfo& wi : w.ui->Widgets()) {
+        if (wi.screen != "SettingsUI") continue;
+        if (wi.kind == WidgetInfo::Kind::Panel && wi.text == "SettingsCard") card = &wi;
+        if ((wi.kind == WidgetInfo::Kind::Button || wi.kind == WidgetInfo::Kind::Slider) && w.ui->IsTappable(wi)) controls.push_back(&wi);
+      }
+      ASSERT_NE(card, nullptr) << where;
+      const ui::Rect c = card->rect;
+      EXPECT_GE(c.min.x, 30.f * unit) << where;
+      EXPECT_LE(c.max.x, window.x - 30.f * unit) << where;
+      EXPECT_GE(c.min.y, 190.f * unit) << where << ": under the notifications' strip";
+      EXPECT_LE(c.max.y, window.y - 30.f * unit) << where << ": clear of the bottom edge";
+      EXPECT_GE(controls.size(), 5u) << where;
+      for (std::size_t a = 0; a < controls.size(); ++a) {
+        const WidgetInfo& x = *controls[a];
+        if (userScale >= 1.f) EXPECT_GE(std::min(x.rect.Width(), x.rect.Height()) / dp, 48.f - 0.05f) << where << ": " << x.text;
+        EXPECT_TRUE(x.visible.min.x >= c.min.x - 0.5f && x.visible.max.x <= c.max.x + 0.5f && x.visible.min.y >= c.min.y - 0.5f &&
+                    x.visible.max.y <= c.max.y + 0.5f)
+            << where << ": " << x.text << " past the card";
+        for (std::size_t b = a + 1; b < controls.size(); ++b) {
+          const ui::Rect i = x.rect.Intersect(controls[b]->rect);
+          EXPECT_FALSE(i.Width() > 1.5f && i.Height() > 1.5f) << where << ": " << x.text << " meets " << controls[b]->text;
+        }
+      }
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+// At 150 % on a 1280 x 720 window the rows do not all fit: the UI scale comes first, and the
+// links at the end are reached by dragging the rows up, then work as ever.
+TEST(SettingsScreen, RowsThatDoNotFitScrollIntoReach) {
+  SettingsWorld w({1280.f, 720.f}, [](SettingsContainer& s) { s.UiScale = 1.5f; });
+  w.screen_->Show();
+  for (int i = 0; i < 30; ++i) w.world.Step(kFrame);
+  EXPECT_FALSE(w.screen_->TwoColumns());
+  EXPECT_TRUE(w.ui->FindButton(SettingsUI::UI_SCALE_DOWN).has_value()) << "the way back from a large scale shows first";
+  ASSERT_FALSE(w.ui->FindButton(SettingsUI::RATE_LABEL).has_value()) << "the links are further down";
+  for (int drag = 0; drag < 8 && !w.ui->FindButton(SettingsUI::RATE_LABEL); ++drag) {
+    // Up the middle of the card, from low on it, as a finger would.
+    w.input->Scripted().Drag({640.f, 600.f}, {0.f, -300.f}, 10);
+    for (int i = 0; i < 40; ++i) w.world.Step(kFrame);
+  }
+  EXPECT_GT(w.screen_->Rows().ScrollOffset(), 0.f);
+  w.Press(SettingsUI::RATE_LABEL);
+  EXPECT_EQ(w.Opened().size(), 1u) << "the market page opened";
+  EXPECT_FALSE(w.ui->FindButton(SettingsUI::UI_SCALE_DOWN).has_value()) << "scrolled out of the card";
+}
+
+// Changed behind the screen's back (a script, another screen), the value shows at once.
+TEST(SettingsScreen, ShowsTheValuesInForceHoweverTheyWereSet) {
+  SettingsWorld w;
+  w.screen_->Show();
+  w.world.Step(kFrame);
+  w.settings->SetUiScale(1.5f);
+  w.settings->ToggleGraphicQualityLeft();
+  w.settings->ToggleTargetFrameRate();
+  w.settings->ToggleMusic();
+  w.settings->ToggleColorBlindPriceBand();
+  w.settings->SetSensitivity(0.8f);
+  w.world.Step(kFrame);
+  EXPECT_EQ(w.screen_->UiScaleText(), "150 %");
+  EXPECT_EQ(w.screen_->GraphicQualityText(), "Medium");
+  EXPECT_EQ(w.screen_->FrameRateText(), "30 FPS");
+  EXPECT_FALSE(w.screen_->MusicOnShown());
+  EXPECT_TRUE(w.screen_->ColorBlindOnShown());
+  EXPECT_EQ(w.screen_->SliderAmountText(), "0.8");
+  EXPECT_FLOAT_EQ(w.screen_->SliderValue(), 0.8f);
 }
 
 // The UI scale as stored: odd values are applied as the nearest 10 % step within 80..150 %, and

@@ -78,6 +78,15 @@ TEST(HudLayout, NothingMeetsAtAnySizeOrScale) {
                                       {"level", l.level},       {"level pop-up", levelPopup}, {"speed up", speedUp},
                                       {"objective", l.objective}};
       ExpectApart(hud, canvas, where);
+      // A one-line message at rest, over the always-up pieces but clear of each; where the room
+      // right of the counters' change pop-ups is too narrow for it, it may pass over those.
+      const bool besidePopups = cashPopup.max.x + hud::kGap + 320.f <= l.columnX - hud::kGap;
+      std::vector<Named> message;
+      for (const Named& n : hud)
+        if (besidePopups || (std::string(n.first) != "cash pop-up" && std::string(n.first) != "energy pop-up")) message.push_back(n);
+      message.push_back({"message band", l.notification});
+      ExpectApart(message, canvas, std::string(where) + ", message");
+      EXPECT_GE(l.notification.Width(), 320.f) << where;
 
       // Looking at a shelf: the prompts (the step's action over the target's text), INTERACT and
       // SET PRICE, by day (speed-up row) and by evening (the day summary row under it too).
