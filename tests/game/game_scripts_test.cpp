@@ -1271,7 +1271,9 @@ TEST(RealGame, TheEdgePointerKeepsClearOfAMessageAtTheTop) {
     EXPECT_TRUE(apart) << size << ": the disc at (" << x << ", " << y << ") meets the message " << (*message)["rect"].dump();
     // On the phone the message rests right of the counters' change pop-ups (the energy one is up
     // now); on the small window that room is too narrow and the message may pass over them.
-    if (std::string(size) == "2400x1080") EXPECT_TRUE(check["problems"].empty()) << check.dump(1);
+    if (std::string(size) == "2400x1080") {
+      EXPECT_TRUE(check["problems"].empty()) << check.dump(1);
+    }
   }
 }
 

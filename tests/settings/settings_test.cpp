@@ -317,7 +317,9 @@ TEST(SettingsScreen, TheCardKeepsClearOfTheEdgesAtEverySizeAndScale) {
       EXPECT_GE(controls.size(), 5u) << where;
       for (std::size_t a = 0; a < controls.size(); ++a) {
         const WidgetInfo& x = *controls[a];
-        if (userScale >= 1.f) EXPECT_GE(std::min(x.rect.Width(), x.rect.Height()) / dp, 48.f - 0.05f) << where << ": " << x.text;
+        if (userScale >= 1.f) {
+          EXPECT_GE(std::min(x.rect.Width(), x.rect.Height()) / dp, 48.f - 0.05f) << where << ": " << x.text;
+        }
         EXPECT_TRUE(x.visible.min.x >= c.min.x - 0.5f && x.visible.max.x <= c.max.x + 0.5f && x.visible.min.y >= c.min.y - 0.5f &&
                     x.visible.max.y <= c.max.y + 0.5f)
             << where << ": " << x.text << " past the card";
