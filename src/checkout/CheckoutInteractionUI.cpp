@@ -80,6 +80,7 @@ float KeypadPitch(float side) { return side < 600.f ? side * 1.03f / 4.f : (side
 struct TerminalLayout {
   ui::Place panel, total, typed, keys;
   Vec2 size{0.f};
+  bool totalStacked = false;  // the total's label over its amount (a narrow, tall display)
 };
 constexpr float kKeyPitch = 128.f;  // at a UI scale of 100 %: 48 dp
 constexpr float kDisplayHeight = 90.f;
@@ -105,6 +106,7 @@ TerminalLayout LayTerminal(const ui::Ui& ui, float tapUnits) {
     t.size = {side + 3.f * kPad + kDisplayWidth, side + 2.f * kPad};
     const float half = (side - 12.f) * 0.5f;
     t.total = {ui::Anchor::TopLeft, {kPad, -kPad}, {kDisplayWidth, half}};
+    t.totalStacked = true;
     t.typed = {ui::Anchor::BottomLeft, {kPad, kPad}, {kDisplayWidth, half}};
     t.keys = {ui::Anchor::BottomRight, {-kPad, kPad}, {side, side}};
   }
@@ -474,8 +476,15 @@ void CheckoutInteractionUI::DrawCardPanel(ui::Ui& ui) {
     if (!panel) return;
     if (checkout) {
       ui.Solid(t.total, ui::Rgb(0x1B2128), 22.f);
-      ui.Text(checkout->CardTotalText(), t.total,
-              ui::TextStyle::Of(ui::TextSize::Large, ui::Palette::Accent, ui::Align::Center, true));
+      ui::TextStyle style = ui::TextStyle::Of(ui::TextSize::Large, ui::Palette::Accent, ui::Align::Center, true);
+      ui::Place total = t.total;
+      if (t.totalStacked) {
+        // "Total:" over the amount, clear of the display's edges.
+        style.wrap = true;
+        total.size.x -= 32.f;
+        total.position.x += 16.f;
+      }
+      ui.Text(checkout->CardTotalText(), total, style);
     }
     ui.Solid(t.typed, ui::Palette::PanelAlt, 22.f);
     ui::Place typed = t.typed;
