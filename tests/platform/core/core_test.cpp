@@ -305,8 +305,8 @@ struct Napper : Component {
 };
 
 TEST(WorldLoop, ARestingCallbackIsSkippedUntilWokenAndKeepsItsPlace) {
+  std::vector<std::string> log;  // outlives the world: its objects still log as it is torn down
   World world;
-  std::vector<std::string> log;
   world.CreateObject("a")->AddComponent<Recorder>(&log, "a");
   GameObject* napping = world.CreateObject("nap");
   auto* nap = napping->AddComponent<Napper>(&log);
