@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 
 #include "content/sound/Synth.h"
@@ -21,6 +22,40 @@ double SwungBeat(double beat, float swing) {
   const double mid = 0.5 + static_cast<double>(std::clamp(swing, 0.f, 1.f)) / 6.0;
   const double warped = frac < 0.5 ? frac / 0.5 * mid : mid + (frac - 0.5) / 0.5 * (1.0 - mid);
   return whole + warped;
+}
+
+// One note of a song placed in its loop: the instrument that plays it, the key its sound is kept
+// under (a note of one instrument, pitch and length sounds the same every time), the pitch and held
+// time to render it with, where in the loop it starts and its gains to the left, right and room.
+// Made the same way for the whole track and for the stream, so both give the same samples.
+struct PlacedNote {
+  const Instrument* inst = nullptr;
+  std::tuple<int, int, long> key;
+  float hz = 0.f;
+  long heldMs = 0;
+  std::size_t at = 0;
+  float gl = 0.f, gr = 0.f, gs = 0.f;
+};
+
+// None for a note whose instrument is missing or plays nothing. `frames` is the loop's length (> 0).
+std::optional<PlacedNote> PlaceNote(const Song& song, const Note& n, double spb, int rate, std::size_t frames) {
+  if (n.instrument < 0 || n.instrument >= static_cast<int>(song.instruments.size())) return std::nullopt;
+  const Instrument& inst = song.instruments[static_cast<std::size_t>(n.instrument)];
+  if (!inst.render) return std::nullopt;
+  PlacedNote p;
+  p.inst = &inst;
+  const double start = SwungBeat(n.beat, song.swing) * spb;
+  const double stop = SwungBeat(n.beat + n.length, song.swing) * spb;
+  p.heldMs = std::lround(std::max(0.01, stop - start) * 1000.0);
+  p.key = std::make_tuple(n.instrument, static_cast<int>(std::lround(n.pitch * 100.f)), p.heldMs);
+  p.hz = inst.pitched ? MidiToHz(n.pitch) : n.pitch;
+  p.at = static_cast<std::size_t>(std::llround(start * rate)) % frames;
+  const float pan = std::clamp(inst.pan + n.pan, -1.f, 1.f);
+  const float g = inst.gain * std::clamp(n.velocity, 0.f, 1.f);
+  p.gl = g * std::min(1.f, 1.f - pan);
+  p.gr = g * std::min(1.f, 1.f + pan);
+  p.gs = g * inst.reverbSend;
+  return p;
 }
 
 // A small room: four damped combs shared by both sides, then two all-passes per side with slightly
@@ -143,28 +178,15 @@ struct LoopRenderer::State {
   void MixNotes(std::size_t budget) {
     std::size_t work = 0;
     for (; next < song.notes.size() && work < budget; ++next) {
-      const Note& n = song.notes[next];
-      if (n.instrument < 0 || n.instrument >= static_cast<int>(song.instruments.size())) continue;
-      const Instrument& inst = song.instruments[static_cast<std::size_t>(n.instrument)];
-      if (!inst.render) continue;
-      const double start = SwungBeat(n.beat, song.swing) * spb;
-      const double stop = SwungBeat(n.beat + n.length, song.swing) * spb;
-      const long heldMs = std::lround(std::max(0.01, stop - start) * 1000.0);
-      const int cents = static_cast<int>(std::lround(n.pitch * 100.f));
-      // A note of one instrument, pitch and length sounds the same every time: render it once.
-      auto key = std::make_tuple(n.instrument, cents, heldMs);
-      auto it = rendered.find(key);
+      const std::optional<PlacedNote> note = PlaceNote(song, song.notes[next], spb, rate, frames);
+      if (!note) continue;
+      auto it = rendered.find(note->key);
       if (it == rendered.end()) {
-        const float hz = inst.pitched ? MidiToHz(n.pitch) : n.pitch;
-        it = rendered.emplace(key, inst.render(hz, static_cast<float>(heldMs) / 1000.f, rate)).first;
+        it = rendered.emplace(note->key, note->inst->render(note->hz, static_cast<float>(note->heldMs) / 1000.f, rate)).first;
         work += 8 * it->second.size();
       }
       work += it->second.size();
-      const float pan = std::clamp(inst.pan + n.pan, -1.f, 1.f);
-      const float g = inst.gain * std::clamp(n.velocity, 0.f, 1.f);
-      const std::size_t at = static_cast<std::size_t>(std::llround(start * rate)) % frames;
-      MixNote(left, right, send, it->second, at, g * std::min(1.f, 1.f - pan), g * std::min(1.f, 1.f + pan),
-              g * inst.reverbSend);
+      MixNote(left, right, send, it->second, note->at, note->gl, note->gr, note->gs);
     }
     if (next >= song.notes.size()) {
       rendered.clear();
@@ -541,31 +563,23 @@ std::shared_ptr<const LoopPlan> PlanLoop(const Song& song, int rate, float peak,
   const double spb = song.SecondsPerBeat();
   std::map<std::tuple<int, int, long>, std::uint32_t> keyOf;
   for (const Note& n : song.notes) {
-    if (n.instrument < 0 || n.instrument >= static_cast<int>(song.instruments.size())) continue;
-    const Instrument& inst = song.instruments[static_cast<std::size_t>(n.instrument)];
-    if (!inst.render) continue;
-    const double start = SwungBeat(n.beat, song.swing) * spb;
-    const double stop = SwungBeat(n.beat + n.length, song.swing) * spb;
-    const long heldMs = std::lround(std::max(0.01, stop - start) * 1000.0);
-    const int cents = static_cast<int>(std::lround(n.pitch * 100.f));
-    const auto key = std::make_tuple(n.instrument, cents, heldMs);
-    auto it = keyOf.find(key);
+    const std::optional<PlacedNote> note = PlaceNote(song, n, spb, p.rate, p.frames);
+    if (!note) continue;
+    auto it = keyOf.find(note->key);
     if (it == keyOf.end()) {
       LoopPlan::Key k;
       k.instrument = n.instrument;
-      k.hz = inst.pitched ? MidiToHz(n.pitch) : n.pitch;
-      k.heldMs = heldMs;
-      it = keyOf.emplace(key, static_cast<std::uint32_t>(p.keys.size())).first;
+      k.hz = note->hz;
+      k.heldMs = note->heldMs;
+      it = keyOf.emplace(note->key, static_cast<std::uint32_t>(p.keys.size())).first;
       p.keys.push_back(k);
     }
-    const float pan = std::clamp(inst.pan + n.pan, -1.f, 1.f);
-    const float g = inst.gain * std::clamp(n.velocity, 0.f, 1.f);
     LoopPlan::Placed placed;
-    placed.at = static_cast<std::size_t>(std::llround(start * p.rate)) % p.frames;
+    placed.at = note->at;
     placed.key = it->second;
-    placed.gl = g * std::min(1.f, 1.f - pan);
-    placed.gr = g * std::min(1.f, 1.f + pan);
-    placed.gs = g * inst.reverbSend;
+    placed.gl = note->gl;
+    placed.gr = note->gr;
+    placed.gs = note->gs;
     p.notes.push_back(placed);
     p.keys[it->second].starts.push_back(placed.at);
   }
