@@ -8,41 +8,23 @@
 
 namespace tb {
 
-// The two lists of the manage tab and their data sources (the rows live in the tab).
+// The manage tab's three lists and their data sources (the rows live in the tab).
 struct ManageTabUI::Lists {
-  struct LicenseSource : ui::RecyclingScrollList::DataSource {
+  // One list's rows, drawn as the list asks for them.
+  template <class Row>
+  struct RowSource : ui::RecyclingScrollList::DataSource {
     using Cell = ui::RecyclingScrollList::Cell;
-    ManageTabUI* tab = nullptr;
-    int RowCount() override { return static_cast<int>(tab->licenseRows.size()); }
-    float RowHeight() override { return rowHeight; }
+    const std::vector<std::unique_ptr<Row>>* rows = nullptr;
     float rowHeight = portal::kRowHeight;
+    int RowCount() override { return rows ? static_cast<int>(rows->size()) : 0; }
+    float RowHeight() override { return rowHeight; }
     void DrawCell(ui::Ui& ui, Cell&, int row) override {
-      if (row >= 0 && row < RowCount()) tab->licenseRows[static_cast<std::size_t>(row)]->Draw(ui);
+      if (row >= 0 && row < RowCount()) (*rows)[static_cast<std::size_t>(row)]->Draw(ui);
     }
   };
-  struct SectionSource : ui::RecyclingScrollList::DataSource {
-    using Cell = ui::RecyclingScrollList::Cell;
-    ManageTabUI* tab = nullptr;
-    int RowCount() override { return static_cast<int>(tab->sectionRows.size()); }
-    float RowHeight() override { return rowHeight; }
-    float rowHeight = portal::kRowHeight;
-    void DrawCell(ui::Ui& ui, Cell&, int row) override {
-      if (row >= 0 && row < RowCount()) tab->sectionRows[static_cast<std::size_t>(row)]->Draw(ui);
-    }
-  };
-  struct ServiceSource : ui::RecyclingScrollList::DataSource {
-    using Cell = ui::RecyclingScrollList::Cell;
-    ManageTabUI* tab = nullptr;
-    int RowCount() override { return static_cast<int>(tab->serviceRows.size()); }
-    float RowHeight() override { return rowHeight; }
-    float rowHeight = portal::kRowHeight;
-    void DrawCell(ui::Ui& ui, Cell&, int row) override {
-      if (row >= 0 && row < RowCount()) tab->serviceRows[static_cast<std::size_t>(row)]->Draw(ui);
-    }
-  };
-  LicenseSource licenseSource;
-  SectionSource sectionSource;
-  ServiceSource serviceSource;
+  RowSource<LicensePurchaseSingleUI> licenseSource;
+  RowSource<SectionPurchaseSingleUI> sectionSource;
+  RowSource<ServicePurchaseSingleUI> serviceSource;
   ui::RecyclingScrollList licenseList;
   ui::RecyclingScrollList sectionList;
   ui::RecyclingScrollList serviceList;
@@ -54,9 +36,9 @@ ManageTabUI::ManageTabUI(Component* owner)
       growthTabUI(owner, GROWTH_LABEL),
       servicesTabUI(owner, SERVICES_LABEL),
       lists_(std::make_unique<Lists>()) {
-  lists_->licenseSource.tab = this;
-  lists_->sectionSource.tab = this;
-  lists_->serviceSource.tab = this;
+  lists_->licenseSource.rows = &licenseRows;
+  lists_->sectionSource.rows = &sectionRows;
+  lists_->serviceSource.rows = &serviceRows;
   for (ui::RecyclingScrollList* list : {&lists_->licenseList, &lists_->sectionList, &lists_->serviceList}) {
     list->spacing = 14.f;
     list->padding = 14.f;
